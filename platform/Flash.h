@@ -1,0 +1,15 @@
+// The 256 KB program flash and the start of another program image.
+#pragma once
+#include <cstdint>
+
+constexpr uint32_t FLASH_SIZE = 0x40000;
+constexpr uint32_t FLASH_PAGE_SIZE = 256;
+
+// Programs one 256-byte page at a page-aligned address. A page that begins a sector erases
+// that sector first (4 KB sectors below 0x18000, 32 KB sectors above); the page at 0x39000
+// first erases 0x38000..0x3FFFF page by page. 0 = success.
+int CopyPageToFlash(uint32_t address, const uint8_t* data);
+
+// Hands the chip to the program image at address: vector table there, stack pointer from its
+// first word, jump to its second. Never returns.
+[[noreturn]] void start_application(uint32_t address);
