@@ -22,9 +22,10 @@ class Canvas {
   void gradient(int x, int y, int w, int h, uint32_t top, uint32_t bottom);
   // A 4-bit bitmap (width, height, two pixels a byte, left in the high nibble) through a
   // 16-entry RGB565 palette, each pixel scaled to a square of `scale`; index `skip` (9 for
-  // the program's bitmaps, or anything above 15 for none) is left out.
+  // the program's bitmaps, or anything above 15 for none) is left out, and with `noFrame`
+  // the bitmap's outermost rows and columns too (an icon's frame, for a sprite in a scene).
   void drawBitmap(int x, int y, const unsigned char* bitmap, const uint16_t* palette, int scale,
-                  unsigned skip = 9);
+                  unsigned skip = 9, bool noFrame = false);
   // Text in a built-in 3 x 5 block font (digits, capital letters and a few signs), each
   // font pixel a square of `scale`; 4 font pixels advance per character.
   void drawText(int x, int y, const std::string& text, uint32_t rgb, int scale);
