@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <stdexcept>
 
 namespace samplecard {
@@ -39,7 +40,14 @@ int64_t CardWriter::nextStamp() {
   return s;
 }
 
+void CardWriter::claim(const std::string& path) {
+  std::string folded = path;
+  for (char& c : folded) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (!claimed_.insert(folded).second) throw std::invalid_argument("two entries named " + path);
+}
+
 void CardWriter::addFolder(const std::string& path) {
+  claim(path);
   fs::path host = outDir_ / "files" / path;
   fs::create_directories(host);
   int64_t stamp = nextStamp();
@@ -49,6 +57,7 @@ void CardWriter::addFolder(const std::string& path) {
 }
 
 void CardWriter::addFile(const std::string& path, const Bytes& data, bool readOnly) {
+  claim(path);
   fs::path host = outDir_ / "files" / path;
   writeFile(host, data);
   int64_t stamp = nextStamp();

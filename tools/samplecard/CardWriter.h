@@ -7,6 +7,7 @@
 #pragma once
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,11 +33,15 @@ class CardWriter {
 
  private:
   int64_t nextStamp();
+  // Names on the card match without regard to case: two such names in one folder would be
+  // one entry.
+  void claim(const std::string& path);
   std::filesystem::path outDir_;
   std::ofstream manifest_;
   int64_t stamp_;
   int entries_ = 0;
   std::vector<std::pair<std::filesystem::path, int64_t>> folders_;
+  std::set<std::string> claimed_;
 };
 
 }  // namespace samplecard

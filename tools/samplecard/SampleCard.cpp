@@ -94,7 +94,7 @@ void SampleCard::write(CardWriter& card) {
   card.addFile("Pictures/Test card.bmp", BmpWriter::encode(SamplePictures::testCard(220, 176)));
   card.addFile("Pictures/Narrow 21 pixels.bmp", BmpWriter::encode(SamplePictures::stripes(21, 120)));
   card.addFile("Pictures/photo.BMP", BmpWriter::encode(SamplePictures::flower(64, 48)));
-  card.addFile("Pictures/photo.Bmp", BmpWriter::encode(SamplePictures::flower(64, 48)));
+  card.addFile("Pictures/flower.Bmp", BmpWriter::encode(SamplePictures::flower(64, 48)));  // no type
   card.addFolder("Pictures/Broken");
   BmpOptions b32;
   b32.bitsPerPixel = 32;
