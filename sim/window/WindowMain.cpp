@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "SdlAudio.h"
@@ -113,8 +114,9 @@ int main(int argc, char** argv) {
         return SimExit::Usage;
       }
     }
-    const char* cwd = std::getenv("PWD");
-    WindowFrames frames(window, options.script.empty() ? nullptr : &script, cwd ? cwd : ".");
+    std::error_code ec;
+    const std::string cwd = std::filesystem::current_path(ec).string();
+    WindowFrames frames(window, options.script.empty() ? nullptr : &script, cwd.empty() ? "." : cwd);
     sim.setFrameLimit(options.maxFrames);
     const SimHarness::Result r = sim.run([&] {
       HostDevice::setKeySource(&frames);
