@@ -32,3 +32,7 @@ void SdlAudio::push(const uint8_t* samples, size_t count) {
   if (SDL_GetQueuedAudioSize(device_) > uint32_t(kRate / 4)) return;
   SDL_QueueAudio(device_, samples, uint32_t(count));
 }
+
+void SdlAudio::tap(const uint8_t* samples, size_t count, void* self) {
+  static_cast<SdlAudio*>(self)->push(samples, count);
+}

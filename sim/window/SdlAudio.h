@@ -18,6 +18,8 @@ class SdlAudio {
   // Opens the default output device; false with SDL's message (the run goes on silent).
   bool open(std::string* error);
   void push(const uint8_t* samples, size_t count);
+  // For HostDevice::setSoundTap, with the SdlAudio as user pointer.
+  static void tap(const uint8_t* samples, size_t count, void* self);
   bool isOpen() const { return device_ != 0; }
 
  private:

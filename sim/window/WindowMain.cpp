@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     const std::string cwd = std::filesystem::current_path(ec).string();
     WindowFrames frames(window, options.script.empty() ? nullptr : &script, cwd.empty() ? "." : cwd);
+    if (audio.isOpen()) HostDevice::setSoundTap(&SdlAudio::tap, &audio);
     sim.setFrameLimit(options.maxFrames);
     const SimHarness::Result r = sim.run([&] {
       HostDevice::setKeySource(&frames);
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
     if (r.outcome == SimHarness::Fault || r.outcome == SimHarness::FrameLimit)
       std::fprintf(stderr, "quernfold-window: %s\n", r.message.c_str());
     code = r.exitCode;
+    HostDevice::setSoundTap(nullptr, nullptr);
   }
   SDL_Quit();
   return code;
