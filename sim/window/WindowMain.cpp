@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
                 "the screen; Escape or closing the window ends the run.\n");
     return 0;
   }
+  if (options.headless) return usageError("--headless: the window always opens one; quernfold-sim runs headless");
   const std::string sampleDir = QUERNFOLD_SAMPLE_DIR;
   const bool sampleCard = options.card.empty() && options.cardDir.empty() && !options.noCard;
   if (sampleCard) options.card = sampleDir + "/card.img";
