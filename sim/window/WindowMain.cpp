@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
     const std::string cwd = std::filesystem::current_path(ec).string();
     WindowFrames frames(window, options.script.empty() ? nullptr : &script, cwd.empty() ? "." : cwd);
     if (audio.isOpen()) HostDevice::setSoundTap(&SdlAudio::tap, &audio);
+    HostDevice::setLcdHook(&WindowFrames::lcdPushed, &frames);
     sim.setFrameLimit(options.maxFrames);
     const SimHarness::Result r = sim.run([&] {
       HostDevice::setKeySource(&frames);
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "quernfold-window: %s\n", r.message.c_str());
     code = r.exitCode;
     HostDevice::setSoundTap(nullptr, nullptr);
+    HostDevice::setLcdHook(nullptr, nullptr);
   }
   SDL_Quit();
   return code;
