@@ -42,6 +42,8 @@ const uint16_t* palette();
 // Input: a source of frames (null: the held mask below, for ever).
 void setKeySource(KeySource* source);
 void setHeld(uint8_t mask);
+// The raw held count of a button (255 in the frame after a release).
+uint8_t heldCount(uint8_t button);
 // Frames of input consumed so far (frame updates that started a frame, plus direct polls).
 uint64_t framesConsumed();
 // Ends the run with SimStop::FrameLimit once this many frames were consumed (0 = no limit).
