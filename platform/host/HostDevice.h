@@ -16,6 +16,8 @@ namespace HostDevice {
 // frame of input and lets 20 ms pass as well, so keys repeat as in the frame loop.
 constexpr uint64_t kPushUs = 20000;
 constexpr uint64_t kPollUs = 20000;
+// Reading Core::getTime() takes 1 us, so that a loop that only waits on the clock ends.
+constexpr uint64_t kClockReadUs = 1;
 // Default frame rate until Core::setFrameRate: 20 frames per second.
 constexpr uint8_t kDefaultFps = 20;
 // The clock's start for scripted runs and tests: 2026-01-01 00:00:00 UTC.

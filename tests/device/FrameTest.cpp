@@ -93,6 +93,14 @@ TEST(FrameTest, ADirectPollLetsTwentyMillisecondsPass) {
   EXPECT_EQ(Core::getTime() - t0, 200u);
 }
 
+TEST(FrameTest, ALoopWaitingOnTheClockAloneEnds) {
+  SimHarness sim;
+  const uint32_t t0 = Core::getTime();
+  while (Core::getTime() - t0 < 5) {
+  }
+  EXPECT_EQ(Core::getTime() - t0, 5u);
+}
+
 TEST(FrameTest, TheFrameLimitEndsARunThatNeverReturns) {
   SimHarness sim;
   sim.setFrameLimit(50);
