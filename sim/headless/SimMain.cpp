@@ -18,7 +18,7 @@ int quernfold_entry();
 // The card library may not be built in; then these stay null and the slot is empty.
 namespace HostCard {
 bool insertImage(const std::string& imagePath, std::string* error) __attribute__((weak));
-bool insertDirectory(const std::string& directory, std::string* error) __attribute__((weak));
+bool insertFolder(const std::string& directory, std::string* error) __attribute__((weak));
 void remove() __attribute__((weak));
 }  // namespace HostCard
 
@@ -71,11 +71,11 @@ bool copySampleCard(const std::string& original, std::string* copy, std::string*
 bool insertCard(const SimOptions& o, std::string* error) {
   if (o.noCard) return true;
   if (!o.cardDir.empty()) {
-    if (!HostCard::insertDirectory) {
+    if (!HostCard::insertFolder) {
       *error = "--card-dir: this simulator has no card built in";
       return false;
     }
-    return HostCard::insertDirectory(o.cardDir, error);
+    return HostCard::insertFolder(o.cardDir, error);
   }
   std::string image = o.card;
   if (image.empty()) {
