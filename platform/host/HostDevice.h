@@ -2,6 +2,7 @@
 // memory, the input feed and the timing model. Used by the harness (SimHarness.h), the front
 // ends and tests; the application never includes this.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -54,6 +55,11 @@ void setFrameLimit(uint64_t frames);
 // The boot-ROM byte at offset (0..32767) when no file is given: a fixed synthetic pattern,
 // "QUERNFOLD SIMULATED BOOT ROM" at offset 0, then (offset * 37 + (offset >> 8)) & 0xFF.
 uint8_t syntheticBootRomByte(uint32_t offset);
+
+// What the speaker plays, as virtual time passes (unsigned 8-bit mono, 11025 Hz, silence 128):
+// a front end's live sound. Null: none. Kept across reset().
+using SoundTap = void (*)(const uint8_t* samples, size_t count, void* user);
+void setSoundTap(SoundTap tap, void* user);
 
 // Per-module resets (reset() calls them all).
 void resetTime();

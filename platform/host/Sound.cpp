@@ -36,6 +36,8 @@ uint8_t g_volume = 255;
 bool g_amp = false;
 uint64_t g_lastSample = 0;
 WavWriter g_wav;
+HostDevice::SoundTap g_tap = nullptr;  // a front end's live output, kept across resets
+void* g_tapUser = nullptr;
 std::string g_streamRoot = ".";
 
 void closeStream() {
@@ -110,9 +112,15 @@ void serviceSound() {
   uint64_t count = target - g_lastSample;
   g_lastSample = target;
   const bool feeding = g_stream.playing && !g_stream.empty && soundInterruptEnabled();
-  if (!feeding && !g_wav.isOpen()) return;
+  const bool output = g_wav.isOpen() || g_tap;
+  if (!feeding && !output) return;
   uint8_t out[1024];
   size_t n = 0;
+  auto flush = [&] {
+    if (g_wav.isOpen()) g_wav.write(out, n);
+    if (g_tap) g_tap(out, n, g_tapUser);
+    n = 0;
+  };
   while (count--) {
     uint8_t s = 128;
     if (g_stream.playing && !g_stream.empty && soundInterruptEnabled()) {
@@ -122,15 +130,17 @@ void serviceSound() {
         if (g_amp) s = static_cast<uint8_t>(128 + (static_cast<int>(raw) - 128) * g_volume / 255);
       }
     }
-    if (g_wav.isOpen()) {
+    if (output) {
       out[n++] = s;
-      if (n == sizeof out) {
-        g_wav.write(out, n);
-        n = 0;
-      }
+      if (n == sizeof out) flush();
     }
   }
-  if (n) g_wav.write(out, n);
+  if (n) flush();
+}
+
+void setSoundTap(SoundTap tap, void* user) {
+  g_tap = tap;
+  g_tapUser = user;
 }
 
 }  // namespace HostDevice

@@ -10,7 +10,7 @@ packages=(
   libstdc++-arm-none-eabi-newlib libstdc++-arm-none-eabi-dev
   dosfstools mtools
   clang libclang-rt-14-dev
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool
 )
 
 missing=()
