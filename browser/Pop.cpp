@@ -122,6 +122,7 @@ bool drawScreenShoot(unsigned n) {
   // Only the record's own bytes are pixels; rows that the record or the file does not hold
   // come out black.
   uint32_t left = m_Tag[1] < screenshotSize ? m_Tag[1] : screenshotSize;
+  setWindow(0, 0, 175, 219);
   setDRAMpoint(0, 0);
   uint8_t row[screenWidth * 2];
   for (unsigned r = 0; r < screenHeight; r++) {
