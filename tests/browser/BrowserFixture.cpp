@@ -1,6 +1,7 @@
 #include "BrowserFixture.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,8 +62,8 @@ void writeHostFile(const std::string& path, const Bytes& bytes) {
 
 CardImage::CardImage(std::string dir) : dir_(std::move(dir)) {}
 
-CardImage& CardImage::file(const std::string& cardPath, const Bytes& bytes) {
-  items_.push_back({Item::File, cardPath, bytes, ""});
+CardImage& CardImage::file(const std::string& cardPath, const Bytes& bytes, long mtime) {
+  items_.push_back({Item::File, cardPath, bytes, "", mtime});
   return *this;
 }
 CardImage& CardImage::folder(const std::string& cardPath) {
@@ -80,7 +81,7 @@ std::string CardImage::build() {
   std::string stage = fresh(dir_ + "/stage");
   EXPECT_EQ(shell("rm -f '" + image + "' && mkfs.fat -C -F 16 -n QUERNCARD '" + image +
                   "' 16384 >/dev/null"), 0);
-  const std::string mtools = "MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=0 ";
+  const std::string mtools = "TZ=UTC MTOOLS_SKIP_CHECK=1 ";
   // Files that follow each other into the same folder go in one mcopy call, in order.
   size_t i = 0;
   while (i < items_.size()) {
@@ -97,7 +98,7 @@ std::string CardImage::build() {
     }
     std::string folder = item.cardPath.substr(0, item.cardPath.rfind('/'));
     shell("rm -rf '" + stage + "' && mkdir -p '" + stage + "'");
-    std::string command = mtools + "mcopy -i '" + image + "'";
+    std::string command = mtools + "mcopy -m -i '" + image + "'";
     size_t n = 0;
     for (; i < items_.size() && items_[i].kind == Item::File; i++) {
       const std::string& p = items_[i].cardPath;
@@ -107,6 +108,10 @@ std::string CardImage::build() {
       mkdir(sub.c_str(), 0755);
       std::string host = sub + "/" + p.substr(p.rfind('/') + 1);
       writeHostFile(host, items_[i].bytes);
+      if (items_[i].mtime) {
+        struct timespec times[2] = {{items_[i].mtime, 0}, {items_[i].mtime, 0}};
+        utimensat(AT_FDCWD, host.c_str(), times, 0);
+      }
       command += " '" + host + "'";
     }
     command += " '::" + folder + "/'";
@@ -284,3 +289,25 @@ bool runBrowser(SimHarness& sim, const std::string& script, SDBrowse** keep) {
   if (!keep) delete browser;
   return left;
 }
+
+bool sameRegion(const Bytes& a, const Bytes& b, int x, int y, int w, int h) {
+  for (int yy = y; yy < y + h; yy++)
+    for (int xx = x; xx < x + w; xx++)
+      if (at(a, xx, yy) != at(b, xx, yy)) return false;
+  return true;
+}
+
+Bytes referenceScreen(uint8_t background, const std::function<void()>& draw) {
+  SimHarness reference;
+  Display::persistence = true;
+  Display::setFont(font5x7);
+  Display::load565Palette(popPalette);
+  Display::setInvisibleColor(9);
+  Display::setColor(3, 9);
+  Display::fillScreen(background);
+  reference.script("wait 1\n");
+  reference.run(draw);
+  return screen(reference);
+}
+
+Bytes screen(const SimHarness& sim) { return Bytes(sim.screenBuffer(), sim.screenBuffer() + 220 * 176); }

@@ -24,8 +24,9 @@ int shell(const std::string& command);
 class CardImage {
  public:
   explicit CardImage(std::string dir);
-  // A file; the folders on its path must have been added before.
-  CardImage& file(const std::string& cardPath, const Bytes& bytes);
+  // A file; the folders on its path must have been added before. With a time (seconds since
+  // 1970, UTC) the file gets that time stamp.
+  CardImage& file(const std::string& cardPath, const Bytes& bytes, long mtime = 0);
   CardImage& folder(const std::string& cardPath);
   // Sets attributes with mattrib, for example "+r" or "+h".
   CardImage& attrib(const std::string& cardPath, const std::string& flags);
@@ -38,6 +39,7 @@ class CardImage {
     std::string cardPath;
     Bytes bytes;
     std::string flags;
+    long mtime = 0;
   };
   std::string dir_;
   std::vector<Item> items_;
@@ -62,6 +64,14 @@ inline uint8_t at(const Bytes& fb, int x, int y) { return fb[size_t(y) * 220 + s
 inline uint16_t at(const std::vector<uint16_t>& lcd, int x, int y) { return lcd[size_t(y) * 220 + size_t(x)]; }
 // True when the rectangle holds only colour c.
 bool filled(const Bytes& fb, int x, int y, int w, int h, uint8_t c);
+
+// True when both buffers hold the same in the rectangle.
+bool sameRegion(const Bytes& a, const Bytes& b, int x, int y, int w, int h);
+// The screen buffer after `draw` ran on a fresh device whose buffer was filled with
+// `background` (a modal dialog is left waiting). Make references before the test's own
+// SimHarness exists or after it is done with: this one resets the device.
+Bytes referenceScreen(uint8_t background, const std::function<void()>& draw);
+Bytes screen(const SimHarness& sim);
 
 // A picture: rows from the top, 3 bytes (red, green, blue) a pixel.
 struct Picture {
