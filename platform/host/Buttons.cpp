@@ -47,6 +47,7 @@ void resetButtons() {
 void setKeySource(KeySource* source) { g_source = source; }
 void setHeld(uint8_t mask) { g_held = mask; }
 uint64_t framesConsumed() { return g_frames; }
+uint8_t heldCount(uint8_t button) { return button < Pokitto::NUM_BUTTONS ? g_count[button] : 0; }
 void setFrameLimit(uint64_t frames) { g_frameLimit = frames; }
 
 void sampleButtonsForFrame() {

@@ -59,7 +59,12 @@ bool update(bool useDirectMode, uint8_t updRectX, uint8_t updRectY, uint8_t updR
 
 void setFrameRate(uint8_t fps) { g_periodMs = fps ? 1000u / fps : 0; }
 
-uint32_t getTime() { return static_cast<uint32_t>(VirtualTime::nowUs() / 1000); }
+// Each reading takes a microsecond of device time, so that a loop waiting on the clock
+// alone still gets to its end.
+uint32_t getTime() {
+  VirtualTime::advanceUs(HostDevice::kClockReadUs);
+  return static_cast<uint32_t>(VirtualTime::nowUs() / 1000);
+}
 
 }  // namespace Core
 }  // namespace Pokitto

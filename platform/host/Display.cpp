@@ -113,6 +113,22 @@ void drawGlyph(int x, int y, unsigned char code) {
   const bool fgVisible = !invisible(g_color);
   const bool bgVisible = !invisible(g_background);
   const uint8_t fg = g_color & 0x0F, bg = g_background & 0x0F;
+  const uint8_t fgc = fg, bgc = bg;
+  if (size == 1 && x >= 0 && y >= 0 && x + gw <= W && y + gh <= H) {
+    // Entirely on screen: no clipping per pixel.
+    uint8_t* dst = g_buffer + y * W + x;
+    for (int r = 0; r < gh; ++r, dst += W) {
+      const unsigned bits = rows ? rows[r] : 0;
+      for (int c = 0; c < gw; ++c) {
+        if (bits & (0x80u >> c)) {
+          if (fgVisible) dst[c] = fgc;
+        } else if (bgVisible) {
+          dst[c] = bgc;
+        }
+      }
+    }
+    return;
+  }
   for (int r = 0; r < gh; ++r) {
     const unsigned bits = rows ? rows[r] : 0;
     for (int c = 0; c < gw; ++c) {
@@ -346,6 +362,22 @@ void drawBitmap(int16_t x, int16_t y, const uint8_t* bitmap) {
   const uint8_t* px = bitmap + 2;
   const int c0 = std::max(0, -x), c1 = std::min(bw, W - x);
   const int r0 = std::max(0, -y), r1 = std::min(bh, H - y);
+  if (r0 >= r1 || c0 >= c1) return;
+  const uint16_t inv = g_invisible;
+  if (bw % 2 == 0 && c0 % 2 == 0 && c1 % 2 == 0) {
+    // Even width and whole pixel pairs: one byte gives two pixels.
+    for (int r = r0; r < r1; ++r) {
+      uint8_t* dst = g_buffer + (y + r) * W + x;
+      const uint8_t* src = px + r * bw / 2;
+      for (int c = c0; c < c1; c += 2) {
+        const uint8_t b = src[c >> 1];
+        const uint8_t hi = b >> 4, lo = b & 0x0F;
+        if (hi != inv) dst[c] = hi;
+        if (lo != inv) dst[c + 1] = lo;
+      }
+    }
+    return;
+  }
   for (int r = r0; r < r1; ++r) {
     uint8_t* dst = g_buffer + (y + r) * W + x;
     const int base = r * bw;
@@ -353,7 +385,7 @@ void drawBitmap(int16_t x, int16_t y, const uint8_t* bitmap) {
       const int i = base + c;
       const uint8_t b = px[i >> 1];
       const uint8_t v = (i & 1) ? (b & 0x0F) : (b >> 4);
-      if (v != g_invisible) dst[c] = v;
+      if (v != inv) dst[c] = v;
     }
   }
 }

@@ -17,6 +17,8 @@ namespace HostDevice {
 // frame of input and lets 20 ms pass as well, so keys repeat as in the frame loop.
 constexpr uint64_t kPushUs = 20000;
 constexpr uint64_t kPollUs = 20000;
+// Reading Core::getTime() takes 1 us, so that a loop that only waits on the clock ends.
+constexpr uint64_t kClockReadUs = 1;
 // Default frame rate until Core::setFrameRate: 20 frames per second.
 constexpr uint8_t kDefaultFps = 20;
 // The clock's start for scripted runs and tests: 2026-01-01 00:00:00 UTC.
@@ -43,6 +45,8 @@ const uint16_t* palette();
 // Input: a source of frames (null: the held mask below, for ever).
 void setKeySource(KeySource* source);
 void setHeld(uint8_t mask);
+// The raw held count of a button (255 in the frame after a release).
+uint8_t heldCount(uint8_t button);
 // Frames of input consumed so far (frame updates that started a frame, plus direct polls).
 uint64_t framesConsumed();
 // Ends the run with SimStop::FrameLimit once this many frames were consumed (0 = no limit).

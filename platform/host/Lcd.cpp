@@ -93,6 +93,19 @@ void pushToLcd(int x, int y, int w, int h) {
   const int x1 = std::min(x + w, W), y1 = std::min(y + h, H);
   const uint8_t* fb = screenBuffer();
   const uint16_t* pal = palette();
+  if (x0 == 0 && x1 == W) {
+    // Whole rows: two pixels per look-up in a table of palette pairs.
+    uint32_t pairs[256];
+    for (int i = 0; i < 256; ++i) pairs[i] = pal[i >> 4] | static_cast<uint32_t>(pal[i & 15]) << 16;
+    const uint8_t* src = fb + y0 * W;
+    uint16_t* dst = g_lcd + y0 * W;
+    const int n = (y1 - y0) * W;  // even: rows are 220 pixels
+    for (int i = 0; i < n; i += 2) {
+      const uint32_t v = pairs[(src[i] & 15) << 4 | (src[i + 1] & 15)];
+      std::memcpy(dst + i, &v, 4);
+    }
+    return;
+  }
   for (int yy = y0; yy < y1; ++yy) {
     const uint8_t* src = fb + yy * W;
     uint16_t* dst = g_lcd + yy * W;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
+#include <vector>
 #include <sys/stat.h>
 
 #include "platform/host/HostCard.h"
@@ -16,7 +18,7 @@ int quernfold_entry();
 // The card library may not be built in; then these stay null and the slot is empty.
 namespace HostCard {
 bool insertImage(const std::string& imagePath, std::string* error) __attribute__((weak));
-bool insertDirectory(const std::string& directory, std::string* error) __attribute__((weak));
+bool insertFolder(const std::string& directory, std::string* error) __attribute__((weak));
 void remove() __attribute__((weak));
 }  // namespace HostCard
 
@@ -32,22 +34,57 @@ bool fileExists(const char* path) {
   return stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A private copy of the sample card, removed at exit.
+std::string g_sampleCopy;
+void removeSampleCopy() {
+  if (!g_sampleCopy.empty()) std::remove(g_sampleCopy.c_str());
+}
+
+bool copySampleCard(const std::string& original, std::string* copy, std::string* error) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quernfold-card-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int fd = mkstemp(name.data());
+  std::FILE* in = std::fopen(original.c_str(), "rb");
+  std::FILE* out = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+  bool ok = in && out;
+  char buffer[65536];
+  for (size_t n; ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+    ok = std::fwrite(buffer, 1, n, out) == n;
+  }
+  if (in) std::fclose(in);
+  if (out && std::fclose(out) != 0) ok = false;
+  if (fd >= 0) {
+    g_sampleCopy = name.data();
+    std::atexit(removeSampleCopy);
+  }
+  if (!ok) {
+    *error = "cannot copy the sample card '" + original + "'";
+    return false;
+  }
+  *copy = g_sampleCopy;
+  return true;
+}
+
 // Puts the card the options name into the slot. False with a message when it cannot.
 bool insertCard(const SimOptions& o, std::string* error) {
   if (o.noCard) return true;
   if (!o.cardDir.empty()) {
-    if (!HostCard::insertDirectory) {
+    if (!HostCard::insertFolder) {
       *error = "--card-dir: this simulator has no card built in";
       return false;
     }
-    return HostCard::insertDirectory(o.cardDir, error);
+    return HostCard::insertFolder(o.cardDir, error);
   }
   std::string image = o.card;
   if (image.empty()) {
-    // The built-in sample card, once the build has made one.
+    // The built-in sample card, once the build has made one. Each run gets its own copy, so
+    // that every run starts from the same card.
     const char* sample = std::getenv("QUERNFOLD_SAMPLE_CARD");
-    image = sample ? sample : QUERNFOLD_SAMPLE_CARD;
-    if (!fileExists(image.c_str())) return true;
+    const std::string original = sample ? sample : QUERNFOLD_SAMPLE_CARD;
+    if (!fileExists(original.c_str())) return true;
+    if (!copySampleCard(original, &image, error)) return false;
   }
   if (!HostCard::insertImage) {
     *error = "--card: this simulator has no card built in";

@@ -6,7 +6,10 @@ bool BlockDevice::read(uint64_t sector, uint8_t* out) {
   if (sector >= sectors_) return false;
   ++reads_;
   FatHooks::spend(kReadUs);
-  if (failRead_ && reads_ >= failRead_) return false;
+  if (gone_ || (failRead_ && reads_ >= failRead_)) {
+    gone_ = true;
+    return false;
+  }
   return readRaw(sector, out);
 }
 
@@ -14,6 +17,9 @@ bool BlockDevice::write(uint64_t sector, const uint8_t* data) {
   if (sector >= sectors_) return false;
   ++writes_;
   FatHooks::spend(kWriteUs);
-  if (failWrite_ && writes_ >= failWrite_) return false;
+  if (gone_ || (failWrite_ && writes_ >= failWrite_)) {
+    gone_ = true;
+    return false;
+  }
   return writeRaw(sector, data);
 }

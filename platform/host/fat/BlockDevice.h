@@ -23,10 +23,16 @@ class BlockDevice {
   uint64_t writesDone() const { return writes_; }
   void resetCounters() { reads_ = writes_ = 0; }
 
-  // The k-th read (or write) from now on fails, and so does every one after it: the card is
-  // gone. 0 switches the fault off.
-  void failReadAfter(uint64_t k) { failRead_ = k ? reads_ + k : 0; }
-  void failWriteAfter(uint64_t k) { failWrite_ = k ? writes_ + k : 0; }
+  // The k-th read (or write) from now on fails, and so does every transfer after it, read or
+  // write: the card is gone. 0 switches the fault off (and brings the card back).
+  void failReadAfter(uint64_t k) {
+    failRead_ = k ? reads_ + k : 0;
+    gone_ = false;
+  }
+  void failWriteAfter(uint64_t k) {
+    failWrite_ = k ? writes_ + k : 0;
+    gone_ = false;
+  }
 
  protected:
   void setSectorCount(uint64_t n) { sectors_ = n; }
@@ -39,4 +45,5 @@ class BlockDevice {
   uint64_t writes_ = 0;
   uint64_t failRead_ = 0;
   uint64_t failWrite_ = 0;
+  bool gone_ = false;
 };

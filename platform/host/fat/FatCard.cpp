@@ -199,11 +199,21 @@ int FatCard::rename(const char* from, const char* to) {
     volume_.sync();
     return r;
   }
+  // The old entry goes next; a cut here leaves two entries for the same data.
+  r = volume_.removeEntry(e);
+  if (r != FR_OK) {
+    volume_.sync();
+    return r;
+  }
   if (e.isFolder() && moved && volume_.validCluster(e.firstCluster)) {
-    // The moved folder's ".." names its new parent (0 for the root).
+    // Last, the moved folder's ".." names its new parent (0 for the root). A cut before this
+    // leaves a stale "..", which no listing or path uses.
     uint64_t lba = volume_.clusterSector(e.firstCluster);
     uint8_t s[FatVolume::kSector];
-    if (!volume_.readData(lba, s)) return FR_DISK_ERR;
+    if (!volume_.readData(lba, s)) {
+      volume_.sync();
+      return FR_DISK_ERR;
+    }
     uint8_t* dotdot = s + 32;
     if (std::memcmp(dotdot, "..         ", 11) == 0) {
       uint32_t parent = dst.parent == volume_.rootFolder() ? 0 : dst.parent;
@@ -215,9 +225,7 @@ int FatCard::rename(const char* from, const char* to) {
       if (r != FR_OK) return r;
     }
   }
-  r = volume_.removeEntry(e);
-  int s = volume_.sync();
-  return r != FR_OK ? r : s;
+  return volume_.sync();
 }
 
 int FatCard::mkdir(const char* path) {

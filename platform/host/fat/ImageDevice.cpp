@@ -23,6 +23,8 @@ bool ImageDevice::open(const std::string& path, bool readOnly, std::string* erro
   }
   fd_ = fd;
   readOnly_ = readOnly;
+  failReadAfter(0);  // a new card answers
+  failWriteAfter(0);
   setSectorCount(static_cast<uint64_t>(st.st_size) / kSectorSize);
   return true;
 }
