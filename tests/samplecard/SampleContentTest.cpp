@@ -10,7 +10,6 @@
 #include "BmpWriter.h"
 #include "EepromImage.h"
 #include "LoaderImage.h"
-#include "PopGameFile.h"
 #include "ProgramImage.h"
 #include "SampleArt.h"
 #include "SampleCard.h"
