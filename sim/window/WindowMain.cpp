@@ -25,12 +25,6 @@
 
 int quernfold_entry();
 
-// The card library may not be built in; then these stay null and the slot stays empty.
-namespace HostCard {
-bool insertImage(const std::string& imagePath, std::string* error) __attribute__((weak));
-bool insertDirectory(const std::string& directory, std::string* error) __attribute__((weak));
-}  // namespace HostCard
-
 namespace {
 
 constexpr int kNoDisplay = 5;
@@ -103,12 +97,8 @@ int main(int argc, char** argv) {
       return usageError(error);
     }
     if (!options.noCard) {
-      bool ok;
-      if (!options.cardDir.empty())
-        ok = HostCard::insertDirectory ? HostCard::insertDirectory(options.cardDir, &error) : false;
-      else
-        ok = HostCard::insertImage ? HostCard::insertImage(options.card, &error) : false;
-      if (!ok && error.empty()) error = "this simulator has no card built in";
+      const bool ok = options.cardDir.empty() ? HostCard::insertImage(options.card, &error)
+                                              : HostCard::insertFolder(options.cardDir, &error);
       if (!ok) {
         std::fprintf(stderr, "quernfold-window: %s\n", error.c_str());
         SDL_Quit();
