@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "BmpWriter.h"
+#include "CardWriter.h"
 #include "EepromImage.h"
 #include "LoaderImage.h"
 #include "ProgramImage.h"
@@ -320,4 +322,17 @@ TEST(SampleEeprom, CookieStoreAndSettings) {
   EXPECT_TRUE(big.saveCookie("BIG", Bytes(111 * 32, 7)));
   EXPECT_FALSE(big.saveCookie("TWO", Bytes(33, 7)));
   EXPECT_TRUE(big.saveCookie("ONE", Bytes(32, 7)));
+}
+
+TEST(SampleCardWriter, NamesThatDifferOnlyInCaseAreRefused) {
+  // On the card they would be one entry: the second would silently replace the first.
+  const std::string dir = tempPath("writer");
+  CardWriter card(dir, 0);
+  card.addFolder("Pictures");
+  card.addText("Pictures/photo.BMP", "a");
+  EXPECT_THROW(card.addText("Pictures/photo.Bmp", "b"), std::invalid_argument);
+  EXPECT_THROW(card.addFolder("PICTURES"), std::invalid_argument);
+  card.addText("Pictures/photo.BMP.txt", "c");  // another name
+  EXPECT_EQ(card.entries().size(), 3u);
+  std::filesystem::remove_all(dir);
 }
