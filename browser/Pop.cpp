@@ -1,0 +1,141 @@
+#include "browser/Pop.h"
+
+#include <cstring>
+
+#include "platform/Pokitto.h"
+#include "platform/SDFileSystem.h"
+
+using namespace Pokitto;
+
+namespace Pop {
+
+FileHandle* popFile = nullptr;
+uint32_t m_Tag[2] = {0, 0};
+
+namespace {
+
+constexpr unsigned screenWidth = 220;
+constexpr unsigned screenHeight = 176;
+constexpr uint32_t screenshotSize = screenWidth * screenHeight * 2;
+
+uint32_t word(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Moves the file forward by `length` bytes from the current position. A length that points
+// past the end of the file is refused: the search ends there as it would at the next read.
+// (On the device a file offset is a signed 32-bit number; a huge length would otherwise seek
+// backwards and could make the search run in a circle.)
+bool skipForward(uint32_t length) {
+  off_t here = popFile->lseek(0, 1);
+  off_t size = popFile->flen();
+  if (here < 0 || size < here) return false;
+  if (uint64_t(length) > uint64_t(size - here)) return false;
+  return popFile->lseek(off_t(length), 1) >= 0;
+}
+
+std::string readText(PopTag tag) {
+  std::string text;
+  if (!findTag(tag, true)) return text;
+  // Read up to the first zero byte, whatever the record length says.
+  char chunk[32];
+  while (text.size() < maxTextLength) {
+    unsigned want = maxTextLength - unsigned(text.size());
+    if (want > sizeof chunk) want = sizeof chunk;
+    ssize_t got = popFile->read(chunk, want);
+    if (got <= 0) break;
+    const void* zero = std::memchr(chunk, 0, size_t(got));
+    if (zero) {
+      text.append(chunk, size_t(static_cast<const char*>(zero) - chunk));
+      break;
+    }
+    text.append(chunk, size_t(got));
+  }
+  return text;
+}
+
+template <unsigned Side>
+bool drawIcon(PopTag tag, unsigned short x, unsigned short y) {
+  if (!findTag(tag, true)) return false;
+  constexpr unsigned rowBytes = Side / 2;
+  uint8_t data[Side * rowBytes];
+  Display::setInvisibleColor(255);
+  ssize_t got = popFile->read(data, sizeof data);
+  if (got < ssize_t(sizeof data)) {
+    Display::setInvisibleColor(9);
+    return false;
+  }
+  for (unsigned r = 0; r < Side; r++) {
+    for (unsigned b = 0; b < rowBytes; b++) {
+      uint8_t pair = data[r * rowBytes + b];
+      Display::drawPixel(int16_t(x + 2 * b), int16_t(y + r), uint8_t(pair >> 4));
+      Display::drawPixel(int16_t(x + 2 * b + 1), int16_t(y + r), uint8_t(pair & 15));
+    }
+  }
+  Display::setInvisibleColor(9);
+  return true;
+}
+
+}  // namespace
+
+void open(std::string path) {
+  close();
+  popFile = sdFs ? sdFs->open(path.c_str(), O_RDONLY_) : nullptr;
+}
+
+void close() {
+  if (popFile) {
+    popFile->close();
+    popFile = nullptr;
+  }
+}
+
+bool findTag(PopTag tag, bool fromStart) {
+  if (!popFile) return false;
+  if (fromStart && popFile->lseek(0, 0) < 0) return false;
+  for (;;) {
+    uint8_t header[8] = {};
+    ssize_t got = popFile->read(header, sizeof header);
+    m_Tag[0] = word(header);
+    m_Tag[1] = word(header + 4);
+    // A header cut off by the end of the file ends the search like the end itself.
+    if (got < ssize_t(sizeof header)) return false;
+    if (m_Tag[0] == uint32_t(tag)) return true;
+    if (m_Tag[0] == imageMarker) return false;
+    if (!skipForward(m_Tag[1])) return false;
+  }
+}
+
+std::string getLongName() { return readText(LongName); }
+std::string getAuthor() { return readText(Author); }
+std::string getDescription() { return readText(Description); }
+
+bool drawIcon24(unsigned short x, unsigned short y) { return drawIcon<24>(Icon24, x, y); }
+bool drawIcon36(unsigned short x, unsigned short y) { return drawIcon<36>(Icon36, x, y); }
+
+bool drawScreenShoot(unsigned n) {
+  if (!findTag(Screenshot, true)) return false;
+  for (unsigned i = 0; i < n; i++) {
+    if (!skipForward(m_Tag[1])) return false;
+    if (!findTag(Screenshot, false)) return false;
+  }
+  // Only the record's own bytes are pixels; rows that the record or the file does not hold
+  // come out black.
+  uint32_t left = m_Tag[1] < screenshotSize ? m_Tag[1] : screenshotSize;
+  setWindow(0, 0, 175, 219);
+  setDRAMpoint(0, 0);
+  uint8_t row[screenWidth * 2];
+  for (unsigned r = 0; r < screenHeight; r++) {
+    std::memset(row, 0, sizeof row);
+    uint32_t want = left < sizeof row ? left : uint32_t(sizeof row);
+    if (want > 0) {
+      ssize_t got = popFile->read(row, want);
+      // A short read is the end of the file: nothing more comes.
+      left = (got == ssize_t(want)) ? left - want : 0;
+    }
+    for (unsigned p = 0; p < screenWidth; p++) write_data_16(uint16_t(row[2 * p] | row[2 * p + 1] << 8));
+  }
+  return true;
+}
+
+}  // namespace Pop

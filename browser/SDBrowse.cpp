@@ -1,0 +1,329 @@
+#include "browser/SDBrowse.h"
+
+#include <cstring>
+
+#include "browser/Bmp.h"
+#include "browser/Pop.h"
+#include "platform/Pokitto.h"
+#include "platform/SDFileSystem.h"
+#include "platform/ff.h"
+#include "ui/FileInfo.h"
+#include "ui/Icons.h"
+#include "ui/Popup.h"
+
+using namespace Pokitto;
+
+namespace {
+
+constexpr uint32_t pageSize = 5;
+
+// The file's status for the row being drawn.
+FILINFO rowStatus;
+
+bool contains(const std::string& text, const char* part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The extension text in its all-lower-case or all-upper-case form, anywhere in the path.
+bool hasType(const std::string& path, const char* lower, const char* upper) {
+  return contains(path, lower) || contains(path, upper);
+}
+
+bool isPop(const std::string& p) { return hasType(p, ".pop", ".POP"); }
+bool isBmp(const std::string& p) { return hasType(p, ".bmp", ".BMP"); }
+bool isDer(const std::string& p) { return hasType(p, ".der", ".DER"); }
+bool isSound(const std::string& p) {
+  return hasType(p, ".raw", ".RAW") || hasType(p, ".snd", ".SND") || hasType(p, ".wav", ".WAV");
+}
+
+// A program image for the device starts with its stack pointer, the top of the RAM.
+bool isProgramImage(const std::string& path) {
+  FileHandle* file = sdFs ? sdFs->open(path.c_str(), O_RDONLY_) : nullptr;
+  if (!file) return false;
+  uint8_t b[4] = {0, 0, 0, 0};
+  ssize_t got = file->read(b, 4);
+  file->close();
+  uint32_t word = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  return got == 4 && word == 0x10008000;
+}
+
+const unsigned char* typeIcon(const std::string& path) {
+  if (hasType(path, ".bin", ".BIN")) return isProgramImage(path) ? Icons::Files::PokiBin : Icons::Files::Bin;
+  if (hasType(path, ".snd", ".SND") || hasType(path, ".raw", ".RAW")) return Icons::Files::Snd;
+  if (hasType(path, ".wav", ".WAV")) return Icons::Files::Wav;
+  if (hasType(path, ".txt", ".TXT")) return Icons::Files::Txt;
+  if (hasType(path, ".rom", ".ROM")) return Icons::Files::Rom;
+  if (hasType(path, ".der", ".DER")) return Icons::Files::Der;
+  if (hasType(path, ".bmp", ".BMP")) return Icons::Files::Bmp;
+  return Icons::Files::File;
+}
+
+// Polls the keys without running the frame update, so that a picture written straight to
+// the LCD stays there, until A or B is pressed; true for A.
+bool pollAorB() {
+  for (;;) {
+    Buttons::update();
+    if (Buttons::pressed(BTN_A)) return true;
+    if (Buttons::pressed(BTN_B)) return false;
+  }
+}
+
+}  // namespace
+
+SDBrowse::SDBrowse()
+    : first(0),
+      cursor(0),
+      savedFirst(0),
+      savedCursor(0),
+      entryCount(0),
+      redraw(1),
+      movePending(0),
+      folderLost(false) {}
+
+void SDBrowse::init() {
+  Popup::Loading("Loading SD Card..");
+  entryCount = fileCount(path);
+}
+
+unsigned SDBrowse::fileCount(std::string folder) {
+  redraw = 1;
+  DirHandle* dir = sdFs ? sdFs->opendir(folder.c_str()) : nullptr;
+  if (!dir) {
+    if (folder == path) folderLost = true;
+    return 0;
+  }
+  unsigned count = 0;
+  while (dir->readdir()) count++;
+  dir->closedir();
+  return count;
+}
+
+bool SDBrowse::recover() {
+  folderLost = false;
+  Popup::Error("Error", "Cannot open the folder " + (path.empty() ? std::string("/") : path), 0);
+  redraw = 1;
+  for (;;) {
+    if (path.empty()) {
+      DirHandle* root = sdFs ? sdFs->opendir("") : nullptr;
+      if (!root) return false;
+      root->closedir();
+    } else {
+      path.erase(path.rfind('/'));
+    }
+    first = cursor = 0;
+    folderLost = false;
+    entryCount = fileCount(path);
+    if (!folderLost) return true;
+    if (path.empty()) return false;
+  }
+}
+
+bool SDBrowse::selectedName(std::string* name) {
+  DirHandle* dir = sdFs ? sdFs->opendir(path.c_str()) : nullptr;
+  if (!dir) {
+    folderLost = true;
+    return false;
+  }
+  struct dirent* entry = nullptr;
+  for (uint32_t i = 0; i <= first + cursor; i++) {
+    entry = dir->readdir();
+    if (!entry) break;
+  }
+  if (entry) *name = entry->d_name;
+  dir->closedir();
+  return entry != nullptr;
+}
+
+bool SDBrowse::update() {
+  if (folderLost && !recover()) return false;
+  if (!handleKeys()) return false;
+  // A folder that would not open while handling the keys is dealt with at once.
+  if (folderLost) return recover();
+  return true;
+}
+
+bool SDBrowse::handleKeys() {
+  if (Buttons::repeat(BTN_RIGHT, 5) && entryCount > pageSize) {
+    if (first < entryCount - pageSize) {
+      first += pageSize;
+      cursor = 0;
+      redraw = 1;
+    }
+    return true;
+  }
+  if (Buttons::repeat(BTN_LEFT, 5) && entryCount > pageSize) {
+    if (first != 0) {
+      first -= pageSize;
+      cursor = 0;
+      redraw = 1;
+    }
+    return true;
+  }
+  if (Buttons::repeat(BTN_UP, 1)) {
+    if (cursor > 0) {
+      cursor--;
+      redraw = 1;
+    } else if (first >= pageSize) {
+      cursor = pageSize - 1;
+      first -= pageSize;
+      redraw = 1;
+    }
+    return true;
+  }
+  if (Buttons::repeat(BTN_DOWN, 1)) {
+    if (first + cursor + 1 < entryCount) {
+      if (++cursor == pageSize) {
+        cursor = 0;
+        first += pageSize;
+      }
+      redraw = 1;
+    }
+    return true;
+  }
+  if (Buttons::pressed(BTN_A)) {
+    std::string name;
+    // No selected entry (an empty folder, a position past the end): nothing to open.
+    if (!selectedName(&name)) return true;
+    std::string fullPath = path + "/" + name;
+    DirHandle* dir = sdFs->opendir(fullPath.c_str());
+    if (dir) {
+      dir->closedir();
+      path = fullPath;
+      savedFirst = first;
+      savedCursor = cursor;
+      first = cursor = 0;
+      entryCount = fileCount(path);
+      return true;
+    }
+    open(fullPath);
+    redraw = 1;
+    return true;
+  }
+  if (Buttons::pressed(BTN_B)) {
+    if (path.empty()) return false;
+    path.erase(path.rfind('/'));
+    first = savedFirst;
+    cursor = savedCursor;
+    entryCount = fileCount(path);
+    return true;
+  }
+  return true;
+}
+
+void SDBrowse::open(const std::string& fullPath) {
+  // The order of these tests decides files whose path holds several type texts.
+  if (isPop(fullPath)) {
+    showPop(fullPath);
+  } else if (isDer(fullPath) || isSound(fullPath)) {
+    // Loader installation and the sound player are not part of the browser yet.
+    Popup::fileInfo(fullPath);
+  } else if (isBmp(fullPath)) {
+    showBmp(fullPath);
+  } else {
+    Popup::fileInfo(fullPath);
+  }
+}
+
+void SDBrowse::showPop(const std::string& fullPath) {
+  if (Popup::PopInfo(fullPath) && Pop::drawScreenShoot(0)) {
+    unsigned n = 1;
+    for (;;) {
+      Buttons::update();
+      if (Buttons::pressed(BTN_A)) {
+        if (!Pop::drawScreenShoot(n)) break;
+        n++;
+      }
+      if (Buttons::pressed(BTN_B)) break;
+    }
+  }
+  // The dialog leaves the file open for the screenshots; nothing reads it after them.
+  Pop::close();
+}
+
+void SDBrowse::showBmp(const std::string& fullPath) {
+  if (Bmp::draw(fullPath)) pollAorB();
+}
+
+void SDBrowse::draw() {
+  if (!redraw) return;
+  DirHandle* dir = sdFs ? sdFs->opendir(path.c_str()) : nullptr;
+  if (!dir) {
+    // Nothing to list: the next update() reports it and finds a folder that opens.
+    folderLost = true;
+    return;
+  }
+
+  const int16_t right = Display::width;
+  const int16_t bottom = Display::height;
+  Display::setColor(6);
+  Display::fillRect(0, 10, right, bottom - 10);
+
+  Display::setColor(1);
+  Display::fillRect(right - 3, 26, 2, 145);
+  if (entryCount > pageSize) {
+    uint32_t pages = (entryCount + pageSize - 1) / pageSize;
+    uint32_t h = 145 / pages;
+    uint32_t top = 26 + h * first / pageSize;
+    Display::setColor(3);
+    Display::fillRect(right - 3, int16_t(top), 2, int16_t(h));
+  }
+
+  Display::setColor(1);
+  Display::fillRect(0, 10, right, 12);
+  Display::setFont(font5x7);
+  Display::setColor(3);
+  Display::setCursor(15, 12);
+  Display::print((path + "/").c_str());
+
+  if (movePending) {
+    Display::setColor(3);
+    Display::fillRect(right - 15, 10, 12, 12);
+    Display::drawBitmap(right - 13, 12, Icons::Actions::Move);
+  }
+
+  bool more = true;
+  for (uint32_t i = 0; i < first && more; i++) more = dir->readdir() != nullptr;
+  for (unsigned row = 0; row < pageSize && more; row++) {
+    struct dirent* entry = dir->readdir();
+    if (!entry) break;
+    std::string name = entry->d_name;
+    drawRow(row, name, int16_t(27 + 30 * row));
+  }
+  dir->closedir();
+  redraw = 0;
+}
+
+void SDBrowse::drawRow(unsigned row, const std::string& name, int16_t y) {
+  const int16_t right = Display::width;
+  bool selected = row == cursor;
+  Display::setColor(selected ? 7 : 3);
+  Display::fillRect(5, y - 2, right - 10, 28);
+
+  std::string fullPath = path + "/" + name;
+  rowStatus = FILINFO{};
+  f_stat(fullPath.c_str(), &rowStatus);
+
+  if (rowStatus.fattrib & AM_DIR) {
+    Display::drawBitmap(7, y, Icons::Files::Folder);
+  } else {
+    Display::drawBitmap(7, y, typeIcon(fullPath));
+    Display::setFont(font3x5);
+    Display::setColor(15);
+    std::string size = Popup::sizeText(rowStatus.fsize);
+    Display::setCursor(int16_t(right - 10 - 4 * int16_t(size.size())), int16_t(y + 19));
+    Display::print(size.c_str());
+    if (isPop(fullPath)) {
+      Pop::open(fullPath);
+      if (!Pop::drawIcon24(7, y)) Display::drawBitmap(7, y, Icons::Files::Pop);
+      Display::setColor(8);
+      Display::setCursor(35, int16_t(y + 19));
+      Display::print(("by " + Pop::getAuthor()).c_str());
+      Pop::close();
+    }
+    Display::setFont(font5x7);
+  }
+
+  Display::setColor(selected ? 3 : 0);
+  Display::setCursor(35, y);
+  Display::print(name.c_str());
+}

@@ -1,0 +1,46 @@
+// The SD card browser: lists the current folder five entries to a page with type icons,
+// sizes, game icons and authors, walks the folder tree and opens files by their type.
+// No entry list is kept: counting, drawing and selecting read the folder again from its start.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class SDBrowse {
+ public:
+  SDBrowse();
+
+  // Shows the waiting notice and counts the root folder.
+  void init();
+  // Counts the entries of a folder (0 when it cannot be opened) and asks for a redraw.
+  unsigned fileCount(std::string folder);
+  // One frame of input; false when the browser is to be left.
+  bool update();
+  // Draws the listing when it has changed.
+  void draw();
+
+  uint32_t first;        // index of the entry in the top row, a multiple of 5
+  uint32_t cursor;       // highlighted row, 0..4
+  uint32_t savedFirst;   // first and cursor when a folder was last entered
+  uint32_t savedCursor;
+  uint32_t entryCount;   // entries of the current folder, as last counted
+  uint8_t redraw;        // 1: the next draw() paints the listing
+  std::string path;      // current folder: "" for the root, else "/A/B"
+  std::string movePath;  // the entry a pending move takes
+  uint8_t movePending;   // 1 while a move waits for its target folder
+
+ private:
+  // The name of the selected entry; false when there is none (or the folder is gone).
+  bool selectedName(std::string* name);
+  void open(const std::string& fullPath);
+  void showPop(const std::string& fullPath);
+  void showBmp(const std::string& fullPath);
+  // After the current folder could not be opened: says so and goes up to a folder that
+  // opens. False when not even the root opens (the browser is then left).
+  bool recover();
+  void drawRow(unsigned row, const std::string& name, int16_t y);
+  // The keys of one frame, in their order of precedence; false to leave.
+  bool handleKeys();
+
+  // Set when the current folder could not be opened; the next update() deals with it.
+  bool folderLost;
+};
