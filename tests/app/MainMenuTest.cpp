@@ -60,6 +60,10 @@ TEST(MainMenu, Drawing) {
   EXPECT_TRUE(probe::textAt(s, "About", 86, 142, 3));
   EXPECT_TRUE(probe::textAt(s, "v0.1.1", 191, 166, 2, font3x5));
   EXPECT_TRUE(probe::filled(s, 146, 90, 60, 50, 1));  // no sixth tile
+  // On the LCD through the palette: dark grey screen, sky-blue highlight, white labels.
+  EXPECT_EQ(s.lcdAt(100, 160), 0x4A8A);
+  EXPECT_EQ(s.lcdAt(86, 20), 0x3D9B);
+  EXPECT_EQ(s.lcdAt(0, 0), 0x18E4);
 }
 
 TEST(MainMenu, ArrowAndAInTheSameFrameEnterTheNewItem) {
