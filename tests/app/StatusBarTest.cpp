@@ -27,7 +27,9 @@ probe::Shot withBar(const DeviceConfig& config, const std::function<void(StatusB
   const auto r = sim.run([&] {
     probe::setUpDisplay();
     Display::fillScreen(1);
-    StatusBar* bar = new StatusBar();  // lives as long as the program, like the real one
+    // Lives as long as the program, like the application's own bar.
+    static StatusBar* bar;
+    bar = new StatusBar();
     steps(*bar);
   });
   EXPECT_TRUE(r.returned) << r.message;
