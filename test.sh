@@ -5,3 +5,5 @@ cd "$(dirname "$0")"
 bash tools/dev/setup.sh
 bash tools/dev/build.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+# The device footprint, as the device check above measured it.
+cat build/device-check/footprint.txt

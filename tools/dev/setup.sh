@@ -7,9 +7,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libsdl2-dev
   gcc-arm-none-eabi libnewlib-arm-none-eabi binutils-arm-none-eabi
+  libstdc++-arm-none-eabi-newlib libstdc++-arm-none-eabi-dev
   dosfstools mtools
   clang libclang-rt-14-dev
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool
 )
 
 missing=()

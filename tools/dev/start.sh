@@ -1,5 +1,69 @@
 #!/usr/bin/env bash
-# Starts the simulator: in a window when a display is there, else a headless tour.
+# Starts the simulator on the built-in sample card (made first when missing): in a window when
+# a display is there, else a headless tour of the main menu, Help and About, whose pictures
+# land in build/tour/. Options are passed on to the simulator (see build/quernfold-sim --help);
+# --card, --card-dir, --no-card, --eeprom and --flash replace the sample's own files.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-exec build/quernfold-sim "$@"
+
+sample=build/sample
+if [ ! -f "$sample/card.img" ] || [ ! -f "$sample/eeprom.bin" ] || [ ! -f "$sample/flash.bin" ]; then
+  cmake --build build --target samplecard
+fi
+
+# The sample's files for whatever the options leave open.
+sample_options=()
+has() { local o; for o in "${@:2}"; do [ "$o" = "$1" ] && return 0; done; return 1; }
+if ! has --card "$@" && ! has --card-dir "$@" && ! has --no-card "$@"; then
+  sample_options+=(--card "$sample/card.img")
+  has --eeprom "$@" || sample_options+=(--eeprom "$sample/eeprom.bin")
+  has --flash "$@" || sample_options+=(--flash "$sample/flash.bin")
+fi
+
+if [ -x build/quernfold-window ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && ! has --headless "$@"; then
+  set +e
+  build/quernfold-window ${sample_options[@]+"${sample_options[@]}"} "$@"
+  rc=$?
+  set -e
+  # 5: no display could be opened after all; anything else is the run's own end.
+  [ "$rc" -ne 5 ] && exit "$rc"
+fi
+
+# A script of the user's own runs headless as it is.
+if has --script "$@"; then
+  headless=(--headless)
+  has --headless "$@" && headless=()
+  exec build/quernfold-sim ${headless[@]+"${headless[@]}"} ${sample_options[@]+"${sample_options[@]}"} "$@"
+fi
+headless=(--headless)
+has --headless "$@" && headless=()
+
+# The headless tour: the main menu, Help, the menu again, About, and the menu once more.
+tour="$PWD/build/tour"
+mkdir -p "$tour"
+rm -f "$tour"/*.png
+cat > "$tour/tour.script" <<SCRIPT
+# Start-up: the splash, the card, then the main menu with SD Card highlighted.
+wait 40
+png $tour/1-main-menu.png
+# DOWN to Help, A opens it, B closes it.
+press DOWN
+press A
+wait 5
+png $tour/2-help.png
+press B
+wait 5
+png $tour/3-main-menu-help.png
+# RIGHT to About, A opens it, B closes it.
+press RIGHT
+press A
+wait 5
+png $tour/4-about.png
+press B
+wait 5
+png $tour/5-main-menu-about.png
+SCRIPT
+echo "No display: running a headless tour of the main menu, Help and About."
+build/quernfold-sim ${headless[@]+"${headless[@]}"} --script "$tour/tour.script" ${sample_options[@]+"${sample_options[@]}"} "$@"
+echo "The tour's pictures are in $tour:"
+ls -1 "$tour"/*.png | sed 's/^/  /'

@@ -1,0 +1,180 @@
+#include "app/Quernfold.h"
+
+#include <string>
+
+#include "app/Version.h"
+#include "platform/Pokitto.h"
+#include "platform/SDFileSystem.h"
+#include "platform/ff.h"
+#include "settings/About.h"
+#include "settings/Help.h"
+#include "ui/Icons.h"
+#include "ui/Palette.h"
+#include "ui/Popup.h"
+
+using namespace Pokitto;
+
+Quernfold quernfold;
+
+namespace {
+
+// The card's working folders, made at start-up in this order.
+const char* const WORKING_FOLDERS[] = {"/Quernfold", "/Quernfold/EEPROM", "/Quernfold/Cookies"};
+
+struct MenuTile {
+  const unsigned char* icon;
+  const char* label;
+};
+const MenuTile MENU_TILES[Quernfold::ITEM_COUNT] = {
+    {Icons::MainMenu::SDCard, "SD Card"},   {Icons::MainMenu::EEPROM, "EEPROM"},
+    {Icons::MainMenu::Settings, "Settings"}, {Icons::MainMenu::Help, "Help"},
+    {Icons::MainMenu::About, "About"},
+};
+
+int16_t tileX(uint32_t item) { return static_cast<int16_t>(26 + 60 * (item % 3)); }
+int16_t tileY(uint32_t item) { return static_cast<int16_t>(20 + 70 * (item / 3)); }
+
+}  // namespace
+
+void Quernfold::init() {
+  Core::begin();
+  Sound::ampEnable(0);
+  Core::setFrameRate(255);
+  Display::setFont(font5x7);
+  Display::load565Palette(popPalette);
+  Display::setInvisibleColor(9);
+  Display::setColor(3, 9);
+  Display::persistence = true;
+
+  // The splash goes to the LCD before the card is touched.
+  Display::fillScreen(1);
+  Display::drawBitmap(78, 82, authorLogo);
+  Display::update(false, 0, 0, 220, 176);
+
+  sdFs = new SDFileSystem(P0_9, P0_8, P0_6, P0_7, "sd", NC, SDFileSystem::SWITCH_NONE, 25000000);
+  sdFs->crc(false);
+  sdFs->write_validation(false);
+  if (sdFs->card_type() == SDFileSystem::CARD_UNKNOWN) {
+    Popup::Error("Error", "SD card initialization failed!", 0);
+    return;
+  }
+  makeWorkingFolders();
+}
+
+void Quernfold::makeWorkingFolders() {
+  for (const char* path : WORKING_FOLDERS) {
+    DirHandle* dir = sdFs->opendir(path);
+    if (dir != nullptr) {
+      dir->closedir();
+      continue;
+    }
+    const FRESULT result = f_mkdir(path);
+    if (result != FR_OK) {
+      Popup::Error("Error ", std::string("mkdir error  ") + path, static_cast<uint32_t>(result));
+    }
+  }
+}
+
+void Quernfold::run() {
+  uint32_t framesSeen = 0;
+  for (;;) {
+    while (!Core::update(false, 0, 0, 220, 176)) {
+    }
+    if (framesSeen < SPLASH_FRAMES) {
+      ++framesSeen;
+      continue;
+    }
+    frame();
+  }
+}
+
+void Quernfold::frame() {
+  statusBar.update();
+  statusBar.draw();
+  switch (state) {
+    case MAIN_MENU:
+      updateMenu();
+      return;
+    case HELP + 1:
+      if (help->update()) {
+        help->draw();
+      } else {
+        delete help;
+        state = MAIN_MENU;
+      }
+      return;
+    case ABOUT + 1:
+      if (about->update()) {
+        about->draw();
+      } else {
+        delete about;
+        state = MAIN_MENU;
+      }
+      return;
+    // The SD card browser (state 1), the EEPROM manager (state 2) and the settings menu
+    // (state 3) are forwarded here in the same way once they exist.
+    default:
+      state = MAIN_MENU;
+      return;
+  }
+}
+
+void Quernfold::updateMenu() {
+  // At most one move per frame; the first matching key wins.
+  if (Buttons::repeat(BTN_UP, 2)) {
+    if (selected >= 3) selected -= 3;
+  } else if (Buttons::repeat(BTN_DOWN, 2)) {
+    if (selected <= 1) selected += 3;
+  } else if (Buttons::repeat(BTN_LEFT, 2)) {
+    if (selected > 0) selected -= 1;
+  } else if (Buttons::repeat(BTN_RIGHT, 2)) {
+    if (selected <= 3) selected += 1;
+  }
+  // The screen's first update() runs in the next frame; nothing is drawn in this one.
+  if (Buttons::pressed(BTN_A) && enter()) return;
+  drawMenu();
+}
+
+bool Quernfold::enter() {
+  switch (selected) {
+    case SD_CARD:
+      // The SD card browser opens here: sdBrowse = new SDBrowse, then sdBrowse->init().
+      return false;
+    case EEPROM:
+      // The EEPROM manager opens here: eepromManager = new EEPROMManager() (all fields zero).
+      return false;
+    case SETTINGS:
+      // The settings menu opens here: settings = new Settings() (all fields zero).
+      return false;
+    case HELP:
+      help = new Help();
+      break;
+    case ABOUT:
+      about = new About();
+      break;
+    default:
+      return false;
+  }
+  state = selected + 1;
+  return true;
+}
+
+void Quernfold::drawMenu() {
+  Display::setColor(1);
+  Display::fillRect(0, 10, Display::width, Display::height - 10);
+  Display::setColor(7);
+  Display::fillRect(tileX(selected), tileY(selected), 48, 48);
+  Display::setColor(3);
+  for (uint32_t item = 0; item < ITEM_COUNT; ++item) {
+    Display::drawBitmap(tileX(item), tileY(item), MENU_TILES[item].icon);
+    Display::setCursor(tileX(item), static_cast<int16_t>(tileY(item) + 52));
+    Display::print(MENU_TILES[item].label);
+  }
+  Display::setFont(font3x5);
+  Display::setColor(2);
+  const int16_t versionLength = static_cast<int16_t>(sizeof QUERNFOLD_VERSION - 1);
+  Display::setCursor(static_cast<int16_t>(Display::width - 5 - 4 * versionLength),
+                     Display::height - 10);
+  Display::print(QUERNFOLD_VERSION);
+  Display::setFont(font5x7);
+}

@@ -1,0 +1,56 @@
+// The application object: start-up, the frame loop, the main menu, and the one screen that is
+// open at a time.
+//
+// Screen protocol (every screen and sub-screen): `bool update()` runs once per frame while the
+// screen is open, reads the keys, may run modal dialogs, and returns false to leave;
+// `void draw()` runs right after an update() that returned true and paints from row 10 down.
+// The owner creates the screen with new when the user enters it and deletes it in the frame in
+// which update() returns false.
+#pragma once
+#include <cstdint>
+
+#include "app/StatusBar.h"
+
+class SDBrowse;
+class EEPROMManager;
+class Settings;
+class About;
+class Help;
+
+class Quernfold {
+ public:
+  // Main-menu items, also the state minus one while their screen is open.
+  enum Item : uint32_t { SD_CARD = 0, EEPROM = 1, SETTINGS = 2, HELP = 3, ABOUT = 4 };
+  static constexpr uint32_t ITEM_COUNT = 5;
+  static constexpr uint32_t MAIN_MENU = 0;
+  // Frames after start-up during which the keys are ignored and the splash stays.
+  static constexpr uint32_t SPLASH_FRAMES = 10;
+
+  // Starts the device, shows the splash, mounts the card and makes the working folders.
+  void init();
+  // The frame loop; never returns.
+  [[noreturn]] void run();
+  // One new frame of the loop (status bar, then the main menu or the open screen).
+  void frame();
+
+  uint32_t currentState() const { return state; }
+  uint32_t selectedItem() const { return selected; }
+
+ private:
+  // Creates the screen of the highlighted item; false when that item has no screen yet.
+  bool enter();
+  void updateMenu();
+  void drawMenu();
+  void makeWorkingFolders();
+
+  StatusBar statusBar;
+  SDBrowse* sdBrowse = nullptr;
+  EEPROMManager* eepromManager = nullptr;
+  Settings* settings = nullptr;
+  About* about = nullptr;
+  Help* help = nullptr;
+  uint32_t state = MAIN_MENU;
+  uint32_t selected = SD_CARD;
+};
+
+extern Quernfold quernfold;

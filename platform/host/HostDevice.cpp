@@ -1,0 +1,35 @@
+// Puts the simulated device into its power-on state.
+#include "platform/host/HostDevice.h"
+
+namespace {
+DeviceConfig g_config;
+}
+
+namespace HostDevice {
+
+bool reset(const DeviceConfig& config, std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  shutdown();
+  g_config = config;
+  resetTime();
+  resetDisplay();
+  resetLcd();
+  resetButtons();
+  resetCore();
+  resetMemory();
+  resetClock(config.epoch.value_or(kScriptedEpoch));
+  resetAnalog(config.batteryVolts, config.referenceZero);
+  if (!resetStorage(config, error)) return false;
+  if (!resetSound(config, error)) return false;
+  return true;
+}
+
+void shutdown() {
+  shutdownSound();
+  shutdownStorage();
+}
+
+const DeviceConfig& config() { return g_config; }
+
+}  // namespace HostDevice

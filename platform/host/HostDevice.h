@@ -1,0 +1,84 @@
+// The simulated device's host-side controls: reset to a clean state, the screen buffer and LCD
+// memory, the input feed and the timing model. Used by the harness (SimHarness.h), the front
+// ends and tests; the application never includes this.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/host/DeviceConfig.h"
+#include "platform/host/KeySource.h"
+
+namespace HostDevice {
+
+// Timing model. A push of the whole screen buffer to the LCD takes 20 ms of device time (the
+// device's parallel bus moves a 220 x 176 frame in roughly that); a frame lasts the frame
+// period or the push, whichever is longer. A direct Buttons::update() poll stands for one
+// frame of input and lets 20 ms pass as well, so keys repeat as in the frame loop.
+constexpr uint64_t kPushUs = 20000;
+constexpr uint64_t kPollUs = 20000;
+// Reading Core::getTime() takes 1 us, so that a loop that only waits on the clock ends.
+constexpr uint64_t kClockReadUs = 1;
+// Default frame rate until Core::setFrameRate: 20 frames per second.
+constexpr uint8_t kDefaultFps = 20;
+// The clock's start for scripted runs and tests: 2026-01-01 00:00:00 UTC.
+constexpr int64_t kScriptedEpoch = 1767225600;
+
+constexpr int kWidth = 220;
+constexpr int kHeight = 176;
+
+// Puts the whole device into its power-on state with this configuration: display, LCD,
+// buttons, virtual time, clock, sound, EEPROM, flash, boot ROM, RAM, interrupts. False with a
+// message when a state file cannot be used (it is then left untouched).
+bool reset(const DeviceConfig& config, std::string* error);
+// Writes pending output (the audio recording) and closes the state files.
+void shutdown();
+const DeviceConfig& config();
+
+// The 4-bit screen buffer, one palette index per byte, 220 x 176 row by row.
+const uint8_t* screenBuffer();
+// The LCD memory: 220 x 176 RGB565 words row by row from the top left.
+const uint16_t* lcd();
+// The palette loaded with Display::load565Palette.
+const uint16_t* palette();
+
+// Input: a source of frames (null: the held mask below, for ever).
+void setKeySource(KeySource* source);
+void setHeld(uint8_t mask);
+// The raw held count of a button (255 in the frame after a release).
+uint8_t heldCount(uint8_t button);
+// Frames of input consumed so far (frame updates that started a frame, plus direct polls).
+uint64_t framesConsumed();
+// Ends the run with SimStop::FrameLimit once this many frames were consumed (0 = no limit).
+void setFrameLimit(uint64_t frames);
+
+// The boot-ROM byte at offset (0..32767) when no file is given: a fixed synthetic pattern,
+// "QUERNFOLD SIMULATED BOOT ROM" at offset 0, then (offset * 37 + (offset >> 8)) & 0xFF.
+uint8_t syntheticBootRomByte(uint32_t offset);
+
+// What the speaker plays, as virtual time passes (unsigned 8-bit mono, 11025 Hz, silence 128):
+// a front end's live sound. Null: none. Kept across reset().
+using SoundTap = void (*)(const uint8_t* samples, size_t count, void* user);
+void setSoundTap(SoundTap tap, void* user);
+
+// Per-module resets (reset() calls them all).
+void resetTime();
+void resetDisplay();
+void resetLcd();
+void resetButtons();
+void resetCore();
+void resetClock(int64_t epoch);
+void resetAnalog(double batteryVolts, bool referenceZero);
+bool resetSound(const DeviceConfig& config, std::string* error);
+void shutdownSound();
+bool resetStorage(const DeviceConfig& config, std::string* error);
+void shutdownStorage();
+void resetMemory();
+
+// Internal seams between the modules.
+void pushToLcd(int x, int y, int w, int h);  // buffer through the palette into the LCD
+void sampleButtonsForFrame();                // consumes one frame of input
+void serviceSound();                         // plays the stream up to the current time
+bool soundInterruptEnabled();                // timer 0 interrupt (bit 18) still enabled
+
+}  // namespace HostDevice

@@ -1,0 +1,102 @@
+// The LCD controller's memory (220 x 176 RGB565) and its direct access: a write window, a
+// write position and the pixel-data command 0x22.
+#include "platform/Lcd.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Display.h"
+#include "platform/host/HostDevice.h"
+
+namespace {
+
+constexpr int W = HostDevice::kWidth;
+constexpr int H = HostDevice::kHeight;
+
+uint16_t g_lcd[W * H];
+int g_winX1 = 0, g_winX2 = W - 1, g_winY1 = 0, g_winY2 = H - 1;
+int g_posX = 0, g_posY = 0;
+uint16_t g_register = 0;
+
+}  // namespace
+
+namespace Pokitto {
+
+void setWindow(uint8_t y1, uint8_t x1, uint8_t y2, uint8_t x2) {
+  g_winY1 = std::min<int>(y1, H - 1);
+  g_winY2 = std::min<int>(y2, H - 1);
+  g_winX1 = std::min<int>(x1, W - 1);
+  g_winX2 = std::min<int>(x2, W - 1);
+  if (g_winY2 < g_winY1) std::swap(g_winY1, g_winY2);
+  if (g_winX2 < g_winX1) std::swap(g_winX1, g_winX2);
+  g_posX = g_winX1;
+  g_posY = g_winY1;
+}
+
+void write_command_16(uint16_t command) { g_register = command; }
+
+void write_data_16(uint16_t data) {
+  if (g_register != 0x22) return;  // other registers: accepted and ignored
+  if (g_posX >= 0 && g_posX < W && g_posY >= 0 && g_posY < H) g_lcd[g_posY * W + g_posX] = data;
+  // Advance along the row; past the window's right edge (or the screen's) wrap to the
+  // window's left edge on the next row, and past its bottom back to its top.
+  ++g_posX;
+  if (g_posX > g_winX2 || g_posX >= W) {
+    g_posX = g_winX1;
+    ++g_posY;
+    if (g_posY > g_winY2 || g_posY >= H) g_posY = g_winY1;
+  }
+}
+
+void setDRAMpoint(int16_t x, int16_t y) {
+  g_posX = std::clamp<int>(x, 0, W - 1);
+  g_posY = std::clamp<int>(y, 0, H - 1);
+  g_register = 0x22;
+}
+
+namespace Display {
+void fillLCD(uint16_t color) { std::fill(g_lcd, g_lcd + W * H, color); }
+}  // namespace Display
+
+}  // namespace Pokitto
+
+namespace HostDevice {
+
+void resetLcd() {
+  std::memset(g_lcd, 0, sizeof g_lcd);
+  g_winX1 = 0;
+  g_winX2 = W - 1;
+  g_winY1 = 0;
+  g_winY2 = H - 1;
+  g_posX = g_posY = 0;
+  g_register = 0;
+}
+
+const uint16_t* lcd() { return g_lcd; }
+
+void pushToLcd(int x, int y, int w, int h) {
+  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int x1 = std::min(x + w, W), y1 = std::min(y + h, H);
+  const uint8_t* fb = screenBuffer();
+  const uint16_t* pal = palette();
+  if (x0 == 0 && x1 == W) {
+    // Whole rows: two pixels per look-up in a table of palette pairs.
+    uint32_t pairs[256];
+    for (int i = 0; i < 256; ++i) pairs[i] = pal[i >> 4] | static_cast<uint32_t>(pal[i & 15]) << 16;
+    const uint8_t* src = fb + y0 * W;
+    uint16_t* dst = g_lcd + y0 * W;
+    const int n = (y1 - y0) * W;  // even: rows are 220 pixels
+    for (int i = 0; i < n; i += 2) {
+      const uint32_t v = pairs[(src[i] & 15) << 4 | (src[i + 1] & 15)];
+      std::memcpy(dst + i, &v, 4);
+    }
+    return;
+  }
+  for (int yy = y0; yy < y1; ++yy) {
+    const uint8_t* src = fb + yy * W;
+    uint16_t* dst = g_lcd + yy * W;
+    for (int xx = x0; xx < x1; ++xx) dst[xx] = pal[src[xx] & 0x0F];
+  }
+}
+
+}  // namespace HostDevice

@@ -1,0 +1,79 @@
+#include "platform/host/SimHarness.h"
+
+#include "platform/host/HostCard.h"
+
+// The card library may not be built in; then these stay null.
+namespace HostCard {
+void remove() __attribute__((weak));
+}
+
+SimHarness::SimHarness() { reset(); }
+
+SimHarness::SimHarness(const DeviceConfig& config) { reset(config); }
+
+SimHarness::~SimHarness() {
+  HostDevice::setKeySource(nullptr);
+  HostDevice::shutdown();
+}
+
+bool SimHarness::reset(const DeviceConfig& config, std::string* error) {
+  error_.clear();
+  ok_ = HostDevice::reset(config, &error_);
+  if (error) *error = error_;
+  if (HostCard::remove) HostCard::remove();
+  hasScript_ = false;
+  script_ = KeyScript();
+  HostDevice::setKeySource(nullptr);
+  return ok_;
+}
+
+bool SimHarness::script(const std::string& text, std::string* error) {
+  std::string e;
+  hasScript_ = script_.parse(text, "script", &e);
+  if (error) *error = e;
+  return hasScript_;
+}
+
+bool SimHarness::scriptFile(const std::string& path, std::string* error) {
+  std::string e;
+  hasScript_ = script_.load(path, &e);
+  if (error) *error = e;
+  return hasScript_;
+}
+
+void SimHarness::setHeld(uint8_t mask) { HostDevice::setHeld(mask); }
+
+void SimHarness::setFrameLimit(uint64_t frames) { frameLimit_ = frames; }
+
+SimHarness::Result SimHarness::run(const std::function<void()>& entry) {
+  HostDevice::setKeySource(hasScript_ ? &script_ : nullptr);
+  HostDevice::setFrameLimit(frameLimit_ ? HostDevice::framesConsumed() + frameLimit_ : 0);
+  Result r{Returned, true, SimExit::Normal, "returned", 0};
+  try {
+    entry();
+  } catch (const SimStop& stop) {
+    static const Outcome map[] = {ScriptEnd, Quit, StartApplication, Fault, FrameLimit};
+    r = Result{map[stop.reason], false, stop.exitCode, stop.message, 0};
+  }
+  HostDevice::setFrameLimit(0);
+  HostDevice::setKeySource(nullptr);
+  r.frames = HostDevice::framesConsumed();
+  return r;
+}
+
+SimHarness::Result SimHarness::run(int (*entry)()) {
+  int code = 0;
+  Result r = run([&] { code = entry(); });
+  if (r.returned) r.exitCode = code;
+  return r;
+}
+
+uint8_t SimHarness::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= HostDevice::kWidth || y >= HostDevice::kHeight) return 0;
+  return HostDevice::screenBuffer()[y * HostDevice::kWidth + x];
+}
+
+uint16_t SimHarness::lcdPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= HostDevice::kWidth || y >= HostDevice::kHeight) return 0;
+  return HostDevice::lcd()[y * HostDevice::kWidth + x];
+}

@@ -1,0 +1,83 @@
+// Runs application code on the simulated device, in process, from a key script.
+//
+// Typical test (link quernfold_sim or quernfold_host, plus quernfold_app):
+//
+//   SimHarness sim;                        // a clean device: fresh EEPROM, erased flash,
+//                                          // virtual time 0, no keys, empty card slot
+//   sim.script("wait 2\npress A\n");       // the keys, as for quernfold-sim --script
+//   bool answer = false;
+//   auto r = sim.run([&] { answer = Popup::YesNo("Title", "Question?"); });
+//   EXPECT_TRUE(r.returned);               // the lambda came back before the script ended
+//   EXPECT_EQ(sim.pixel(15, 60), 0);       // the screen buffer (palette index)
+//   EXPECT_EQ(sim.lcdPixel(0, 0), 0x18E4); // the LCD (RGB565, as last pushed or written)
+//
+// run() calls the entry until it returns or the script is used up. The application's own loop
+// never returns; when the script ends, the frame update (or a direct Buttons::update poll)
+// throws SimStop, which unwinds the application code back to run() (the host build compiles
+// it with exceptions; the application never throws or catches). So
+//   sim.script("wait 30\npress A\nwait 5\n");
+//   auto r = sim.run(quernfold_entry);      // r.outcome == SimHarness::ScriptEnd
+// runs the whole program for 37 frames. After run() the device state stays as the run left it
+// (screen, LCD, EEPROM, flash, time); construct a new SimHarness (or call reset) for the next
+// case. Without a script the keys come from setHeld() for ever, so a run ends only by
+// returning or by the frame limit (default 200000 frames, about an hour of device time).
+//
+// Application state in static storage (the application object, the POP reader's open file)
+// is not reset by the harness: give each case its own process, as the CTest setup does with
+// gtest_discover_tests.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/host/DeviceConfig.h"
+#include "platform/host/HostDevice.h"
+#include "platform/host/KeyScript.h"
+#include "platform/host/SimStop.h"
+
+class SimHarness {
+ public:
+  enum Outcome { Returned, ScriptEnd, Quit, StartApplication, Fault, FrameLimit };
+  struct Result {
+    Outcome outcome;
+    bool returned;        // the entry returned by itself
+    int exitCode;         // what quernfold-sim would exit with
+    std::string message;  // why the run ended
+    uint64_t frames;      // frames of input consumed
+  };
+
+  SimHarness();  // resets the device with a default DeviceConfig
+  explicit SimHarness(const DeviceConfig& config);
+  ~SimHarness();
+  SimHarness(const SimHarness&) = delete;
+  SimHarness& operator=(const SimHarness&) = delete;
+
+  // A clean device again; false with a message when a state file is refused.
+  bool reset(const DeviceConfig& config = DeviceConfig{}, std::string* error = nullptr);
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+
+  // The key script (text, or a file; "-" = standard input). False with "NAME:LINE: message".
+  bool script(const std::string& text, std::string* error = nullptr);
+  bool scriptFile(const std::string& path, std::string* error = nullptr);
+  // No script: these keys (bit n = button n) are held in every frame.
+  void setHeld(uint8_t mask);
+  void setFrameLimit(uint64_t frames);
+
+  Result run(const std::function<void()>& entry);
+  Result run(int (*entry)());
+
+  // What the device shows.
+  uint8_t pixel(int x, int y) const;      // screen buffer, palette index
+  uint16_t lcdPixel(int x, int y) const;  // LCD memory, RGB565
+  const uint8_t* screenBuffer() const { return HostDevice::screenBuffer(); }
+  const uint16_t* lcd() const { return HostDevice::lcd(); }
+  uint64_t frames() const { return HostDevice::framesConsumed(); }
+
+ private:
+  KeyScript script_;
+  bool hasScript_ = false;
+  bool ok_ = true;
+  std::string error_;
+  uint64_t frameLimit_ = 200000;
+};

@@ -1,0 +1,111 @@
+#include "platform/host/SimOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/host/HostDevice.h"
+
+const char* SimOptions::usage() {
+  return "usage: quernfold-sim [--card IMAGE | --no-card] [--card-dir DIR] [--eeprom FILE]\n"
+         "                     [--flash FILE] [--bootrom FILE] [--time EPOCH] [--battery VOLTS]\n"
+         "                     [--battery-reference-zero] [--script FILE|-] [--headless]\n"
+         "                     [--audio-out FILE.wav] [--max-frames N]\n";
+}
+
+bool SimOptions::parse(int argc, const char* const* argv, std::string* error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string opt = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc || std::string(argv[i + 1]).empty()) {
+        *error = "option " + opt + " needs a value";
+        return false;
+      }
+      *out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (opt == "--card") {
+      if (!value(&card)) return false;
+    } else if (opt == "--no-card") {
+      noCard = true;
+    } else if (opt == "--card-dir") {
+      if (!value(&cardDir)) return false;
+    } else if (opt == "--eeprom") {
+      if (!value(&eeprom)) return false;
+    } else if (opt == "--flash") {
+      if (!value(&flash)) return false;
+    } else if (opt == "--bootrom") {
+      if (!value(&bootrom)) return false;
+    } else if (opt == "--time") {
+      if (!value(&v)) return false;
+      char* end = nullptr;
+      errno = 0;
+      const long long t = std::strtoll(v.c_str(), &end, 10);
+      if (errno || *end || t < 0) {
+        *error = "option --time: '" + v + "' is not a number of seconds since 1970";
+        return false;
+      }
+      time = t;
+    } else if (opt == "--battery") {
+      if (!value(&v)) return false;
+      char* end = nullptr;
+      const double b = std::strtod(v.c_str(), &end);
+      if (*end || !(b >= 0.0 && b <= 5.34)) {
+        *error = "option --battery: '" + v + "' is not a voltage from 0 to 5.34";
+        return false;
+      }
+      battery = b;
+    } else if (opt == "--battery-reference-zero") {
+      referenceZero = true;
+    } else if (opt == "--script") {
+      if (!value(&script)) return false;
+    } else if (opt == "--headless") {
+      headless = true;
+    } else if (opt == "--audio-out") {
+      if (!value(&audioOut)) return false;
+    } else if (opt == "--max-frames") {
+      if (!value(&v)) return false;
+      char* end = nullptr;
+      errno = 0;
+      const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+      if (errno || *end || v[0] == '-') {
+        *error = "option --max-frames: '" + v + "' is not a frame count";
+        return false;
+      }
+      maxFrames = n;
+    } else if (opt == "--help" || opt == "-h") {
+      help = true;
+    } else {
+      *error = "unknown option '" + opt + "'";
+      return false;
+    }
+  }
+  if (!card.empty() && noCard) {
+    *error = "options --card and --no-card exclude each other";
+    return false;
+  }
+  if (!cardDir.empty() && (noCard || !card.empty())) {
+    *error = "option --card-dir excludes --card and --no-card";
+    return false;
+  }
+  return true;
+}
+
+DeviceConfig SimOptions::deviceConfig() const {
+  DeviceConfig c;
+  c.eepromPath = eeprom;
+  c.flashPath = flash;
+  c.bootRomPath = bootrom;
+  if (time) {
+    c.epoch = *time;
+  } else if (script.empty()) {
+    c.epoch = static_cast<int64_t>(std::time(nullptr));
+  } else {
+    c.epoch = HostDevice::kScriptedEpoch;
+  }
+  c.batteryVolts = battery;
+  c.referenceZero = referenceZero;
+  c.audioOutPath = audioOut;
+  return c;
+}

@@ -1,0 +1,32 @@
+// The simulator's command line:
+//   quernfold-sim [--card IMAGE | --no-card] [--card-dir DIR] [--eeprom FILE] [--flash FILE]
+//                 [--bootrom FILE] [--time EPOCH] [--battery VOLTS] [--battery-reference-zero]
+//                 [--script FILE|-] [--headless] [--audio-out FILE.wav] [--max-frames N]
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/host/DeviceConfig.h"
+
+struct SimOptions {
+  std::string card;     // --card IMAGE
+  bool noCard = false;  // --no-card
+  std::string cardDir;  // --card-dir DIR
+  std::string eeprom, flash, bootrom;
+  std::optional<int64_t> time;
+  double battery = 3.7;
+  bool referenceZero = false;
+  std::string script;  // "-" = standard input
+  bool headless = false;
+  std::string audioOut;
+  uint64_t maxFrames = 0;
+  bool help = false;
+
+  // False with a message naming the bad option.
+  bool parse(int argc, const char* const* argv, std::string* error);
+  // The device configuration. The clock starts at --time, else at the host clock for
+  // interactive runs and at HostDevice::kScriptedEpoch for scripted ones.
+  DeviceConfig deviceConfig() const;
+  static const char* usage();
+};

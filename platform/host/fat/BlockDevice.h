@@ -1,0 +1,49 @@
+// A card seen as numbered 512-byte sectors. Counts every transfer, charges its device time
+// through FatHooks (SPI mode, one command per sector) and can be told to fail a chosen
+// transfer, as a pulled card does.
+#pragma once
+#include <cstdint>
+
+class BlockDevice {
+ public:
+  static constexpr uint32_t kSectorSize = 512;
+  // Device time of one sector on a 25 MHz SPI bus: the command, the card's access time and
+  // 512 bytes on the wire (0.16 ms); writes also wait for the card's programming.
+  static constexpr uint64_t kReadUs = 300;
+  static constexpr uint64_t kWriteUs = 1500;
+
+  virtual ~BlockDevice() = default;
+
+  uint64_t sectorCount() const { return sectors_; }
+  // False when the sector lies outside the card or the transfer fails.
+  bool read(uint64_t sector, uint8_t* out);
+  bool write(uint64_t sector, const uint8_t* data);
+
+  uint64_t readsDone() const { return reads_; }
+  uint64_t writesDone() const { return writes_; }
+  void resetCounters() { reads_ = writes_ = 0; }
+
+  // The k-th read (or write) from now on fails, and so does every transfer after it, read or
+  // write: the card is gone. 0 switches the fault off (and brings the card back).
+  void failReadAfter(uint64_t k) {
+    failRead_ = k ? reads_ + k : 0;
+    gone_ = false;
+  }
+  void failWriteAfter(uint64_t k) {
+    failWrite_ = k ? writes_ + k : 0;
+    gone_ = false;
+  }
+
+ protected:
+  void setSectorCount(uint64_t n) { sectors_ = n; }
+  virtual bool readRaw(uint64_t sector, uint8_t* out) = 0;
+  virtual bool writeRaw(uint64_t sector, const uint8_t* data) = 0;
+
+ private:
+  uint64_t sectors_ = 0;
+  uint64_t reads_ = 0;
+  uint64_t writes_ = 0;
+  uint64_t failRead_ = 0;
+  uint64_t failWrite_ = 0;
+  bool gone_ = false;
+};

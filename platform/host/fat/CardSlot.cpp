@@ -1,0 +1,88 @@
+#include "platform/host/fat/CardSlot.h"
+
+#include "platform/host/HostCard.h"
+#include "platform/ff.h"
+#include "platform/host/fat/CardImport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+CardSlot& CardSlot::instance() {
+  static CardSlot slot;
+  return slot;
+}
+
+bool CardSlot::insert(const std::string& imagePath, std::string* error) {
+  remove();
+  if (!image_.open(imagePath, false, error)) return false;
+  return true;
+}
+
+void CardSlot::remove() {
+  card_.unmount();
+  image_.close();
+  tried_ = false;
+  ++generation_;
+}
+
+int CardSlot::card(FatCard** out) {
+  *out = nullptr;
+  if (!image_.isOpen()) return FR_NOT_READY;
+  if (!tried_) {
+    mountResult_ = card_.mount(&image_);
+    tried_ = true;
+  }
+  if (mountResult_ != FR_OK) return mountResult_;
+  *out = &card_;
+  return FR_OK;
+}
+
+int CardSlot::cardType() {
+  if (!image_.isOpen() || image_.sectorCount() == 0) return 4;
+  FatCard* c;
+  int r = card(&c);
+  if (r == FR_DISK_ERR) return 4;
+  return image_.sectorCount() > (4194304ull) ? 3 : 2;
+}
+
+namespace HostCard {
+
+bool insertImage(const std::string& imagePath, std::string* error) {
+  return CardSlot::instance().insert(imagePath, error);
+}
+
+bool insertFolder(const std::string& hostDir, std::string* error) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(hostDir, ec)) {
+    *error = "no such folder: " + hostDir;
+    return false;
+  }
+  uint64_t need = CardImport::treeBytes(hostDir);
+  uint64_t mib = need / (1 << 20) * 5 / 4 + 64;
+  int fat = mib >= 512 ? 32 : 16;
+  char path[] = "/tmp/quernfold-card-XXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0) {
+    *error = "cannot make a temporary card image";
+    return false;
+  }
+  ::close(fd);
+  bool ok = CardImport::create(path, static_cast<uint32_t>(mib), fat, error);
+  CardSlot& slot = CardSlot::instance();
+  if (ok) ok = slot.insert(path, error);
+  ::unlink(path);  // the open image stays usable; nothing is left behind
+  if (!ok) return false;
+  FatCard* card;
+  int r = slot.card(&card);
+  if (r != FR_OK || !CardImport::importTree(*card, hostDir, "", error)) {
+    if (r != FR_OK) *error = "the new card cannot be mounted (result " + std::to_string(r) + ")";
+    slot.remove();
+    return false;
+  }
+  return true;
+}
+
+void remove() { CardSlot::instance().remove(); }
+
+}  // namespace HostCard

@@ -1,0 +1,306 @@
+#include "platform/host/fat/FatCard.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/ff.h"
+#include "platform/host/fat/FatHooks.h"
+#include "platform/host/fat/FatName.h"
+
+namespace {
+void put16(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void fillStat(const FatEntry& e, FatStat* out) {
+  out->size = e.isFolder() ? 0 : e.size;
+  out->date = e.date;
+  out->time = e.time;
+  out->attr = e.attr & 0x3F;
+  out->shortName = FatName::shortText(e.shortName, e.caseBits);
+  out->name = e.longName.empty() ? out->shortName : FatName::toUtf8(e.longName);
+}
+}  // namespace
+
+FatCard::~FatCard() { unmount(); }
+
+int FatCard::mount(BlockDevice* device) {
+  unmount();
+  return volume_.mount(device);
+}
+
+void FatCard::unmount() {
+  if (volume_.mounted()) {
+    for (auto& f : files_) f->sync();
+    volume_.sync();
+  }
+  files_.clear();
+  volume_.unmount();
+}
+
+int FatCard::ready() const { return volume_.mounted() ? FR_OK : FR_NO_FILESYSTEM; }
+
+bool FatCard::openForWrite(uint64_t sector, uint16_t offset) const {
+  for (const auto& f : files_) {
+    if ((f->mode() & FatFile::kWrite) && f->entrySector() == sector &&
+        f->entryOffset() == offset) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void FatCard::newModel(uint8_t attr, uint8_t model[32]) const {
+  std::memset(model, 0, 32);
+  uint16_t date, time;
+  FatVolume::stamp(FatHooks::now(), &date, &time);
+  model[11] = attr;
+  put16(model + 14, time);  // created
+  put16(model + 16, date);
+  put16(model + 18, date);  // last access
+  put16(model + 22, time);  // written
+  put16(model + 24, date);
+}
+
+int FatCard::open(const char* path, int flags, FatFile** out) {
+  *out = nullptr;
+  int r = ready();
+  if (r != FR_OK) return r;
+  unsigned mode = (flags & kReadWrite) ? FatFile::kRead | FatFile::kWrite
+                  : (flags & kWriteOnly) ? FatFile::kWrite : FatFile::kRead;
+  bool writing = mode & FatFile::kWrite;
+  FatLookup at;
+  r = volume_.lookup(path, &at);
+  if (r != FR_OK) return r;
+  if (at.isRoot) return FR_INVALID_NAME;
+  FatEntry entry;
+  if (!at.found) {
+    if (!(flags & kCreate) || !writing) return FR_NO_FILE;
+    uint8_t model[32];
+    newModel(0x20, model);
+    r = volume_.addEntry(at.parent, at.lastName, model, &entry);
+    if (r == FR_OK) r = volume_.sync();
+    if (r != FR_OK) return r;
+  } else {
+    entry = at.entry;
+    if (entry.isFolder()) return FR_NO_FILE;
+    if ((flags & kCreate) && (flags & kExclusive)) return FR_EXIST;
+    if (writing && (entry.attr & AM_RDO)) return FR_DENIED;
+    // One writer per file: two would each write their own chain back.
+    if (writing && openForWrite(entry.sector, entry.offset)) return FR_LOCKED;
+    if (writing && (flags & kTruncate) && (entry.size != 0 || entry.firstCluster != 0)) {
+      // The entry is emptied first, then its clusters are given back.
+      uint32_t chain = entry.firstCluster;
+      uint8_t raw[FatVolume::kSector];
+      if (!volume_.readData(entry.sector, raw)) return FR_DISK_ERR;
+      uint8_t model[32];
+      std::memcpy(model, raw + entry.offset, 32);
+      uint16_t date, time;
+      FatVolume::stamp(FatHooks::now(), &date, &time);
+      model[11] |= 0x20;
+      put16(model + 20, 0);
+      put16(model + 22, time);
+      put16(model + 24, date);
+      put16(model + 26, 0);
+      put16(model + 28, 0);
+      put16(model + 30, 0);
+      r = volume_.updateEntry(entry.sector, entry.offset, model);
+      if (r != FR_OK) return r;
+      if (volume_.validCluster(chain)) r = volume_.freeChain(chain);
+      if (r == FR_OK) r = volume_.sync();
+      if (r != FR_OK) return r;
+      entry.firstCluster = 0;
+      entry.size = 0;
+      entry.attr |= 0x20;
+    }
+  }
+  if (entry.firstCluster != 0 && !volume_.validCluster(entry.firstCluster)) return FR_INT_ERR;
+  auto file = std::make_unique<FatFile>(&volume_, entry, mode);
+  if (flags & kAppend) file->seek(0, 2);
+  *out = file.get();
+  files_.push_back(std::move(file));
+  return FR_OK;
+}
+
+int FatCard::close(FatFile* file) {
+  auto it = std::find_if(files_.begin(), files_.end(),
+                         [file](const std::unique_ptr<FatFile>& f) { return f.get() == file; });
+  if (it == files_.end()) return FR_INVALID_OBJECT;
+  int r = volume_.mounted() ? (*it)->sync() : FR_OK;
+  files_.erase(it);
+  return r;
+}
+
+int FatCard::stat(const char* path, FatStat* out) {
+  int r = ready();
+  if (r != FR_OK) return r;
+  FatLookup at;
+  r = volume_.lookup(path, &at);
+  if (r != FR_OK) return r;
+  if (at.isRoot) return FR_INVALID_NAME;
+  if (!at.found) return FR_NO_FILE;
+  fillStat(at.entry, out);
+  return FR_OK;
+}
+
+int FatCard::unlink(const char* path) {
+  int r = ready();
+  if (r != FR_OK) return r;
+  FatLookup at;
+  r = volume_.lookup(path, &at);
+  if (r != FR_OK) return r;
+  if (at.isRoot) return FR_INVALID_NAME;
+  if (!at.found) return FR_NO_FILE;
+  const FatEntry& e = at.entry;
+  if (e.attr & AM_RDO) return FR_DENIED;
+  if (openForWrite(e.sector, e.offset)) return FR_LOCKED;
+  if (e.isFolder()) {
+    if (!volume_.validCluster(e.firstCluster)) return FR_INT_ERR;
+    bool empty = false;
+    r = volume_.isEmptyFolder(e.firstCluster, &empty);
+    if (r != FR_OK) return r;
+    if (!empty) return FR_DENIED;
+  }
+  r = volume_.removeEntry(e);
+  if (r == FR_OK && volume_.validCluster(e.firstCluster)) r = volume_.freeChain(e.firstCluster);
+  int s = volume_.sync();
+  return r != FR_OK ? r : s;
+}
+
+int FatCard::rename(const char* from, const char* to) {
+  int r = ready();
+  if (r != FR_OK) return r;
+  FatLookup src;
+  r = volume_.lookup(from, &src);
+  if (r != FR_OK) return r;
+  if (src.isRoot) return FR_INVALID_NAME;
+  if (!src.found) return FR_NO_FILE;
+  FatLookup dst;
+  r = volume_.lookup(to, &dst);
+  if (r != FR_OK) return r;
+  if (dst.isRoot || dst.found) return FR_EXIST;
+  const FatEntry& e = src.entry;
+  if (openForWrite(e.sector, e.offset)) return FR_LOCKED;
+  bool moved = dst.parent != src.parent;
+  if (e.isFolder() && moved) {
+    // A folder never goes into itself or below itself: that would cut it off in a loop.
+    if (std::find(dst.trail.begin(), dst.trail.end(), e.firstCluster) != dst.trail.end()) {
+      return FR_DENIED;
+    }
+  }
+  uint8_t raw[FatVolume::kSector];
+  if (!volume_.readData(e.sector, raw)) return FR_DISK_ERR;
+  uint8_t model[32];
+  std::memcpy(model, raw + e.offset, 32);
+  FatEntry added;
+  r = volume_.addEntry(dst.parent, dst.lastName, model, &added);
+  if (r != FR_OK) {
+    volume_.sync();
+    return r;
+  }
+  // The old entry goes next; a cut here leaves two entries for the same data.
+  r = volume_.removeEntry(e);
+  if (r != FR_OK) {
+    volume_.sync();
+    return r;
+  }
+  if (e.isFolder() && moved && volume_.validCluster(e.firstCluster)) {
+    // Last, the moved folder's ".." names its new parent (0 for the root). A cut before this
+    // leaves a stale "..", which no listing or path uses.
+    uint64_t lba = volume_.clusterSector(e.firstCluster);
+    uint8_t s[FatVolume::kSector];
+    if (!volume_.readData(lba, s)) {
+      volume_.sync();
+      return FR_DISK_ERR;
+    }
+    uint8_t* dotdot = s + 32;
+    if (std::memcmp(dotdot, "..         ", 11) == 0) {
+      uint32_t parent = dst.parent == volume_.rootFolder() ? 0 : dst.parent;
+      uint8_t m[32];
+      std::memcpy(m, dotdot, 32);
+      put16(m + 20, volume_.fatType() == 32 ? parent >> 16 : 0);
+      put16(m + 26, parent & 0xFFFF);
+      r = volume_.updateEntry(lba, 32, m);
+      if (r != FR_OK) return r;
+    }
+  }
+  return volume_.sync();
+}
+
+int FatCard::mkdir(const char* path) {
+  int r = ready();
+  if (r != FR_OK) return r;
+  FatLookup at;
+  r = volume_.lookup(path, &at);
+  if (r != FR_OK) return r;
+  if (at.isRoot || at.found) return FR_EXIST;
+  uint32_t c;
+  r = volume_.allocate(0, &c);
+  if (r != FR_OK) {
+    volume_.sync();
+    return r;
+  }
+  uint8_t model[32];
+  newModel(0x10, model);
+  uint8_t s[FatVolume::kSector] = {};
+  std::memcpy(s, model, 32);
+  std::memcpy(s, ".          ", 11);
+  put16(s + 20, volume_.fatType() == 32 ? c >> 16 : 0);
+  put16(s + 26, c & 0xFFFF);
+  std::memcpy(s + 32, model, 32);
+  std::memcpy(s + 32, "..         ", 11);
+  uint32_t parent = at.parent == volume_.rootFolder() ? 0 : at.parent;
+  put16(s + 32 + 20, volume_.fatType() == 32 ? parent >> 16 : 0);
+  put16(s + 32 + 26, parent & 0xFFFF);
+  uint64_t lba = volume_.clusterSector(c);
+  bool ok = volume_.writeData(lba, s);
+  std::memset(s, 0, sizeof s);
+  for (uint32_t i = 1; ok && i < volume_.sectorsPerCluster(); ++i) ok = volume_.writeData(lba + i, s);
+  if (!ok) {
+    volume_.freeChain(c);
+    volume_.sync();
+    return FR_DISK_ERR;
+  }
+  put16(model + 20, volume_.fatType() == 32 ? c >> 16 : 0);
+  put16(model + 26, c & 0xFFFF);
+  r = volume_.addEntry(at.parent, at.lastName, model, nullptr);
+  if (r != FR_OK) {
+    volume_.freeChain(c);
+    volume_.sync();
+    return r;
+  }
+  return volume_.sync();
+}
+
+int FatCard::openFolder(const char* path, FatDirCursor* out) {
+  int r = ready();
+  if (r != FR_OK) return r;
+  FatLookup at;
+  r = volume_.lookup(path, &at);
+  if (r != FR_OK) return r;
+  if (at.isRoot) {
+    volume_.openFolder(volume_.rootFolder(), out);
+    return FR_OK;
+  }
+  if (!at.found) return FR_NO_PATH;
+  if (!at.entry.isFolder()) return FR_NO_PATH;
+  uint32_t start = at.entry.firstCluster;
+  if (start == 0 && volume_.fatType() != 32) {
+    start = 0;
+  } else if (!volume_.validCluster(start)) {
+    return FR_INT_ERR;
+  }
+  volume_.openFolder(start == 0 ? volume_.rootFolder() : start, out);
+  return FR_OK;
+}
+
+int FatCard::readFolder(FatDirCursor* cursor, FatStat* out) {
+  int r = ready();
+  if (r != FR_OK) return r;
+  FatEntry e;
+  r = volume_.next(cursor, &e);
+  if (r != FR_OK) return r;
+  fillStat(e, out);
+  return FR_OK;
+}

@@ -1,0 +1,823 @@
+#include "platform/host/fat/FatVolume.h"
+
+#include <cstring>
+
+#include "platform/ff.h"
+#include "platform/host/fat/FatName.h"
+
+namespace {
+
+uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+void put16(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+void put32(uint8_t* p, uint32_t v) {
+  put16(p, v);
+  put16(p + 2, v >> 16);
+}
+
+constexpr uint8_t kDeleted = 0xE5;
+constexpr uint8_t kLongSlot = 0x0F;
+
+}  // namespace
+
+std::u16string FatEntry::name() const {
+  if (!longName.empty()) return longName;
+  return FatName::shortText16(shortName, caseBits);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mounting
+
+int FatVolume::mount(BlockDevice* device) {
+  unmount();
+  device_ = device;
+  uint8_t* boot = sector(0);
+  if (!boot) {
+    unmount();
+    return FR_DISK_ERR;
+  }
+  int r = tryMount(0);
+  if (r == FR_OK) return FR_OK;
+  // A partition table: the first FAT partition.
+  boot = sector(0);
+  if (!boot) {
+    unmount();
+    return FR_DISK_ERR;
+  }
+  uint8_t table[64];
+  bool signature = boot[510] == 0x55 && boot[511] == 0xAA;
+  std::memcpy(table, boot + 446, 64);
+  if (signature) {
+    for (int i = 0; i < 4; ++i) {
+      const uint8_t* e = table + 16 * i;
+      uint8_t kind = e[4];
+      uint32_t first = le32(e + 8);
+      if (kind == 0 || kind == 0xEE || first == 0) continue;
+      if (tryMount(first) == FR_OK) return FR_OK;
+    }
+  }
+  unmount();
+  return FR_NO_FILESYSTEM;
+}
+
+void FatVolume::unmount() {
+  device_ = nullptr;
+  for (auto& s : cache_) s.valid = s.dirtyFat = false;
+  type_ = 0;
+  freeCount_ = 0xFFFFFFFF;
+  fsInfoDirty_ = false;
+}
+
+int FatVolume::tryMount(uint64_t start) {
+  type_ = 0;
+  uint8_t* b = sector(start);
+  if (!b) return FR_DISK_ERR;
+  if (b[510] != 0x55 || b[511] != 0xAA) return FR_NO_FILESYSTEM;
+  if (b[0] != 0xEB && b[0] != 0xE9) return FR_NO_FILESYSTEM;
+  uint32_t bytesPerSector = le16(b + 11);
+  uint32_t spc = b[13];
+  uint32_t reserved = le16(b + 14);
+  uint32_t fats = b[16];
+  uint32_t rootEntries = le16(b + 17);
+  uint32_t total = le16(b + 19);
+  if (total == 0) total = le32(b + 32);
+  uint32_t fatSize = le16(b + 22);
+  bool big = fatSize == 0;
+  if (big) fatSize = le32(b + 36);
+  if (bytesPerSector != kSector) return FR_NO_FILESYSTEM;
+  if (spc == 0 || (spc & (spc - 1)) != 0) return FR_NO_FILESYSTEM;
+  if (reserved == 0 || fats == 0 || fats > 4 || fatSize == 0 || total == 0) {
+    return FR_NO_FILESYSTEM;
+  }
+  uint64_t rootSectors = (static_cast<uint64_t>(rootEntries) * 32 + kSector - 1) / kSector;
+  uint64_t meta = reserved + static_cast<uint64_t>(fats) * fatSize + rootSectors;
+  if (meta >= total) return FR_NO_FILESYSTEM;
+  if (start + total > device_->sectorCount()) return FR_NO_FILESYSTEM;  // a cut-off image
+  uint64_t clusters = (total - meta) / spc;
+  if (clusters == 0) return FR_NO_FILESYSTEM;
+  int type = clusters < 4085 ? 12 : clusters < 65525 ? 16 : 32;
+  if (type == 32) {
+    if (!big || rootEntries != 0) return FR_NO_FILESYSTEM;
+    if (clusters > 0x0FFFFFF5) return FR_NO_FILESYSTEM;
+  } else if (rootEntries == 0) {
+    return FR_NO_FILESYSTEM;
+  }
+  // The FAT must have an entry for every cluster.
+  uint64_t fatBytes = static_cast<uint64_t>(fatSize) * kSector;
+  uint64_t needed = type == 12 ? ((clusters + 2) * 3 + 1) / 2 : (clusters + 2) * (type / 8);
+  if (fatBytes < needed) return FR_NO_FILESYSTEM;
+
+  start_ = start;
+  sectorsPerCluster_ = spc;
+  reserved_ = reserved;
+  fats_ = fats;
+  fatSize_ = fatSize;
+  rootEntries_ = rootEntries;
+  rootStart_ = start + reserved + static_cast<uint64_t>(fats) * fatSize;
+  dataStart_ = start + meta;
+  clusters_ = static_cast<uint32_t>(clusters);
+  activeFat_ = 0;
+  mirror_ = true;
+  rootCluster_ = 0;
+  fsInfo_ = 0;
+  freeCount_ = 0xFFFFFFFF;
+  nextFree_ = 2;
+  fsInfoDirty_ = false;
+  if (type == 32) {
+    uint32_t flags = le16(b + 40);
+    if (flags & 0x80) {
+      mirror_ = false;
+      activeFat_ = flags & 0x0F;
+      if (activeFat_ >= fats) return FR_NO_FILESYSTEM;
+    }
+    rootCluster_ = le32(b + 44);
+    uint32_t info = le16(b + 48);
+    type_ = 32;  // validCluster() and sector() below need the geometry
+    if (!validCluster(rootCluster_)) {
+      type_ = 0;
+      return FR_NO_FILESYSTEM;
+    }
+    if (info >= 1 && info < reserved) {
+      uint8_t* s = sector(start + info);
+      if (s && le32(s) == 0x41615252 && le32(s + 484) == 0x61417272) {
+        fsInfo_ = info;
+        uint32_t count = le32(s + 488);
+        uint32_t hint = le32(s + 492);
+        if (count <= clusters_) freeCount_ = count;
+        if (validCluster(hint)) nextFree_ = hint;
+      }
+    }
+  }
+  type_ = type;
+  return FR_OK;
+}
+
+int FatVolume::freeClusters(uint32_t* out) {
+  if (freeCount_ != 0xFFFFFFFF) {
+    *out = freeCount_;
+    return FR_OK;
+  }
+  uint32_t n = 0;
+  for (uint32_t c = 2; c <= clusters_ + 1; ++c) {
+    uint32_t v;
+    int r = getFat(c, &v);
+    if (r != FR_OK) return r;
+    if (v == 0) ++n;
+  }
+  *out = n;
+  if (type_ == 32) freeCount_ = n;  // kept from now on (FSInfo is rewritten at the next sync)
+  return FR_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The sector cache: a few sectors, folders written through, one FAT sector held back.
+
+uint8_t* FatVolume::sector(uint64_t lba) {
+  if (!device_) return nullptr;
+  Slot* victim = nullptr;
+  for (auto& s : cache_) {
+    if (s.valid && s.lba == lba) {
+      s.age = ++clock_;
+      return s.data;
+    }
+  }
+  for (auto& s : cache_) {
+    if (!s.valid) {
+      victim = &s;
+      break;
+    }
+    if (!victim || s.age < victim->age) victim = &s;
+  }
+  if (victim->valid && victim->dirtyFat) {
+    if (writeFatSector(*victim) != FR_OK) return nullptr;
+  }
+  victim->valid = false;
+  if (!device_->read(lba, victim->data)) return nullptr;
+  victim->valid = true;
+  victim->dirtyFat = false;
+  victim->lba = lba;
+  victim->age = ++clock_;
+  return victim->data;
+}
+
+int FatVolume::writeFatSector(Slot& slot) {
+  uint64_t rel = slot.lba - (start_ + reserved_ + static_cast<uint64_t>(activeFat_) * fatSize_);
+  for (uint32_t copy = 0; copy < fats_; ++copy) {
+    if (!mirror_ && copy != activeFat_) continue;
+    uint64_t lba = start_ + reserved_ + static_cast<uint64_t>(copy) * fatSize_ + rel;
+    if (!device_->write(lba, slot.data)) return FR_DISK_ERR;
+  }
+  slot.dirtyFat = false;
+  return FR_OK;
+}
+
+int FatVolume::flushFat() {
+  for (auto& s : cache_) {
+    if (s.valid && s.dirtyFat) {
+      int r = writeFatSector(s);
+      if (r != FR_OK) return r;
+    }
+  }
+  return FR_OK;
+}
+
+int FatVolume::markFat(uint64_t lba) {
+  Slot* mine = nullptr;
+  for (auto& s : cache_) {
+    if (s.valid && s.lba == lba) mine = &s;
+  }
+  if (!mine) return FR_INT_ERR;
+  for (auto& s : cache_) {
+    if (&s != mine && s.valid && s.dirtyFat) {
+      int r = writeFatSector(s);
+      if (r != FR_OK) return r;
+    }
+  }
+  mine->dirtyFat = true;
+  return FR_OK;
+}
+
+int FatVolume::commit(uint64_t lba) {
+  Slot* mine = nullptr;
+  for (auto& s : cache_) {
+    if (s.valid && s.lba == lba) mine = &s;
+  }
+  if (!mine) return FR_INT_ERR;
+  int r = flushFat();
+  if (r != FR_OK) return r;
+  if (!device_->write(lba, mine->data)) return FR_DISK_ERR;
+  return FR_OK;
+}
+
+bool FatVolume::readData(uint64_t lba, uint8_t* out) {
+  if (!device_) return false;
+  for (auto& s : cache_) {
+    if (s.valid && s.lba == lba) {
+      std::memcpy(out, s.data, kSector);
+      return true;
+    }
+  }
+  return device_->read(lba, out);
+}
+
+bool FatVolume::writeData(uint64_t lba, const uint8_t* data) {
+  if (!device_) return false;
+  for (auto& s : cache_) {
+    if (s.valid && s.lba == lba) std::memcpy(s.data, data, kSector);
+  }
+  return device_->write(lba, data);
+}
+
+int FatVolume::sync() {
+  if (!device_) return FR_NOT_READY;
+  int r = flushFat();
+  if (r != FR_OK) return r;
+  if (type_ == 32 && fsInfo_ && fsInfoDirty_) {
+    uint8_t* s = sector(start_ + fsInfo_);
+    if (!s) return FR_DISK_ERR;
+    put32(s + 488, freeCount_);
+    put32(s + 492, nextFree_);
+    r = commit(start_ + fsInfo_);
+    if (r != FR_OK) return r;
+    fsInfoDirty_ = false;
+  }
+  return FR_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The FAT
+
+uint32_t FatVolume::endMark() const {
+  return type_ == 12 ? 0xFFF : type_ == 16 ? 0xFFFF : 0x0FFFFFFF;
+}
+
+bool FatVolume::isEnd(uint32_t v) const {
+  return v >= (type_ == 12 ? 0xFF8u : type_ == 16 ? 0xFFF8u : 0x0FFFFFF8u);
+}
+
+int FatVolume::getFat(uint32_t c, uint32_t* value) {
+  if (c > clusters_ + 1) return FR_INT_ERR;
+  uint64_t base = start_ + reserved_ + static_cast<uint64_t>(activeFat_) * fatSize_;
+  if (type_ == 12) {
+    uint32_t off = c + c / 2;
+    uint8_t* s = sector(base + off / kSector);
+    if (!s) return FR_DISK_ERR;
+    uint32_t lo = s[off % kSector];
+    s = sector(base + (off + 1) / kSector);
+    if (!s) return FR_DISK_ERR;
+    uint32_t w = lo | (static_cast<uint32_t>(s[(off + 1) % kSector]) << 8);
+    *value = (c & 1) ? (w >> 4) : (w & 0xFFF);
+    return FR_OK;
+  }
+  uint32_t width = type_ / 8;
+  uint64_t off = static_cast<uint64_t>(c) * width;
+  uint8_t* s = sector(base + off / kSector);
+  if (!s) return FR_DISK_ERR;
+  const uint8_t* p = s + off % kSector;
+  *value = type_ == 16 ? le16(p) : (le32(p) & 0x0FFFFFFF);
+  return FR_OK;
+}
+
+int FatVolume::setFat(uint32_t c, uint32_t value) {
+  if (c < 2 || c > clusters_ + 1) return FR_INT_ERR;
+  uint64_t base = start_ + reserved_ + static_cast<uint64_t>(activeFat_) * fatSize_;
+  if (type_ == 12) {
+    uint32_t off = c + c / 2;
+    for (int k = 0; k < 2; ++k) {
+      uint64_t lba = base + (off + k) / kSector;
+      uint8_t* s = sector(lba);
+      if (!s) return FR_DISK_ERR;
+      uint8_t& byte = s[(off + k) % kSector];
+      if (k == 0) {
+        byte = (c & 1) ? static_cast<uint8_t>((byte & 0x0F) | ((value << 4) & 0xF0))
+                       : static_cast<uint8_t>(value);
+      } else {
+        byte = (c & 1) ? static_cast<uint8_t>(value >> 4)
+                       : static_cast<uint8_t>((byte & 0xF0) | ((value >> 8) & 0x0F));
+      }
+      int r = markFat(lba);
+      if (r != FR_OK) return r;
+    }
+    return FR_OK;
+  }
+  uint32_t width = type_ / 8;
+  uint64_t off = static_cast<uint64_t>(c) * width;
+  uint64_t lba = base + off / kSector;
+  uint8_t* s = sector(lba);
+  if (!s) return FR_DISK_ERR;
+  uint8_t* p = s + off % kSector;
+  if (type_ == 16) {
+    put16(p, value);
+  } else {
+    put32(p, (le32(p) & 0xF0000000) | (value & 0x0FFFFFFF));
+  }
+  return markFat(lba);
+}
+
+int FatVolume::nextCluster(uint32_t c, uint32_t* next) {
+  if (!validCluster(c)) return FR_INT_ERR;
+  uint32_t v;
+  int r = getFat(c, &v);
+  if (r != FR_OK) return r;
+  if (isEnd(v)) {
+    *next = 0;
+    return FR_OK;
+  }
+  if (!validCluster(v)) return FR_INT_ERR;  // free, bad or outside the volume
+  *next = v;
+  return FR_OK;
+}
+
+int FatVolume::allocate(uint32_t prev, uint32_t* out) {
+  if (freeCount_ == 0) return FR_DENIED;
+  uint32_t span = clusters_;
+  uint32_t c = validCluster(nextFree_) ? nextFree_ : 2;
+  for (uint32_t i = 0; i < span; ++i, ++c) {
+    if (c > clusters_ + 1) c = 2;
+    uint32_t v;
+    int r = getFat(c, &v);
+    if (r != FR_OK) return r;
+    if (v != 0) continue;
+    r = setFat(c, endMark());
+    if (r != FR_OK) return r;
+    if (prev) {
+      r = setFat(prev, c);
+      if (r != FR_OK) return r;
+    }
+    if (freeCount_ != 0xFFFFFFFF) --freeCount_;
+    nextFree_ = c + 1 > clusters_ + 1 ? 2 : c + 1;
+    fsInfoDirty_ = true;
+    *out = c;
+    return FR_OK;
+  }
+  if (freeCount_ != 0xFFFFFFFF && freeCount_ != 0) {
+    freeCount_ = 0;
+    fsInfoDirty_ = true;
+  }
+  return FR_DENIED;
+}
+
+int FatVolume::link(uint32_t prev, uint32_t next) { return setFat(prev, next); }
+
+int FatVolume::freeChain(uint32_t first) {
+  uint32_t c = first;
+  for (uint32_t steps = 0; c && steps <= clusters_; ++steps) {
+    if (!validCluster(c)) return FR_INT_ERR;
+    uint32_t v;
+    int r = getFat(c, &v);
+    if (r != FR_OK) return r;
+    if (v == 0) return FR_OK;  // already free: the chain was broken, stop here
+    r = setFat(c, 0);
+    if (r != FR_OK) return r;
+    if (freeCount_ != 0xFFFFFFFF) ++freeCount_;
+    fsInfoDirty_ = true;
+    c = isEnd(v) ? 0 : v;
+  }
+  return FR_OK;
+}
+
+void FatVolume::stamp(std::time_t t, uint16_t* date, uint16_t* time) {
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  int year = tm.tm_year + 1900;
+  if (year < 1980) {
+    *date = (1 << 5) | 1;
+    *time = 0;
+    return;
+  }
+  if (year > 2107) {
+    *date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
+    *time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
+    return;
+  }
+  *date = static_cast<uint16_t>(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+  *time = static_cast<uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Folders
+
+void FatVolume::openFolder(uint32_t start, FatDirCursor* cursor) const {
+  *cursor = FatDirCursor{};
+  cursor->start = start;
+  cursor->cluster = start;
+}
+
+int FatVolume::locate(FatDirCursor* cur, uint64_t* lba, uint16_t* offset) {
+  if (cur->index >= kMaxEntries) return FR_NO_FILE;
+  if (cur->start == 0) {
+    if (type_ == 32) return FR_INT_ERR;
+    if (cur->index >= rootEntries_) return FR_NO_FILE;
+    *lba = rootStart_ + cur->index / 16;
+    *offset = static_cast<uint16_t>((cur->index % 16) * 32);
+    return FR_OK;
+  }
+  uint32_t perCluster = clusterBytes() / 32;
+  uint32_t want = cur->index / perCluster;
+  if (cur->cluster == 0 || cur->clusterIndex > want) {
+    cur->cluster = cur->start;
+    cur->clusterIndex = 0;
+  }
+  while (cur->clusterIndex < want) {
+    uint32_t n;
+    int r = nextCluster(cur->cluster, &n);
+    if (r != FR_OK) return r;
+    if (n == 0) return FR_NO_FILE;
+    cur->cluster = n;
+    ++cur->clusterIndex;
+  }
+  if (!validCluster(cur->cluster)) return FR_INT_ERR;
+  uint32_t within = cur->index % perCluster;
+  *lba = clusterSector(cur->cluster) + within / 16;
+  *offset = static_cast<uint16_t>((within % 16) * 32);
+  return FR_OK;
+}
+
+int FatVolume::advance(FatDirCursor* cur) {
+  ++cur->index;
+  return FR_OK;
+}
+
+int FatVolume::next(FatDirCursor* cur, FatEntry* out, bool withDots) {
+  std::u16string lfn;
+  uint8_t lfnSum = 0;
+  int expect = 0;  // the order number the next long-name slot must have; 0 = none pending
+  uint32_t lfnFirst = 0;
+  char16_t buf[260];
+  size_t lfnLen = 0;
+  for (;;) {
+    uint64_t lba;
+    uint16_t off;
+    int r = locate(cur, &lba, &off);
+    if (r != FR_OK) return r;
+    const uint8_t* s = sector(lba);
+    if (!s) return FR_DISK_ERR;
+    const uint8_t* e = s + off;
+    uint32_t here = cur->index;
+    advance(cur);
+    if (e[0] == 0) {
+      cur->index = kMaxEntries;  // the end mark: nothing follows
+      return FR_NO_FILE;
+    }
+    if (e[0] == kDeleted) {
+      expect = 0;
+      continue;
+    }
+    uint8_t attr = e[11];
+    if ((attr & 0x3F) == kLongSlot) {
+      uint8_t ord = e[0];
+      if (ord & 0x40) {
+        ord &= 0x3F;
+        if (ord == 0 || ord > 20) {
+          expect = 0;
+          continue;
+        }
+        expect = ord;
+        lfnSum = e[13];
+        lfnFirst = here;
+        lfnLen = 0;
+        for (auto& c : buf) c = 0;
+      } else if (expect == 0 || ord != expect || e[13] != lfnSum) {
+        expect = 0;
+        continue;
+      }
+      static const int pos[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
+      size_t at = static_cast<size_t>(ord - 1) * 13;
+      for (int k = 0; k < 13; ++k) {
+        char16_t ch = static_cast<char16_t>(le16(e + pos[k]));
+        buf[at + k] = ch;
+        if (ch == 0) break;
+        if (at + k + 1 > lfnLen) lfnLen = at + k + 1;
+      }
+      expect = ord - 1;
+      if (expect == 0) expect = -1;  // complete: the 8.3 slot must follow
+      continue;
+    }
+    // An 8.3 slot.
+    bool dot = e[0] == '.';
+    if ((attr & 0x08) || (dot && !withDots)) {
+      expect = 0;
+      continue;
+    }
+    FatEntry& en = *out;
+    en.longName.clear();
+    std::memcpy(en.shortName, e, 11);
+    if (expect == -1 && FatName::checksum(e) == lfnSum) {
+      size_t n = 0;
+      while (n < lfnLen && buf[n] != 0) ++n;
+      en.longName.assign(buf, n);
+      en.firstSlot = lfnFirst;
+    } else {
+      en.firstSlot = here;
+    }
+    en.attr = attr;
+    en.caseBits = e[12] & (FatName::kLowerBase | FatName::kLowerExt);
+    en.firstCluster = type_ == 32 ? (static_cast<uint32_t>(le16(e + 20)) << 16) | le16(e + 26)
+                                  : le16(e + 26);
+    en.size = le32(e + 28);
+    en.time = le16(e + 22);
+    en.date = le16(e + 24);
+    en.folder = cur->start;
+    en.slot = here;
+    en.sector = lba;
+    en.offset = off;
+    return FR_OK;
+  }
+}
+
+int FatVolume::find(uint32_t folder, const std::u16string& name, FatEntry* out) {
+  FatDirCursor cur;
+  openFolder(folder, &cur);
+  for (;;) {
+    int r = next(&cur, out);
+    if (r != FR_OK) return r;
+    if ((!out->longName.empty() && FatName::same(out->longName, name)) ||
+        FatName::same(FatName::shortText16(out->shortName, 0), name)) {
+      return FR_OK;
+    }
+  }
+}
+
+int FatVolume::lookup(const char* path, FatLookup* out) {
+  *out = FatLookup{};
+  uint32_t folder = rootFolder();
+  out->trail.push_back(folder);
+  const char* p = path;
+  auto sep = [](char c) { return c == '/' || c == '\\'; };
+  while (*p && sep(*p)) ++p;
+  if (!*p) {
+    out->isRoot = true;
+    out->found = true;
+    out->parent = folder;
+    return FR_OK;
+  }
+  for (;;) {
+    const char* end = p;
+    while (*end && !sep(*end)) ++end;
+    std::u16string name;
+    if (!FatName::parse(p, static_cast<size_t>(end - p), &name)) return FR_INVALID_NAME;
+    const char* rest = end;
+    while (*rest && sep(*rest)) ++rest;
+    bool last = !*rest;
+    FatEntry e;
+    int r = find(folder, name, &e);
+    if (r != FR_OK && r != FR_NO_FILE) return r;
+    if (last) {
+      out->parent = folder;
+      out->lastName = name;
+      out->found = r == FR_OK;
+      if (out->found) out->entry = e;
+      return FR_OK;
+    }
+    if (r == FR_NO_FILE || !e.isFolder()) return FR_NO_PATH;
+    if (e.firstCluster == 0 && type_ != 32) {
+      folder = 0;  // a ".." style link to the root
+    } else if (!validCluster(e.firstCluster)) {
+      return FR_INT_ERR;
+    } else {
+      folder = e.firstCluster;
+    }
+    out->trail.push_back(folder);
+    p = rest;
+  }
+}
+
+int FatVolume::isEmptyFolder(uint32_t start, bool* empty) {
+  FatDirCursor cur;
+  openFolder(start, &cur);
+  FatEntry e;
+  int r = next(&cur, &e);
+  if (r == FR_NO_FILE) {
+    *empty = true;
+    return FR_OK;
+  }
+  if (r != FR_OK) return r;
+  *empty = false;
+  return FR_OK;
+}
+
+int FatVolume::shortNameUsed(uint32_t folder, const uint8_t name[11], bool* used) {
+  FatDirCursor cur;
+  openFolder(folder, &cur);
+  FatEntry e;
+  for (;;) {
+    int r = next(&cur, &e, true);
+    if (r == FR_NO_FILE) {
+      *used = false;
+      return FR_OK;
+    }
+    if (r != FR_OK) return r;
+    if (std::memcmp(e.shortName, name, 11) == 0) {
+      *used = true;
+      return FR_OK;
+    }
+  }
+}
+
+int FatVolume::growFolder(FatDirCursor* cur) {
+  // cur->cluster is the last cluster of the folder.
+  uint32_t fresh;
+  int r = allocate(0, &fresh);
+  if (r != FR_OK) return r;
+  uint8_t zero[kSector] = {};
+  for (uint32_t i = 0; i < sectorsPerCluster_; ++i) {
+    if (!writeData(clusterSector(fresh) + i, zero)) return FR_DISK_ERR;
+  }
+  return link(cur->cluster, fresh);
+}
+
+int FatVolume::addEntry(uint32_t folder, const std::u16string& name, const uint8_t model[32],
+                        FatEntry* out) {
+  uint8_t shortName[11];
+  uint8_t caseBits = 0;
+  bool needsLong = false;
+  bool fits = FatName::toShort(name, shortName, &caseBits, &needsLong);
+  if (!fits) {
+    uint8_t basis[11];
+    std::memcpy(basis, shortName, 11);
+    int n = 1;
+    for (; n < 100; ++n) {
+      FatName::withTail(basis, name, n, shortName);
+      bool used;
+      int r = shortNameUsed(folder, shortName, &used);
+      if (r != FR_OK) return r;
+      if (!used) break;
+    }
+    if (n == 100) return FR_DENIED;
+    needsLong = true;
+    caseBits = 0;
+  }
+  uint32_t longSlots = needsLong ? static_cast<uint32_t>((name.size() + 12) / 13) : 0;
+  uint32_t wanted = longSlots + 1;
+
+  // A run of free slots, growing the folder when it is full.
+  FatDirCursor cur;
+  openFolder(folder, &cur);
+  uint32_t runStart = 0, run = 0;
+  struct Where {
+    uint64_t lba;
+    uint16_t off;
+  };
+  std::vector<Where> where;
+  bool atEnd = false;
+  while (run < wanted) {
+    uint64_t lba;
+    uint16_t off;
+    int r = locate(&cur, &lba, &off);
+    if (r == FR_NO_FILE) {
+      if (folder == 0 || cur.index >= kMaxEntries) return FR_DENIED;
+      r = growFolder(&cur);
+      if (r != FR_OK) return r;
+      continue;
+    }
+    if (r != FR_OK) return r;
+    uint8_t first;
+    if (atEnd) {
+      first = 0;
+    } else {
+      const uint8_t* s = sector(lba);
+      if (!s) return FR_DISK_ERR;
+      first = s[off];
+      if (first == 0) atEnd = true;
+    }
+    if (first == 0 || first == kDeleted) {
+      if (run == 0) {
+        runStart = cur.index;
+        where.clear();
+      }
+      where.push_back({lba, off});
+      ++run;
+    } else {
+      run = 0;
+    }
+    ++cur.index;
+  }
+
+  // Slot contents, then the sectors written from the last to the first: the 8.3 slot (last
+  // in the run) reaches the card before its long-name slots.
+  uint8_t sum = FatName::checksum(shortName);
+  auto fill = [&](uint32_t i, uint8_t* e) {
+    std::memset(e, 0, 32);
+    if (i == longSlots) {
+      std::memcpy(e, shortName, 11);
+      std::memcpy(e + 11, model + 11, 21);
+      e[12] = static_cast<uint8_t>((model[12] & ~(FatName::kLowerBase | FatName::kLowerExt)) |
+                                   caseBits);
+      return;
+    }
+    uint32_t ord = longSlots - i;
+    e[0] = static_cast<uint8_t>(ord | (i == 0 ? 0x40 : 0));
+    e[11] = kLongSlot;
+    e[13] = sum;
+    static const int pos[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
+    size_t at = static_cast<size_t>(ord - 1) * 13;
+    for (int k = 0; k < 13; ++k) {
+      uint16_t ch = at + k < name.size() ? name[at + k] : at + k == name.size() ? 0 : 0xFFFF;
+      put16(e + pos[k], ch);
+    }
+  };
+  size_t i = where.size();
+  while (i > 0) {
+    uint64_t lba = where[i - 1].lba;
+    uint8_t* s = sector(lba);
+    if (!s) return FR_DISK_ERR;
+    while (i > 0 && where[i - 1].lba == lba) {
+      fill(static_cast<uint32_t>(i - 1), s + where[i - 1].off);
+      --i;
+    }
+    int r = commit(lba);
+    if (r != FR_OK) return r;
+  }
+  if (out) {
+    FatDirCursor at;
+    openFolder(folder, &at);
+    at.index = runStart;
+    int r = next(&at, out, true);
+    if (r != FR_OK) return r;
+  }
+  return FR_OK;
+}
+
+int FatVolume::removeEntry(const FatEntry& entry) {
+  FatDirCursor cur;
+  openFolder(entry.folder, &cur);
+  struct Where {
+    uint64_t lba;
+    uint16_t off;
+  };
+  std::vector<Where> where;
+  for (cur.index = entry.firstSlot; cur.index <= entry.slot; ++cur.index) {
+    uint64_t lba;
+    uint16_t off;
+    int r = locate(&cur, &lba, &off);
+    if (r != FR_OK) return r == FR_NO_FILE ? FR_INT_ERR : r;
+    where.push_back({lba, off});
+  }
+  // The 8.3 slot's sector first: the entry disappears at once.
+  size_t i = where.size();
+  while (i > 0) {
+    uint64_t lba = where[i - 1].lba;
+    uint8_t* s = sector(lba);
+    if (!s) return FR_DISK_ERR;
+    while (i > 0 && where[i - 1].lba == lba) {
+      s[where[i - 1].off] = kDeleted;
+      --i;
+    }
+    int r = commit(lba);
+    if (r != FR_OK) return r;
+  }
+  return FR_OK;
+}
+
+int FatVolume::updateEntry(uint64_t lba, uint16_t offset, const uint8_t model[32]) {
+  uint8_t* s = sector(lba);
+  if (!s) return FR_DISK_ERR;
+  std::memcpy(s + offset + 11, model + 11, 21);
+  return commit(lba);
+}

@@ -1,0 +1,172 @@
+// A FAT12/16/32 volume with long names on a block device: the boot sector and its geometry,
+// the cluster chains in every FAT copy, FSInfo, folders and their entries, paths.
+//
+// Order of writes (what a card pulled at any moment leaves behind):
+//  - sectors of the FAT reach the card before any directory entry that points into them;
+//    a new cluster is marked end-of-chain before the cluster in front of it is linked to it,
+//    and a new folder cluster is zeroed before it becomes part of a folder;
+//  - when clusters are given back, the directory entry is changed first and the chain freed
+//    afterwards;
+//  - each FAT sector is written to every FAT copy in turn, FSInfo last;
+//  - a new entry goes before the old one is removed when an entry is renamed or moved.
+// A cut thus leaves at worst clusters that no entry uses, FAT copies that differ, or (inside a
+// rename) two entries for the same data; the file being written may come back shorter.
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/host/fat/BlockDevice.h"
+
+// One entry of a folder as found there.
+struct FatEntry {
+  std::u16string longName;  // empty when the entry has none
+  uint8_t shortName[11] = {};
+  uint8_t attr = 0;
+  uint8_t caseBits = 0;
+  uint32_t firstCluster = 0;
+  uint32_t size = 0;
+  uint16_t time = 0;
+  uint16_t date = 0;
+  uint32_t folder = 0;      // first cluster of the folder holding it (0: fixed root)
+  uint32_t firstSlot = 0;   // index of its first slot (the long-name slots come first)
+  uint32_t slot = 0;        // index of its 8.3 slot
+  uint64_t sector = 0;      // where the 8.3 slot lies
+  uint16_t offset = 0;
+
+  std::u16string name() const;  // the long name, else the 8.3 name
+  bool isFolder() const { return attr & 0x10; }
+};
+
+// A position in a folder.
+struct FatDirCursor {
+  uint32_t start = 0;    // first cluster (0: the fixed root of FAT12/16)
+  uint32_t index = 0;    // entry index
+  uint32_t cluster = 0;  // the cluster holding `index` once known
+  uint32_t clusterIndex = 0;
+};
+
+// What a path leads to.
+struct FatLookup {
+  bool isRoot = false;
+  bool found = false;
+  uint32_t parent = 0;         // the folder holding the last component
+  std::u16string lastName;     // the last component
+  FatEntry entry;              // when found
+  std::vector<uint32_t> trail; // first clusters of every folder passed, the parent last
+};
+
+class FatVolume {
+ public:
+  static constexpr uint32_t kSector = BlockDevice::kSectorSize;
+  static constexpr int kCacheSlots = 2;  // sectors held for folders, FAT, boot and FSInfo
+  static constexpr uint32_t kMaxEntries = 65536;  // entries a folder may hold
+
+  FatVolume() = default;
+  FatVolume(const FatVolume&) = delete;
+  FatVolume& operator=(const FatVolume&) = delete;
+
+  // FR_OK, FR_DISK_ERR when the card cannot be read, FR_NO_FILESYSTEM without a sound FAT
+  // volume (bare, or the first FAT partition of an MBR).
+  int mount(BlockDevice* device);
+  void unmount();
+  bool mounted() const { return device_ != nullptr; }
+  BlockDevice* device() const { return device_; }
+
+  int fatType() const { return type_; }
+  uint32_t clusterCount() const { return clusters_; }
+  uint32_t clusterBytes() const { return sectorsPerCluster_ * kSector; }
+  uint32_t sectorsPerCluster() const { return sectorsPerCluster_; }
+  uint32_t rootFolder() const { return type_ == 32 ? rootCluster_ : 0; }
+  uint64_t volumeStart() const { return start_; }
+  // Free clusters: FSInfo's figure on FAT32 when it is known, otherwise counted.
+  int freeClusters(uint32_t* out);
+
+  // --- Paths: "" or "/" is the root; "/" and "\" separate components.
+  int lookup(const char* path, FatLookup* out);
+  // FR_OK with the entry found, FR_NO_FILE when no entry matches.
+  int find(uint32_t folder, const std::u16string& name, FatEntry* out);
+
+  // --- Folders.
+  void openFolder(uint32_t start, FatDirCursor* cursor) const;
+  // The next entry a listing shows (no ".", "..", deleted entries, long-name slots or volume
+  // label); FR_NO_FILE at the end.
+  int next(FatDirCursor* cursor, FatEntry* out, bool withDots = false);
+  // Adds an entry named `name` to the folder; `model` gives bytes 11-31 of the 8.3 slot.
+  int addEntry(uint32_t folder, const std::u16string& name, const uint8_t model[32],
+               FatEntry* out);
+  int removeEntry(const FatEntry& entry);
+  // Rewrites bytes 11-31 of an entry's 8.3 slot.
+  int updateEntry(uint64_t sector, uint16_t offset, const uint8_t model[32]);
+  // True when the folder holds nothing but "." and "..".
+  int isEmptyFolder(uint32_t start, bool* empty);
+
+  // --- Clusters.
+  bool validCluster(uint32_t c) const { return c >= 2 && c <= clusters_ + 1; }
+  uint64_t clusterSector(uint32_t c) const {
+    return dataStart_ + static_cast<uint64_t>(c - 2) * sectorsPerCluster_;
+  }
+  // The cluster after c, or 0 at the end of the chain; FR_INT_ERR for a broken chain.
+  int nextCluster(uint32_t c, uint32_t* next);
+  // A free cluster marked end-of-chain, then linked behind `prev` (when not 0).
+  // FR_DENIED when the card is full.
+  int allocate(uint32_t prev, uint32_t* out);
+  int link(uint32_t prev, uint32_t next);
+  int freeChain(uint32_t first);
+
+  // --- Sectors of file data (no caching beyond keeping cached copies in step).
+  bool readData(uint64_t sector, uint8_t* out);
+  bool writeData(uint64_t sector, const uint8_t* data);
+  // Writes what is held back: the FAT sector, then FSInfo.
+  int sync();
+
+  // Date and time packed for an entry.
+  static void stamp(std::time_t t, uint16_t* date, uint16_t* time);
+
+ private:
+  struct Slot {
+    uint64_t lba = 0;
+    bool valid = false;
+    bool dirtyFat = false;
+    uint32_t age = 0;
+    uint8_t data[kSector];
+  };
+
+  int tryMount(uint64_t start);
+  uint8_t* sector(uint64_t lba);
+  int commit(uint64_t lba);       // writes a cached sector through, the FAT first
+  int markFat(uint64_t lba);      // a cached FAT sector changed
+  int flushFat();
+  int writeFatSector(Slot& slot);
+  int getFat(uint32_t c, uint32_t* value);
+  int setFat(uint32_t c, uint32_t value);
+  uint32_t endMark() const;
+  bool isEnd(uint32_t v) const;
+  int locate(FatDirCursor* cursor, uint64_t* lba, uint16_t* offset);
+  int advance(FatDirCursor* cursor);
+  int growFolder(FatDirCursor* cursor);
+  int shortNameUsed(uint32_t folder, const uint8_t name[11], bool* used);
+
+  BlockDevice* device_ = nullptr;
+  Slot cache_[kCacheSlots];
+  uint32_t clock_ = 0;
+
+  uint64_t start_ = 0;
+  int type_ = 0;
+  uint32_t sectorsPerCluster_ = 0;
+  uint32_t reserved_ = 0;
+  uint32_t fats_ = 0;
+  uint32_t fatSize_ = 0;
+  uint32_t activeFat_ = 0;
+  bool mirror_ = true;
+  uint32_t rootEntries_ = 0;
+  uint64_t rootStart_ = 0;
+  uint64_t dataStart_ = 0;
+  uint32_t clusters_ = 0;
+  uint32_t rootCluster_ = 0;
+  uint32_t fsInfo_ = 0;        // sector of FSInfo within the volume, 0 when none
+  uint32_t freeCount_ = 0xFFFFFFFF;
+  uint32_t nextFree_ = 2;
+  bool fsInfoDirty_ = false;
+};

@@ -1,0 +1,87 @@
+// The host's SD card driver and FAT module calls, over the card in the slot.
+#include "platform/SDFileSystem.h"
+
+#include <cstring>
+
+#include "platform/ff.h"
+#include "platform/host/fat/CardSlot.h"
+#include "platform/host/fat/HostDirHandle.h"
+#include "platform/host/fat/HostFileHandle.h"
+
+// The application sets this at start-up; a definition of its own takes precedence.
+__attribute__((weak)) SDFileSystem* sdFs = nullptr;
+
+SDFileSystem::SDFileSystem(PinName, PinName, PinName, PinName, const char* name, PinName,
+                           SwitchType, int)
+    : name_(name) {}
+
+int SDFileSystem::card_type() { return CardSlot::instance().cardType(); }
+void SDFileSystem::crc(bool) {}
+void SDFileSystem::write_validation(bool) {}
+
+FileHandle* SDFileSystem::open(const char* path, int flags) {
+  CardSlot& slot = CardSlot::instance();
+  FatCard* card;
+  if (!path || slot.card(&card) != FR_OK) return nullptr;
+  FatFile* file;
+  if (card->open(path, flags, &file) != FR_OK) return nullptr;
+  return new HostFileHandle(file, slot.generation());
+}
+
+DirHandle* SDFileSystem::opendir(const char* path) {
+  CardSlot& slot = CardSlot::instance();
+  FatCard* card;
+  if (!path || slot.card(&card) != FR_OK) return nullptr;
+  FatDirCursor cursor;
+  if (card->openFolder(path, &cursor) != FR_OK) return nullptr;
+  return new HostDirHandle(cursor, slot.generation());
+}
+
+namespace {
+int withCard(FatCard** card) {
+  int r = CardSlot::instance().card(card);
+  return r;
+}
+}  // namespace
+
+FRESULT f_stat(const char* path, FILINFO* info) {
+  FatCard* card;
+  int r = withCard(&card);
+  if (r != FR_OK) return static_cast<FRESULT>(r);
+  if (!path || !info) return FR_INVALID_PARAMETER;
+  FatStat st;
+  r = card->stat(path, &st);
+  if (r != FR_OK) return static_cast<FRESULT>(r);
+  info->fsize = st.size;
+  info->fdate = st.date;
+  info->ftime = st.time;
+  info->fattrib = st.attr;
+  std::memset(info->fname, 0, sizeof info->fname);
+  std::strncpy(info->fname, st.shortName.c_str(), sizeof info->fname - 1);
+  if (info->lfname && info->lfsize) {
+    std::strncpy(info->lfname, st.name.c_str(), info->lfsize - 1);
+    info->lfname[info->lfsize - 1] = '\0';
+  }
+  return FR_OK;
+}
+
+FRESULT f_unlink(const char* path) {
+  FatCard* card;
+  int r = withCard(&card);
+  if (r == FR_OK) r = path ? card->unlink(path) : FR_INVALID_PARAMETER;
+  return static_cast<FRESULT>(r);
+}
+
+FRESULT f_rename(const char* oldPath, const char* newPath) {
+  FatCard* card;
+  int r = withCard(&card);
+  if (r == FR_OK) r = oldPath && newPath ? card->rename(oldPath, newPath) : FR_INVALID_PARAMETER;
+  return static_cast<FRESULT>(r);
+}
+
+FRESULT f_mkdir(const char* path) {
+  FatCard* card;
+  int r = withCard(&card);
+  if (r == FR_OK) r = path ? card->mkdir(path) : FR_INVALID_PARAMETER;
+  return static_cast<FRESULT>(r);
+}

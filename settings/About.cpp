@@ -1,0 +1,56 @@
+#include "settings/About.h"
+
+#include "app/Version.h"
+#include "platform/Pokitto.h"
+#include "ui/Icons.h"
+
+using namespace Pokitto;
+
+bool About::update() {
+  if (Buttons::pressed(BTN_B)) return false;
+  if (Buttons::pressed(BTN_A)) return false;
+  return true;
+}
+
+void About::draw() {
+  Display::setColor(3);
+  Display::fillRect(0, 10, Display::width, Display::height - 10);
+  Display::drawBitmap(5, 15, Icons::About::Icon36);
+
+  Display::fontSize = 2;
+  Display::setCursor(50, 20);
+  Display::setColor(7);
+  Display::print("Q");
+  Display::setColor(0);
+  Display::print("uernfold");
+
+  Display::setColor(2);
+  Display::fontSize = 1;
+  Display::setCursor(50, 40);
+  Display::print(QUERNFOLD_VERSION);
+
+  Display::setColor(0);
+  Display::setCursor(5, 55);
+  Display::print(AUTHOR_LINE);
+  Display::setColor(7);
+  Display::setCursor(5, 67);
+  Display::print(WEB_ADDRESS);
+  Display::drawLine(5, 80, 210, 80);
+
+  Display::setColor(0);
+  Display::setCursor(5, 85);
+  Display::print("PokittoLib version: ");
+  Display::print("25-05-2019");
+  Display::setCursor(5, 95);
+  Display::print("mbed version: ");
+  Display::print(107);
+  Display::setCursor(5, 105);
+  Display::print("FatFs version: ");
+  Display::print(4004);
+
+  Display::setColor(6);
+  Display::fillRoundRect(75, 155, 70, 15, 3);
+  Display::setColor(3);
+  Display::setCursor(86, 159);
+  Display::print("A: Close");
+}

@@ -1,0 +1,25 @@
+#include "settings/Help.h"
+
+#include "platform/Pokitto.h"
+
+using namespace Pokitto;
+
+bool Help::update() {
+  if (Buttons::pressed(BTN_B)) return false;
+  if (Buttons::pressed(BTN_A)) return false;
+  return true;
+}
+
+void Help::draw() {
+  Display::setColor(3);
+  Display::fillRect(0, 10, Display::width, Display::height - 10);
+  Display::setColor(0);
+  Display::setCursor(5, 15);
+  Display::print("Arrows buttons to change selection");
+  Display::setCursor(5, 25);
+  Display::print("A button to open/confirm");
+  Display::setCursor(5, 35);
+  Display::print("B button to return");
+  Display::setCursor(5, 45);
+  Display::print("C button for context menu");
+}

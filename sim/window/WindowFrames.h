@@ -1,0 +1,34 @@
+// The window as the simulated device's source of frames: before each frame of input it shows
+// the LCD, handles the keyboard and waits until real time has caught up with the device's
+// virtual time, so the program runs at the device's speed. Keys come from the keyboard and,
+// when a script is given, from the script as well (its captures run as in a headless run).
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "platform/host/KeyScript.h"
+#include "platform/host/KeySource.h"
+#include "SdlWindow.h"
+
+class WindowFrames : public KeySource {
+ public:
+  // script may be null. F12 pictures go to screenshotDir/quernfold-NNN.png.
+  WindowFrames(SdlWindow& window, KeyScript* script, std::string screenshotDir);
+
+  uint8_t nextFrame() override;
+
+  // The path the n-th F12 picture (from 1) is written to.
+  std::string screenshotPath(int n) const;
+
+ private:
+  void pace();
+
+  SdlWindow& window_;
+  KeyScript* script_;
+  std::string screenshotDir_;
+  int screenshots_ = 0;
+  bool started_ = false;
+  std::chrono::steady_clock::time_point realStart_;
+  uint64_t virtualStartUs_ = 0;
+};

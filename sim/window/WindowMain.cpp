@@ -1,0 +1,133 @@
+// quernfold-window: runs the program on the simulated device in a window (see SdlWindow.h for
+// the keys). It takes the simulator's command line (SimOptions.h); a --script runs in the
+// window as it would headless, its captures included, and the run ends with the script.
+// Without --card, --card-dir or --no-card it runs on the built-in sample card, and without
+// --eeprom and --flash then on the sample's EEPROM and flash images.
+//
+// Exit codes: those of quernfold-sim (0 the run ended or the window was closed, 2 a bad
+// option, script line or state file, 3 the program started another image, 4 a device fault
+// or the frame limit), and 5 when no display can be opened.
+#include <SDL.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "SdlAudio.h"
+#include "SdlWindow.h"
+#include "WindowFrames.h"
+#include "platform/host/HostCard.h"
+#include "platform/host/HostDevice.h"
+#include "platform/host/SimHarness.h"
+#include "platform/host/SimOptions.h"
+
+int quernfold_entry();
+
+// The card library may not be built in; then these stay null and the slot stays empty.
+namespace HostCard {
+bool insertImage(const std::string& imagePath, std::string* error) __attribute__((weak));
+bool insertDirectory(const std::string& directory, std::string* error) __attribute__((weak));
+}  // namespace HostCard
+
+namespace {
+
+constexpr int kNoDisplay = 5;
+
+bool fileExists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool hasOption(int argc, char** argv, const char* name) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == name) return true;
+  return false;
+}
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "quernfold-window: %s\n%s", message.c_str(), SimOptions::usage());
+  return SimExit::Usage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SimOptions options;
+  std::string error;
+  if (!options.parse(argc, argv, &error)) return usageError(error);
+  if (options.help) {
+    std::printf("%s", SimOptions::usage());
+    std::printf("\nIn the window: arrows; Z or Enter = A; X or Backspace = B; C = C; F12 saves a PNG of\n"
+                "the screen; Escape or closing the window ends the run.\n");
+    return 0;
+  }
+  const std::string sampleDir = QUERNFOLD_SAMPLE_DIR;
+  const bool sampleCard = options.card.empty() && options.cardDir.empty() && !options.noCard;
+  if (sampleCard) options.card = sampleDir + "/card.img";
+  if (sampleCard && !hasOption(argc, argv, "--eeprom")) options.eeprom = sampleDir + "/eeprom.bin";
+  if (sampleCard && !hasOption(argc, argv, "--flash")) options.flash = sampleDir + "/flash.bin";
+  if (sampleCard && !fileExists(options.card)) {
+    std::fprintf(stderr, "quernfold-window: no sample card at %s (tools/dev/start.sh makes it)\n",
+                 options.card.c_str());
+    return SimExit::Usage;
+  }
+
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "quernfold-window: no display: %s\n", SDL_GetError());
+    return kNoDisplay;
+  }
+  SdlWindow window;
+  if (!window.open(&error)) {
+    std::fprintf(stderr, "quernfold-window: no window: %s\n", error.c_str());
+    SDL_Quit();
+    return kNoDisplay;
+  }
+  SdlAudio audio;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !audio.open(&error))
+    std::fprintf(stderr, "quernfold-window: no sound: %s\n", SDL_GetError());
+
+  int code;
+  {
+    SimHarness sim(options.deviceConfig());
+    if (!sim.ok()) {
+      std::fprintf(stderr, "quernfold-window: %s\n", sim.error().c_str());
+      SDL_Quit();
+      return SimExit::Usage;
+    }
+    KeyScript script;
+    if (!options.script.empty() && !script.load(options.script, &error)) {
+      SDL_Quit();
+      return usageError(error);
+    }
+    if (!options.noCard) {
+      bool ok;
+      if (!options.cardDir.empty())
+        ok = HostCard::insertDirectory ? HostCard::insertDirectory(options.cardDir, &error) : false;
+      else
+        ok = HostCard::insertImage ? HostCard::insertImage(options.card, &error) : false;
+      if (!ok && error.empty()) error = "this simulator has no card built in";
+      if (!ok) {
+        std::fprintf(stderr, "quernfold-window: %s\n", error.c_str());
+        SDL_Quit();
+        return SimExit::Usage;
+      }
+    }
+    std::error_code ec;
+    const std::string cwd = std::filesystem::current_path(ec).string();
+    WindowFrames frames(window, options.script.empty() ? nullptr : &script, cwd.empty() ? "." : cwd);
+    if (audio.isOpen()) HostDevice::setSoundTap(&SdlAudio::tap, &audio);
+    sim.setFrameLimit(options.maxFrames);
+    const SimHarness::Result r = sim.run([&] {
+      HostDevice::setKeySource(&frames);
+      quernfold_entry();
+    });
+    if (r.outcome == SimHarness::Fault || r.outcome == SimHarness::FrameLimit)
+      std::fprintf(stderr, "quernfold-window: %s\n", r.message.c_str());
+    code = r.exitCode;
+    HostDevice::setSoundTap(nullptr, nullptr);
+  }
+  SDL_Quit();
+  return code;
+}

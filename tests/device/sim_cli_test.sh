@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The simulator's command line as a user runs it: exit codes, messages, captures, state files.
+set -u
+sim="$1"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir"
+fail=0
+check() {  # check NAME EXPECTED-CODE EXPECTED-TEXT -- command...
+  local name=$1 code=$2 text=$3
+  shift 4
+  "$@" >out.txt 2>&1
+  local got=$?
+  if [ "$got" != "$code" ] || { [ -n "$text" ] && ! grep -qF -- "$text" out.txt; }; then
+    echo "FAIL $name: exit $got (expected $code), output:"; cat out.txt; fail=1
+  fi
+}
+
+printf 'wait 5\npng shot.png\nlcd shot.lcd\nfb shot.fb\n' >good.txt
+check "script run" 0 "" -- "$sim" --headless --no-card --script good.txt
+[ "$(stat -c %s shot.lcd)" = 77440 ] || { echo "FAIL lcd size"; fail=1; }
+[ "$(stat -c %s shot.fb)" = 38720 ] || { echo "FAIL fb size"; fail=1; }
+[ "$(convert-im6.q16 shot.png -format '%w x %h' info:)" = "220 x 176" ] || { echo "FAIL png"; fail=1; }
+
+check "unknown option" 2 "unknown option '--colour'" -- "$sim" --colour red
+check "missing value" 2 "option --script needs a value" -- "$sim" --script
+check "bad time" 2 "option --time" -- "$sim" --time soon --script good.txt
+check "bad battery" 2 "option --battery" -- "$sim" --battery 9 --script good.txt
+check "card and no card" 2 "exclude each other" -- "$sim" --card x.img --no-card
+printf 'wait 1\npress Z\n' >bad.txt
+check "bad script line" 2 "bad.txt:2: unknown key 'Z'" -- "$sim" --no-card --script bad.txt
+check "missing script" 2 "cannot read script" -- "$sim" --no-card --script none.txt
+printf 'wait 1\nquit\n' | "$sim" --no-card --script - >/dev/null 2>&1 || { echo "FAIL stdin script"; fail=1; }
+
+# State files: created, kept, and refused with a message when their size is wrong.
+check "new state files" 0 "" -- "$sim" --no-card --eeprom e.bin --flash f.bin --script good.txt
+[ "$(stat -c %s e.bin)" = 4096 ] && [ "$(stat -c %s f.bin)" = 262144 ] || { echo "FAIL state sizes"; fail=1; }
+head -c 4095 /dev/zero >short.bin
+check "short eeprom" 2 "has 4095 bytes, expected 4096; left untouched" -- "$sim" --no-card --eeprom short.bin --script good.txt
+[ "$(stat -c %s short.bin)" = 4095 ] || { echo "FAIL short eeprom touched"; fail=1; }
+check "short bootrom" 2 "boot ROM file 'short.bin' has 4095 bytes" -- "$sim" --no-card --bootrom short.bin --script good.txt
+
+exit $fail

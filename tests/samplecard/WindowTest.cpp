@@ -1,0 +1,226 @@
+// The window front end for real: under Xvfb, the window's pixels (read back from the X server
+// with ImageMagick's import) must be the LCD's, each LCD pixel a 3 x 3 square; keys typed with
+// XTest (xdotool) must reach the program as the device's buttons, and F12 must save the LCD.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kW = 220, kH = 176, kScale = 3;
+const std::string kWindow = QUERNFOLD_WINDOW;
+const std::string kSample = SAMPLECARD_DIR;
+
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& dir,
+            int keepFd = -1) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, 0);
+    if (keepFd != 1) dup2(devnull, 1);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int waitExit(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int runCommand(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  return waitExit(spawn(args, env, ""));
+}
+
+bool waitForFile(const std::string& path, size_t size, int seconds) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    std::error_code ec;
+    if (fs::exists(path, ec) && fs::file_size(path, ec) >= size) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+std::vector<uint8_t> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// RGB565 widened to 8 bits a channel by bit replication, as the simulator's pictures do.
+void widen(uint16_t c, uint8_t* rgb) {
+  unsigned r = c >> 11, g = (c >> 5) & 63, b = c & 31;
+  rgb[0] = uint8_t(r << 3 | r >> 2);
+  rgb[1] = uint8_t(g << 2 | g >> 4);
+  rgb[2] = uint8_t(b << 3 | b >> 2);
+}
+
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testing::TempDir() + "window_" + std::to_string(getpid());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    // The program may write to its card: each test gets its own copy of the sample.
+    fs::copy_file(kSample + "/card.img", dir_ + "/card.img");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                   std::to_string(kW * kScale) + "x" + std::to_string(kH * kScale) + "x24", "-nolisten", "tcp"},
+                  {}, "", fds[1]);
+    close(fds[1]);
+    char buf[16] = {};
+    ssize_t n = read(fds[0], buf, sizeof buf - 1);
+    close(fds[0]);
+    ASSERT_GT(n, 0) << "Xvfb did not start";
+    display_ = ":" + std::string(buf, size_t(n - (buf[n - 1] == '\n' ? 1 : 0)));
+  }
+
+  void TearDown() override {
+    if (window_ > 0) {
+      kill(window_, SIGTERM);
+      waitExit(window_);
+    }
+    if (xvfb_ > 0) {
+      kill(xvfb_, SIGTERM);
+      waitExit(xvfb_);
+    }
+    fs::remove_all(dir_);
+  }
+
+  std::vector<std::string> env() const {
+    return {"DISPLAY=" + display_, "SDL_VIDEO_WINDOW_POS=0,0", "SDL_AUDIODRIVER=dummy"};
+  }
+
+  void startWindow(const std::string& script) {
+    std::ofstream(dir_ + "/test.script") << script;
+    window_ = spawn({kWindow, "--card", dir_ + "/card.img", "--eeprom", dir_ + "/eeprom.bin", "--flash",
+                     dir_ + "/flash.bin", "--time", "1767225600", "--script", dir_ + "/test.script"},
+                    env(), dir_);
+  }
+
+  void key(const std::string& name) {
+    ASSERT_EQ(runCommand({"xdotool", "mousemove", "300", "300", "key", "--delay", "60", name}, env()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a few frames
+  }
+
+  // The X screen as 8-bit RGB, rows from the top.
+  std::vector<uint8_t> screen() {
+    std::string out = dir_ + "/root.rgb";
+    EXPECT_EQ(runCommand({"import-im6.q16", "-display", display_, "-window", "root", "-depth", "8", "rgb:" + out}, {}),
+              0);
+    return readFile(out);
+  }
+
+  // The LCD picture in a PNG the simulator wrote, as 8-bit RGB.
+  std::vector<uint8_t> png(const std::string& path) {
+    std::string out = dir_ + "/png.rgb";
+    EXPECT_EQ(runCommand({"/usr/bin/convert-im6.q16", path, "-depth", "8", "rgb:" + out}, {}), 0);
+    return readFile(out);
+  }
+
+  // Pixels below the status bar (rows 10 on: the clock above may tick between the capture
+  // and the look at the window) where the window's 3 x 3 square differs from the LCD pixel.
+  static int differences(const std::vector<uint8_t>& lcdRgb, const std::vector<uint8_t>& screen) {
+    if (lcdRgb.size() != size_t(kW * kH * 3) || screen.size() != size_t(kW * kH * 27)) return -1;
+    int bad = 0;
+    for (int y = 10; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        for (int d = 0; d < kScale * kScale; ++d) {
+          size_t s = (size_t(y * kScale + d / kScale) * kW * kScale + size_t(x * kScale + d % kScale)) * 3;
+          if (std::memcmp(&screen[s], &lcdRgb[size_t(y * kW + x) * 3], 3) != 0) {
+            ++bad;
+            break;
+          }
+        }
+    return bad;
+  }
+
+  std::string dir_;
+  std::string display_;
+  pid_t xvfb_ = -1;
+  pid_t window_ = -1;
+};
+
+// The colour of an LCD pixel in an 8-bit RGB picture of the LCD.
+uint32_t at(const std::vector<uint8_t>& rgb, int x, int y) {
+  size_t i = size_t(y * kW + x) * 3;
+  return uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2];
+}
+
+uint32_t colour(uint16_t rgb565) {
+  uint8_t c[3];
+  widen(rgb565, c);
+  return uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+}
+
+}  // namespace
+
+TEST_F(WindowTest, ScriptedRunShowsTheLcdInTheWindow) {
+  // To Help (DOWN from SD Card, then A); capture the LCD, then stay a while.
+  startWindow("wait 40\npress DOWN\npress A\nwait 10\nlcd " + dir_ + "/help.lcd\nwait 1500\n");
+  ASSERT_TRUE(waitForFile(dir_ + "/help.lcd", size_t(kW * kH * 2), 30)) << "no LCD capture";
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  std::vector<uint8_t> raw = readFile(dir_ + "/help.lcd"), lcd(size_t(kW * kH * 3));
+  for (int i = 0; i < kW * kH; ++i) widen(uint16_t(raw[2 * i] | raw[2 * i + 1] << 8), &lcd[size_t(i) * 3]);
+  // Help: white (colour 3) below the status bar, with near-black (colour 0) text.
+  EXPECT_EQ(at(lcd, 200, 150), colour(0xFFFF));
+  EXPECT_EQ(differences(lcd, screen()), 0);
+}
+
+TEST_F(WindowTest, KeyboardDrivesTheButtonsAndF12SavesTheScreen) {
+  startWindow("wait 1500\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the splash and start-up
+  // Down arrow to Help, Z for A opens it; F12 saves the screen.
+  key("Down");
+  key("z");
+  key("F12");
+  std::string first = dir_ + "/quernfold-001.png";
+  ASSERT_TRUE(waitForFile(first, 100, 10)) << "F12 saved nothing";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::vector<uint8_t> help = png(first);
+  ASSERT_EQ(help.size(), size_t(kW * kH * 3));
+  EXPECT_EQ(at(help, 200, 150), colour(0xFFFF)) << "Help is not open";
+  EXPECT_EQ(differences(help, screen()), 0);
+
+  // X for B closes Help: the main menu's dark grey (colour 1) is back; Right arrow and Enter
+  // open About, Backspace closes it again.
+  key("x");
+  key("F12");
+  ASSERT_TRUE(waitForFile(dir_ + "/quernfold-002.png", 100, 10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(at(png(dir_ + "/quernfold-002.png"), 200, 150), colour(0x4A8A)) << "B did not close Help";
+  key("Right");
+  key("Return");
+  key("F12");
+  ASSERT_TRUE(waitForFile(dir_ + "/quernfold-003.png", 100, 10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::vector<uint8_t> about = png(dir_ + "/quernfold-003.png");
+  // About: its close button (colour 6, filled rounded rectangle at (75, 155), 70 x 15).
+  EXPECT_EQ(at(about, 110, 157), colour(0x0D11)) << "Enter did not open About";
+  key("BackSpace");
+  key("F12");
+  ASSERT_TRUE(waitForFile(dir_ + "/quernfold-004.png", 100, 10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(at(png(dir_ + "/quernfold-004.png"), 200, 150), colour(0x4A8A)) << "Backspace did not close About";
+}

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The device check: compiles the application's folders, the platform headers and the generated
+# art for the device (Cortex-M0+, Thumb, -Os, no exceptions, no RTTI, newlib) and prints the
+# footprint: text, data and bss of each object and in total, and the largest stack frames.
+# Nothing is linked (there is no device platform here); a compile error, or a host-only header
+# or call in the application, fails the check.
+#
+# usage: tools/dev/device-check.sh [BUILD_DIR] [GENERATED.cpp...]
+#   BUILD_DIR defaults to build/; the generated sources default to BUILD_DIR/art/*_data.cpp.
+# The report is also written to BUILD_DIR/device-check/footprint.txt.
+set -euo pipefail
+src=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$src/build}
+shift || true
+out="$build/device-check"
+rm -rf "$out"
+mkdir -p "$out/obj"
+
+CXX=${DEVICE_CXX:-arm-none-eabi-g++}
+SIZE=${DEVICE_SIZE:-arm-none-eabi-size}
+flags=(-std=c++20 -mcpu=cortex-m0plus -mthumb -Os -fno-exceptions -fno-rtti -fstack-usage
+       -ffunction-sections -fdata-sections -Wall -Wextra -Wno-unused-parameter -I"$src")
+
+# The application's own sources (app/main.cpp included: on the device it holds main).
+app_dirs=(app ui browser eeprom settings)
+sources=()
+for d in "${app_dirs[@]}"; do
+  [ -d "$src/$d" ] && while IFS= read -r f; do sources+=("$f"); done < <(find "$src/$d" -name '*.cpp' | sort)
+done
+
+# Host-only code must not creep into the application.
+bad=$( (for d in "${app_dirs[@]}"; do [ -d "$src/$d" ] && echo "$src/$d"; done) |
+  xargs -r grep -rnE '#include[[:space:]]*[<"](iostream|fstream|sstream|thread|mutex|chrono|filesystem|future|unistd\.h|sys/[a-z]+\.h|platform/host/[^">]*)[">]' \
+    --include='*.cpp' --include='*.h' || true)
+if [ -n "$bad" ]; then
+  echo "device-check: host-only includes in the application:" >&2
+  echo "$bad" >&2
+  exit 1
+fi
+
+# Every platform header, compiled on its own for the device.
+headers_tu="$out/platform_headers.cpp"
+{
+  for h in "$src"/platform/*.h; do echo "#include \"platform/$(basename "$h")\""; done
+} >"$headers_tu"
+sources+=("$headers_tu")
+
+# Generated art (icons, logo, fonts).
+if [ $# -gt 0 ]; then
+  generated=("$@")
+else
+  generated=()
+  for g in "$build"/art/*_data.cpp; do [ -f "$g" ] && generated+=("$g"); done
+fi
+sources+=("${generated[@]}")
+
+objects=()
+for s in "${sources[@]}"; do
+  rel=${s#"$src"/}
+  rel=${rel#"$build"/}
+  objects+=("$out/obj/${rel//\//_}.o")
+done
+
+export CXX out src build
+printf '%s\n' "${sources[@]}" | xargs -P 4 -I{} bash -c '
+  s="{}"; rel=${s#"$src"/}; rel=${rel#"$build"/}; o="$out/obj/${rel//\//_}.o"
+  "$CXX" '"${flags[*]@Q}"' -c "$s" -o "$o" || { echo "device-check: $rel does not compile for the device" >&2; exit 255; }'
+
+{
+  echo "Device footprint (Cortex-M0+, -Os; not linked: the kit and libraries are not counted)"
+  echo
+  (cd "$out/obj" && "$SIZE" -t *.o)
+  echo
+  echo "Largest stack frames (bytes):"
+  cat "$out"/obj/*.su 2>/dev/null | sed "s|$src/||" | awk -F"\t" '{ printf "%8d  %-8s %s\n", $2, $3, $1 }' | sort -rn | head -15
+} | tee "$out/footprint.txt"

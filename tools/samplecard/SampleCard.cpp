@@ -1,0 +1,185 @@
+#include "SampleCard.h"
+
+#include <cstdio>
+#include <string>
+
+#include "BmpWriter.h"
+#include "LoaderImage.h"
+#include "ProgramImage.h"
+#include "SampleGames.h"
+#include "SamplePictures.h"
+#include "SampleTunes.h"
+#include "ToneSynth.h"
+
+namespace samplecard {
+
+namespace {
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes highScores(int entries, const char* const* names) {
+  // A table of (3-letter name, 16-bit score, zero) records, as a game would save it.
+  Bytes b;
+  for (int i = 0; i < entries; ++i) {
+    const char* n = names[i % 5];
+    b.insert(b.end(), n, n + 3);
+    put16(b, uint16_t(9000 - 750 * i));
+    b.push_back(0);
+    b.push_back(uint8_t(i + 1));
+  }
+  return b;
+}
+
+const char* kReadMe =
+    "Welcome to the Quernfold sample card.\n"
+    "\n"
+    "Games      POP game files: open one with A to see its name, author, description\n"
+    "           and icon; A again shows its screenshots, B goes back.\n"
+    "           Damaged holds broken game files, \"Not a game.pop\" is a folder.\n"
+    "Pictures   24-bit BMP pictures: small and centred, larger than the screen,\n"
+    "           stored bottom row first and top row first; Broken holds bad ones.\n"
+    "Music      raw 8-bit sounds at 11025 Hz (.raw, .snd, and a .wav).\n"
+    "Programs   program images (.bin): one is a device program, one is not.\n"
+    "Loaders    loader images (.der) for the top of flash.\n"
+    "Documents  text files, an EEPROM image (.rom), a read-only file.\n"
+    "Nested     folders inside folders.\n"
+    "Many files more than a hundred entries, to page through.\n";
+
+}  // namespace
+
+EepromImage SampleCard::eeprom() {
+  EepromImage e;
+  static const char* const names[5] = {"ANN", "BOB", "CAT", "DAN", "EVE"};
+  // Saved in this order, as the games were played: HISCORE grows after the others took the
+  // blocks behind it, so its third block lies apart from its first two.
+  e.saveCookie("HISCORE", highScores(6, names));      // 42 bytes: blocks 0, 1
+  e.saveCookie("ROCKET", text("LEVEL 04 CREW 17 FUEL 82"));  // block 2
+  Bytes mole = text("MOLEMINER SAVE 1\n");
+  for (int i = 0; mole.size() < 70; ++i) mole.push_back(uint8_t(i * 37));
+  e.saveCookie("MOLEMINE", mole);                     // 70 bytes: blocks 3, 4, 5
+  e.saveCookie("HISCORE", highScores(12, names));     // 84 bytes: block 6 added
+  e.saveCookie("PUZZLEBOX", text("SOLVED 12/40"));   // key cut to PUZZLEBO: block 7
+  e.set(EepromImage::kVolume, 5 * 32);
+  e.set(EepromImage::kLoaderWait, 3);
+  e.set(EepromImage::kVolumeWait, 5);
+  e.set(EepromImage::kTimeFormat, 0);
+  e.set(EepromImage::kDateFormat, 0);
+  return e;
+}
+
+FlashImage SampleCard::flash() {
+  FlashImage f;
+  f.put(0x38000, LoaderImage::build("Quernfold sample loader v1", 1, 0x38000, 0x8000, 0x3F004));
+  return f;
+}
+
+void SampleCard::write(CardWriter& card) {
+  // Games.
+  card.addFolder("Games");
+  for (const auto& g : SampleGames::games()) card.addFile("Games/" + g.fileName, g.file);
+  card.addFolder("Games/Not a game.pop");
+  card.addText("Games/Not a game.pop/About this folder.txt",
+               "This is a folder whose name ends in .pop; A enters it like any folder.\n");
+  card.addFolder("Games/Damaged");
+  for (const auto& g : SampleGames::damaged()) card.addFile("Games/Damaged/" + g.fileName, g.file);
+
+  // Pictures.
+  card.addFolder("Pictures");
+  card.addFile("Pictures/Small centred.bmp", BmpWriter::encode(SamplePictures::orientation(100, 50)));
+  BmpOptions topDown;
+  topDown.topDown = true;
+  card.addFile("Pictures/Small centred, top row first.bmp",
+               BmpWriter::encode(SamplePictures::orientation(100, 50), topDown));
+  card.addFile("Pictures/Larger than the screen.bmp", BmpWriter::encode(SamplePictures::landscape(320, 240)));
+  card.addFile("Pictures/Test card.bmp", BmpWriter::encode(SamplePictures::testCard(220, 176)));
+  card.addFile("Pictures/Narrow 21 pixels.bmp", BmpWriter::encode(SamplePictures::stripes(21, 120)));
+  card.addFile("Pictures/photo.BMP", BmpWriter::encode(SamplePictures::flower(64, 48)));
+  card.addFile("Pictures/flower.Bmp", BmpWriter::encode(SamplePictures::flower(64, 48)));  // no type
+  card.addFolder("Pictures/Broken");
+  BmpOptions b32;
+  b32.bitsPerPixel = 32;
+  card.addFile("Pictures/Broken/32 bits.bmp", BmpWriter::encode(SamplePictures::flower(40, 30), b32));
+  BmpOptions rle;
+  rle.compression = 1;
+  card.addFile("Pictures/Broken/Compressed.bmp", BmpWriter::encode(SamplePictures::flower(40, 30), rle));
+  BmpOptions planes;
+  planes.planes = 2;
+  card.addFile("Pictures/Broken/Two planes.bmp", BmpWriter::encode(SamplePictures::flower(40, 30), planes));
+  card.addText("Pictures/Broken/Not a picture.bmp", "This text file only has a picture's name.\n");
+  Bytes cut = BmpWriter::encode(SamplePictures::orientation(100, 50));
+  cut.resize(54 + 20 * BmpWriter::rowSize(100));
+  card.addFile("Pictures/Broken/Cut short.bmp", cut);
+  card.addFile("Pictures/Broken/Header only.bmp", Bytes(cut.begin(), cut.begin() + 20));
+
+  // Music.
+  card.addFolder("Music");
+  card.addFile("Music/Ode to Joy.raw", SampleTunes::odeToJoy());
+  card.addFile("Music/Twinkle Twinkle Little Star.snd", SampleTunes::twinkle());
+  card.addFile("Music/Arpeggios.wav", ToneSynth::wavFile(SampleTunes::arpeggios()));
+  card.addFile("Music/Ten seconds.raw", SampleTunes::scale(10 * ToneSynth::kSampleRate));
+  card.addFile("Music/Blip.RAW", SampleTunes::scale(ToneSynth::kSampleRate - 1));
+  card.addFile("Music/Silence.raw", Bytes{});
+
+  // Program images.
+  card.addFolder("Programs");
+  card.addFile("Programs/Hello Pokitto.bin", ProgramImage::build("Hello Pokitto", 0, 6000));
+  Bytes data;
+  for (unsigned i = 0, x = 1; i < 3000; ++i) data.push_back(uint8_t((x = x * 1664525u + 1013904223u) >> 24));
+  card.addFile("Programs/data.bin", data);
+  card.addFile("Programs/tiny.BIN", Bytes{0x00, 0x80, 0x00});
+
+  // Loader images.
+  card.addFolder("Loaders");
+  card.addFile("Loaders/Loader v2.der", LoaderImage::build("Quernfold sample loader v2", 2, 0x39000, 0x7000, 0x3FFF4));
+  card.addFile("Loaders/Small loader.DER", LoaderImage::build("Small loader", 3, 0x39000, 5000, 0));
+  Bytes bad = LoaderImage::build("Damaged loader", 4, 0x39000, 4096, 0);
+  poke32(bad, bad.size() - 4, 0x00000000);  // would start over the running program
+  card.addFile("Loaders/Damaged trailer.der", bad);
+
+  // Documents.
+  card.addFolder("Documents");
+  card.addText("Documents/Read me.txt", kReadMe);
+  card.addText("Documents/Do not delete.txt", "This file is read-only: deleting it is refused.\n", true);
+  card.addText("Documents/song.wav.txt", "A text file whose name also contains .wav\n");
+  card.addText("Documents/ReadMe.Txt", "A mixed-case extension matches no file type.\n");
+  Bytes rom = SampleCard::eeprom().bytes();
+  rom.resize(4032);
+  card.addFile("Documents/Sample EEPROM.rom", rom);
+  card.addText("Documents/A file with a name so long that it does not fit on one line of the screen.txt",
+               "Long names are kept whole on the card.\n");
+  card.addFolder("Documents/Notes");
+  card.addFolder("Documents/Notes/2025");
+  card.addText("Documents/Notes/2025/June.txt", "Water the garden. Fix the mill wheel.\n");
+
+  // Deep folders.
+  std::string deep = "Nested";
+  card.addFolder(deep);
+  for (int level = 1; level <= 5; ++level) {
+    deep += "/Level " + std::to_string(level);
+    card.addFolder(deep);
+  }
+  card.addText(deep + "/Deep inside.txt", "Five folders down.\n");
+
+  // A folder of more than a hundred entries.
+  card.addFolder("Many files");
+  for (int i = 1; i <= 120; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "Many files/Entry %03d.txt", i);
+    card.addText(name, "Entry " + std::to_string(i) + " of 120.\n");
+  }
+
+  // The program's own folders, with an EEPROM backup ready to be restored.
+  card.addFolder("Quernfold");
+  card.addFolder("Quernfold/EEPROM");
+  card.addFile("Quernfold/EEPROM/EEPROM_00.rom", rom);
+  card.addFolder("Quernfold/Cookies");
+
+  card.addText("Welcome.txt", "Open the folders with A, go back with B. Documents/Read me.txt tells more.\n");
+  card.addText("unknown.xyz", "A file of no known type.\n");
+
+  card.writeBeside("eeprom.bin", SampleCard::eeprom().bytes());
+  card.writeBeside("flash.bin", SampleCard::flash().bytes());
+  card.finish();
+}
+
+}  // namespace samplecard

@@ -1,0 +1,23 @@
+// The sample card: which folders and files go on it, in which order, and the EEPROM and
+// flash images that go with it.
+#pragma once
+#include "CardWriter.h"
+#include "EepromImage.h"
+#include "FlashImage.h"
+
+namespace samplecard {
+
+class SampleCard {
+ public:
+  // 2025-06-01 09:30:00 UTC: the time stamp of the first entry.
+  static constexpr int64_t kFirstStamp = 1748770200;
+
+  // The EEPROM: device settings and a few games' cookies.
+  static EepromImage eeprom();
+  // The flash: an installed loader (version 1) whose header lies at 0x3F004.
+  static FlashImage flash();
+  // Writes the whole card content (and eeprom.bin, flash.bin beside it).
+  static void write(CardWriter& card);
+};
+
+}  // namespace samplecard

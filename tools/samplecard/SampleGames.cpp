@@ -1,0 +1,174 @@
+#include "SampleGames.h"
+
+#include "Palette.h"
+#include "PopGameFile.h"
+#include "ProgramImage.h"
+#include "SampleArt.h"
+
+namespace samplecard {
+
+namespace {
+
+constexpr int kW = 220, kH = 176;
+
+void stars(Canvas& c, unsigned seed) {
+  for (int i = 0; i < 60; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    int x = int((seed >> 8) % kW);
+    seed = seed * 1103515245u + 12345u;
+    int y = int((seed >> 8) % kH);
+    c.set(x, y, (i % 3) ? 0xFFFFFF : 0x80C0FF);
+  }
+}
+
+void hud(Canvas& c, const std::string& left, int shot) {
+  c.fillRect(0, 0, kW, 9, 0x000000);
+  c.drawText(2, 2, left, 0xFFE060, 1);
+  c.drawText(kW - 26, 2, "SHOT " + std::to_string(shot), 0xFFFFFF, 1);
+}
+
+}  // namespace
+
+Canvas SampleGames::rocketScreen(int n) {
+  Canvas c(kW, kH, 0x000820);
+  stars(c, 7u + unsigned(n));
+  c.fillCircle(170 - 40 * n, 200, 90, 0x406080);
+  c.fillCircle(150 - 40 * n, 185, 20, 0x305070);
+  c.drawBitmap(30 + 50 * n, 110 - 30 * n, SampleArt::Rocket36, kPalette, 2, 4, true);
+  c.fillRect(180, 30 + 20 * n, 10, 6, 0xF0F0F0);  // a stranded astronaut's capsule
+  hud(c, "SCORE " + std::to_string(1200 * (n + 1)), n + 1);
+  return c;
+}
+
+Canvas SampleGames::moleScreen(int n) {
+  Canvas c(kW, kH, 0x6B4423);
+  c.gradient(0, 9, kW, 30, 0x60A0E0, 0xB0E0FF);
+  c.fillRect(0, 39, kW, 5, 0x308030);
+  for (int i = 0; i < 5; ++i) c.fillRect(20 + 40 * i, 60 + 20 * ((i + n) % 3), 30, 12, 0x3A2410);
+  c.fillRect(20 + 40 * n, 44, 12, 16 + 20 * n, 0x3A2410);
+  for (int i = 0; i < 6; ++i) c.fillCircle(15 + 37 * i, 130 + 10 * ((i * 7 + n) % 3), 4, 0xFFD700);
+  c.drawBitmap(14 + 40 * n, 70 + 20 * n, SampleArt::Mole24, kPalette, 2, 13, true);
+  hud(c, "GOLD " + std::to_string(3 + 4 * n), n + 1);
+  return c;
+}
+
+Canvas SampleGames::quernScreen() {
+  Canvas c(kW, kH, 0xE8D8B0);
+  c.fillRect(10, 15, 200, 150, 0xF4ECD0);
+  c.drawBitmap(20, 25, SampleArt::Quern36, kPalette, 2);
+  c.drawText(100, 30, "CHAPTER 1", 0x603010, 2);
+  for (int i = 0; i < 8; ++i) c.fillRect(100, 50 + 10 * i, 100 - 7 * (i % 3), 3, 0x806040);
+  hud(c, "PAGE 1/40", 1);
+  return c;
+}
+
+std::vector<SampleGames::Game> SampleGames::games() {
+  std::vector<Game> out;
+  {
+    PopGameFile pop;
+    pop.addText(kPopLongName, "Rocket Rescue");
+    pop.addText(kPopAuthor, "Quernfold Sample Games");
+    pop.addText(kPopDescription,
+                "Fly your rocket between the planets and bring the stranded crews home before "
+                "their air runs out. Three screenshots show the first levels.");
+    pop.addIcon(kPopIcon36, SampleArt::Rocket36);
+    pop.addIcon(kPopIcon24, SampleArt::Rocket24);
+    for (int i = 0; i < 3; ++i) pop.addScreenshot(rocketScreen(i).toRgb565());
+    out.push_back({"Rocket Rescue.pop", pop.finish(ProgramImage::build("Rocket Rescue", 0, 16 * 1024))});
+  }
+  {
+    PopGameFile pop;
+    pop.addText(kPopLongName, "Mole Miner");
+    pop.addText(kPopAuthor, "A. Digger");
+    pop.addText(kPopDescription, "Dig for gold under the meadow. Mind the water!");
+    pop.addIcon(kPopIcon24, SampleArt::Mole24);
+    for (int i = 0; i < 2; ++i) pop.addScreenshot(moleScreen(i).toRgb565());
+    out.push_back({"MOLEMINE.POP", pop.finish(ProgramImage::build("Mole Miner", 0, 12 * 1024))});
+  }
+  {
+    // Name, author and the large icon only: no description, no small icon, no screenshot.
+    PopGameFile pop;
+    pop.addText(kPopLongName, "Starfield");
+    pop.addText(kPopAuthor, "Night Sky Software");
+    pop.addIcon(kPopIcon36, SampleArt::Star36);
+    out.push_back({"starfield.pop", pop.finish(ProgramImage::build("Starfield", 0, 4096))});
+  }
+  {
+    // Records the reader does not use come first and are skipped by their length; the
+    // author runs to 200 characters.
+    PopGameFile pop;
+    pop.addRecord(1, Bytes{1, 2, 3, 4, 5, 6});
+    pop.addRecord(99, Bytes(40, 0xAB));
+    std::string author = "Written by the Guild of Millers, Quernfold Valley, with chapters by ";
+    while (author.size() < 200) author += "many hands, ";
+    author.resize(200);
+    pop.addText(kPopAuthor, author);
+    pop.addText(kPopLongName, "The Long Story of the Quern");
+    pop.addText(kPopDescription,
+                "An adventure in forty pages. The old quern of the valley has stopped turning and "
+                "nobody knows why. Walk the mill road, talk to the millers and the river folk, and "
+                "find out who took the iron spindle. Every choice you make changes the story.");
+    pop.addIcon(kPopIcon24, SampleArt::Quern24);
+    pop.addIcon(kPopIcon36, SampleArt::Quern36);
+    pop.addScreenshot(quernScreen().toRgb565());
+    out.push_back({"The Long Story of the Quern.pop", pop.finish(ProgramImage::build("Quern Story", 0, 8192))});
+  }
+  {
+    PopGameFile pop;
+    pop.addText(kPopLongName, "Puzzle Box");
+    pop.addText(kPopAuthor, "Square Peg");
+    pop.addText(kPopDescription, "Slide the coloured tiles until every row matches.");
+    pop.addIcon(kPopIcon24, SampleArt::Puzzle24);
+    out.push_back({"Puzzle Box.pop", pop.finish(ProgramImage::build("Puzzle Box", 0, 2048))});
+  }
+  return out;
+}
+
+std::vector<SampleGames::Game> SampleGames::damaged() {
+  std::vector<Game> out;
+  {
+    // The small icon's record promises 288 bytes; the file ends after 100 of them.
+    PopGameFile pop;
+    pop.addText(kPopLongName, "Icon Cut Short");
+    pop.addText(kPopAuthor, "Damaged Files Inc.");
+    Bytes b = pop.records();
+    put32(b, kPopIcon24);
+    put32(b, 288);
+    b.insert(b.end(), SampleArt::Puzzle24 + 2, SampleArt::Puzzle24 + 102);
+    out.push_back({"Icon cut short.pop", b});
+  }
+  {
+    // A name without its zero byte, running on for 6000 bytes to the end of the file.
+    Bytes b;
+    put32(b, kPopLongName);
+    put32(b, 16);
+    for (int i = 0; i < 6000; ++i) b.push_back(uint8_t('A' + i % 26));
+    out.push_back({"Endless name.pop", b});
+  }
+  {
+    // A record whose length points far past the end of the file, before the author.
+    PopGameFile pop;
+    pop.addText(kPopLongName, "Record Past The End");
+    Bytes b = pop.records();
+    put32(b, 99);
+    put32(b, 0x7FFFFFF0);
+    PopGameFile rest;
+    rest.addText(kPopAuthor, "Never Found");
+    b.insert(b.end(), rest.records().begin(), rest.records().end());
+    out.push_back({"Record past the end.pop", b});
+  }
+  {
+    // A screenshot that stops after 100 of its 176 rows.
+    PopGameFile pop;
+    pop.addText(kPopLongName, "Screenshot Cut Short");
+    pop.addText(kPopAuthor, "Damaged Files Inc.");
+    pop.addIcon(kPopIcon24, SampleArt::Rocket24);
+    pop.addScreenshot(rocketScreen(0).toRgb565());
+    Bytes b = pop.records();
+    b.resize(b.size() - 76 * 440);
+    out.push_back({"Screenshot cut short.pop", b});
+  }
+  return out;
+}
+
+}  // namespace samplecard

@@ -1,0 +1,19 @@
+#include "ui/DialogFrame.h"
+
+#include "platform/Core.h"
+
+namespace DialogFrame {
+
+void waitForFrame() {
+  while (!Pokitto::Core::update(false, 0, 0, 220, 176)) {
+  }
+}
+
+int16_t centredX(int centre, size_t length, int advance) {
+  // Titles longer than the screen start left of it and are clipped; never wrap the cursor.
+  const size_t limit = 10000;
+  const int half = static_cast<int>((length > limit ? limit : length)) * advance / 2;
+  return static_cast<int16_t>(centre - half);
+}
+
+}  // namespace DialogFrame
