@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Version.h"
+#include "browser/SDBrowse.h"
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
@@ -95,6 +96,14 @@ void Quernfold::frame() {
     case MAIN_MENU:
       updateMenu();
       return;
+    case SD_CARD + 1:
+      if (sdBrowse->update()) {
+        sdBrowse->draw();
+      } else {
+        delete sdBrowse;
+        state = MAIN_MENU;
+      }
+      return;
     case HELP + 1:
       if (help->update()) {
         help->draw();
@@ -111,8 +120,8 @@ void Quernfold::frame() {
         state = MAIN_MENU;
       }
       return;
-    // The SD card browser (state 1), the EEPROM manager (state 2) and the settings menu
-    // (state 3) are forwarded here in the same way once they exist.
+    // The EEPROM manager (state 2) and the settings menu (state 3) are forwarded here in the
+    // same way once they exist.
     default:
       state = MAIN_MENU;
       return;
@@ -138,8 +147,9 @@ void Quernfold::updateMenu() {
 bool Quernfold::enter() {
   switch (selected) {
     case SD_CARD:
-      // The SD card browser opens here: sdBrowse = new SDBrowse, then sdBrowse->init().
-      return false;
+      sdBrowse = new SDBrowse();
+      sdBrowse->init();
+      break;
     case EEPROM:
       // The EEPROM manager opens here: eepromManager = new EEPROMManager() (all fields zero).
       return false;

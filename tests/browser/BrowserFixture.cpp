@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "browser/SDBrowse.h"
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
 #include "platform/host/HostCard.h"
@@ -154,7 +153,9 @@ std::vector<uint16_t> readLcd(const std::string& path) {
 bool textAt(const Bytes& fb, int x, int y, uint8_t color, const std::string& text,
             const unsigned char* font, int extra) {
   if (!font) font = font5x7;
-  // Print the text alone on a blank buffer with the kit's own text output.
+  // Print the text alone on a blank buffer with the kit's own text output, then put the
+  // buffer back as it was, so that a run can go on after the check.
+  Bytes saved(HostDevice::screenBuffer(), HostDevice::screenBuffer() + 220 * 176);
   const uint8_t blank = color == 13 ? 12 : 13;
   Display::fillScreen(blank);
   Display::setFont(font);
@@ -173,6 +174,11 @@ bool textAt(const Bytes& fb, int x, int y, uint8_t color, const std::string& tex
       if (want != have) same = false;
     }
   }
+  Display::setInvisibleColor(255);
+  for (int i = 0; i < 220 * 176; i++) Display::drawPixel(int16_t(i % 220), int16_t(i / 220), saved[size_t(i)]);
+  Display::setInvisibleColor(9);
+  Display::setColor(3, 9);
+  Display::setFont(font5x7);
   return same;
 }
 
@@ -267,27 +273,6 @@ Bytes topDownBmp(const Picture& p) {
 
 uint16_t rgb565(const uint8_t* rgb) {
   return uint16_t((rgb[0] >> 3) << 11 | (rgb[1] >> 2) << 5 | (rgb[2] >> 3));
-}
-
-bool runBrowser(SimHarness& sim, const std::string& script, SDBrowse** keep) {
-  std::string error;
-  EXPECT_TRUE(sim.script(script, &error)) << error;
-  SDBrowse* browser = new SDBrowse();
-  if (keep) *keep = browser;
-  bool left = false;
-  sim.run([&] {
-    browser->init();
-    for (;;) {
-      if (!Core::update(false, 0, 0, 220, 176)) continue;
-      if (!browser->update()) {
-        left = true;
-        return;
-      }
-      browser->draw();
-    }
-  });
-  if (!keep) delete browser;
-  return left;
 }
 
 bool sameRegion(const Bytes& a, const Bytes& b, int x, int y, int w, int h) {

@@ -88,6 +88,3 @@ Bytes topDownBmp(const Picture& picture);
 // RGB565 by truncation.
 uint16_t rgb565(const uint8_t* rgb);
 
-// Runs a fresh browser the way the application does (init, then update and draw each frame)
-// until the script ends; true when the browser asked to be left.
-bool runBrowser(SimHarness& sim, const std::string& script, class SDBrowse** keep = nullptr);

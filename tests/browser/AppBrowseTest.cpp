@@ -1,0 +1,42 @@
+// "SD Card" in the main menu opens the browser; B at the root brings the menu back.
+#include <gtest/gtest.h>
+
+#include "BrowserFixture.h"
+#include "app/Quernfold.h"
+#include "platform/Fonts.h"
+#include "platform/host/HostCard.h"
+#include "ui/Icons.h"
+
+namespace {
+
+TEST(AppBrowse, MainMenuOpensAndLeavesTheBrowser) {
+  std::string image = CardImage(testDir()).folder("/GAMES").file("/notes.txt", Bytes(1536, 'n')).build();
+  std::string dir = testDir();
+  SimHarness sim;
+  std::string error;
+  ASSERT_TRUE(HostCard::insertImage(image, &error)) << error;
+  ASSERT_TRUE(sim.script("wait 15\npress A\nwait 2\nfb " + dir + "/list.fb\npress DOWN\nwait 1\nfb " + dir +
+                         "/down.fb\npress B\nwait 2\nfb " + dir + "/menu.fb\n"));
+  sim.run([] {
+    quernfold.init();
+    quernfold.run();
+  });
+  Bytes list = readFb(dir + "/list.fb");
+  EXPECT_TRUE(textAt(list, 15, 12, 3, "/"));
+  EXPECT_TRUE(bitmapAt(list, 7, 27, Icons::Files::Folder));
+  EXPECT_TRUE(textAt(list, 35, 27, 3, "GAMES"));
+  EXPECT_TRUE(textAt(list, 35, 57, 0, "notes.txt"));
+  EXPECT_TRUE(textAt(list, 186, 57 + 19, 15, "1.5 KB", font3x5));
+  // The working folder made at start-up comes after the card's own entries.
+  EXPECT_TRUE(textAt(list, 35, 87, 0, "Quernfold"));
+  Bytes down = readFb(dir + "/down.fb");
+  EXPECT_EQ(at(down, 6, 55), 7);
+  EXPECT_TRUE(textAt(down, 35, 57, 3, "notes.txt"));
+  // Back in the main menu, SD Card still highlighted.
+  EXPECT_EQ(quernfold.currentState(), Quernfold::MAIN_MENU);
+  EXPECT_EQ(quernfold.selectedItem(), Quernfold::SD_CARD);
+  Bytes menu = readFb(dir + "/menu.fb");
+  EXPECT_EQ(at(menu, 100, 150), 1);  // the menu's dark background where the listing was
+}
+
+}  // namespace

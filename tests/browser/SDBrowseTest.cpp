@@ -1,0 +1,490 @@
+// The card browser as a user meets it: scripted keys in, the screen buffer and the LCD out.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "BrowserFixture.h"
+#include "PopWriter.h"
+#include "browser/Pop.h"
+#include "browser/SDBrowse.h"
+#include "platform/Pokitto.h"
+#include "platform/SDFileSystem.h"
+#include "platform/ff.h"
+#include "platform/host/HostCard.h"
+#include "platform/host/VirtualTime.h"
+#include "platform/host/fat/CardSlot.h"
+#include "ui/FileInfo.h"
+#include "ui/Icons.h"
+#include "ui/Palette.h"
+#include "ui/Popup.h"
+
+using namespace Pokitto;
+
+namespace {
+
+// Row tops of the five rows of a page.
+constexpr int rowY(int row) { return 27 + 30 * row; }
+
+class Browser : public ::testing::Test {
+ protected:
+  // Reference screens (referenceScreen) are made before this: it starts the device.
+  void start(const std::string& image) {
+    harness = std::make_unique<SimHarness>();
+    startDevice(image);
+    browser = new SDBrowse();
+  }
+  // Runs the browser as the application does: init() once, then update() and draw() in every
+  // frame, until the script ends (false) or the browser asks to be left (true).
+  bool run(const std::string& script) {
+    std::string error;
+    SimHarness& sim = *harness;
+    EXPECT_TRUE(sim.script(script, &error)) << error;
+    bool left = false;
+    bool first = !started;
+    started = true;
+    sim.run([&] {
+      if (first) browser->init();
+      for (;;) {
+        if (!Core::update(false, 0, 0, 220, 176)) continue;
+        if (!browser->update()) {
+          left = true;
+          return;
+        }
+        browser->draw();
+      }
+    });
+    return left;
+  }
+  // A script line that captures the screen buffer (or the LCD) under a name.
+  std::string fb(const std::string& name) { return "fb " + testDir() + "/" + name + ".fb\n"; }
+  std::string lcd(const std::string& name) { return "lcd " + testDir() + "/" + name + ".lcd\n"; }
+  Bytes fbOf(const std::string& name) { return readFb(testDir() + "/" + name + ".fb"); }
+  std::vector<uint16_t> lcdOf(const std::string& name) { return readLcd(testDir() + "/" + name + ".lcd"); }
+
+  // The row that is highlighted, or -1.
+  static int highlighted(const Bytes& fb) {
+    int found = -1;
+    for (int row = 0; row < 5; row++)
+      if (at(fb, 6, rowY(row) - 2) == 7 && at(fb, 213, rowY(row) + 25) == 7) found = row;
+    return found;
+  }
+
+  Bytes shown() const { return screen(*harness); }
+
+  std::unique_ptr<SimHarness> harness;
+  SDBrowse* browser = nullptr;
+  bool started = false;
+};
+
+Bytes sized(size_t n) { return Bytes(n, 0x41); }
+
+TEST_F(Browser, ListingLayout) {
+  start(CardImage(testDir())
+            .folder("/GAMES")
+            .file("/notes.txt", sized(1536))
+            .file("/empty.dat", sized(0))
+            .file("/big.raw", sized(10240))
+            .file("/odd.rom", sized(2047))
+            .build());
+  run("wait 2\n" + fb("root") + "press DOWN\nwait 1\n" + fb("down"));
+  Bytes f = fbOf("root");
+  EXPECT_TRUE(filled(f, 0, 10, 220, 12, 1) == false);  // the strip carries the header text
+  EXPECT_EQ(at(f, 0, 10), 1);
+  EXPECT_EQ(at(f, 219, 21), 1);
+  EXPECT_TRUE(textAt(f, 15, 12, 3, "/"));
+  EXPECT_EQ(at(f, 0, 22), 6);     // background
+  EXPECT_EQ(at(f, 219, 175), 6);
+  EXPECT_TRUE(filled(f, 217, 26, 2, 145, 1));  // track without a slider
+  EXPECT_EQ(at(f, 217, 25), 6);
+  EXPECT_EQ(at(f, 217, 171), 6);
+  // Rows: boxes, the first highlighted.
+  EXPECT_EQ(highlighted(f), 0);
+  EXPECT_EQ(at(f, 5, rowY(1) - 2), 3);
+  EXPECT_EQ(at(f, 214, rowY(1) + 25), 3);
+  EXPECT_EQ(at(f, 4, rowY(1)), 6);
+  EXPECT_EQ(at(f, 215, rowY(1)), 6);
+  EXPECT_EQ(at(f, 100, rowY(1) + 26), 6);  // the gap between rows
+  // Icons, names, sizes.
+  EXPECT_TRUE(bitmapAt(f, 7, rowY(0), Icons::Files::Folder));
+  EXPECT_TRUE(textAt(f, 35, rowY(0), 3, "GAMES"));
+  EXPECT_TRUE(bitmapAt(f, 7, rowY(1), Icons::Files::Txt));
+  EXPECT_TRUE(textAt(f, 35, rowY(1), 0, "notes.txt"));
+  const std::pair<int, const char*> sizes[] = {{1, "1.5 KB"}, {2, "0.0 KB"}, {3, "10.0 KB"}, {4, "1.9 KB"}};
+  for (const auto& [row, text] : sizes) {
+    int width = 4 * int(std::string(text).size());
+    EXPECT_TRUE(textAt(f, 210 - width, rowY(row) + 19, 15, text, font3x5)) << text;
+  }
+  EXPECT_TRUE(bitmapAt(f, 7, rowY(3), Icons::Files::Snd));
+  EXPECT_TRUE(bitmapAt(f, 7, rowY(4), Icons::Files::Rom));
+  // The folder row has no size.
+  for (int x = 150; x < 212; x++) ASSERT_NE(at(f, x, rowY(0) + 21), 15) << x;
+
+  Bytes d = fbOf("down");
+  EXPECT_EQ(highlighted(d), 1);
+  EXPECT_TRUE(textAt(d, 35, rowY(0), 0, "GAMES"));
+  EXPECT_TRUE(textAt(d, 35, rowY(1), 3, "notes.txt"));
+}
+
+TEST_F(Browser, DrawsOnlyWhenSomethingChanged) {
+  start(CardImage(testDir()).file("/a.txt", sized(1)).file("/b.txt", sized(2)).build());
+  run("wait 3\n");
+  // Paint over the listing: idle frames must leave it, and read nothing from the card.
+  Display::setColor(13);
+  Display::fillRect(0, 10, 220, 166);
+  uint64_t reads = CardSlot::instance().device().readsDone();
+  run("wait 10\n");
+  EXPECT_TRUE(filled(shown(), 0, 10, 220, 166, 13));
+  EXPECT_EQ(CardSlot::instance().device().readsDone(), reads);
+  // A key that changes nothing (UP on the first row) draws nothing either.
+  run("press UP\nwait 2\n");
+  EXPECT_TRUE(filled(shown(), 0, 10, 220, 166, 13));
+  run("press DOWN\nwait 1\n");
+  EXPECT_EQ(highlighted(shown()), 1);
+}
+
+TEST_F(Browser, FoldersInAndOut) {
+  start(CardImage(testDir())
+            .file("/readme.txt", sized(5))
+            .folder("/GAMES")
+            .folder("/GAMES/ARCADE")
+            .file("/GAMES/ARCADE/x.txt", sized(5))
+            .build());
+  bool left = run("wait 1\npress DOWN\npress A\nwait 1\n" + fb("games") + "press A\nwait 1\n" + fb("arcade") +
+                  "press B\nwait 1\n" + fb("back") + "press B\nwait 1\n" + fb("root"));
+  EXPECT_FALSE(left);
+  EXPECT_TRUE(textAt(fbOf("games"), 15, 12, 3, "/GAMES/"));
+  EXPECT_TRUE(textAt(fbOf("games"), 35, rowY(0), 3, "ARCADE"));
+  EXPECT_TRUE(textAt(fbOf("arcade"), 15, 12, 3, "/GAMES/ARCADE/"));
+  EXPECT_TRUE(textAt(fbOf("arcade"), 35, rowY(0), 3, "x.txt"));
+  EXPECT_TRUE(textAt(fbOf("back"), 15, 12, 3, "/GAMES/"));
+  Bytes root = fbOf("root");
+  EXPECT_TRUE(textAt(root, 15, 12, 3, "/"));
+  // Only one position is kept: the root gets the one GAMES had when ARCADE was entered.
+  EXPECT_EQ(highlighted(root), 0);
+  EXPECT_EQ(browser->path, "");
+  // B at the root leaves the browser.
+  EXPECT_TRUE(run("press B\n"));
+}
+
+TEST_F(Browser, SixEntriesMakeTwoPages) {
+  CardImage card(testDir());
+  for (int i = 0; i < 6; i++) card.file("/f" + std::to_string(i) + ".txt", sized(10));
+  start(card.build());
+  run("wait 1\n" + fb("p1") + "press DOWN\npress DOWN\npress RIGHT\nwait 1\n" + fb("p2") + "press RIGHT\nwait 1\n" +
+      fb("p2again") + "press DOWN\nwait 1\n" + "press LEFT\nwait 1\n" + fb("p1again") + "press LEFT\nwait 1\n" +
+      fb("p1still"));
+  Bytes p1 = fbOf("p1");
+  EXPECT_TRUE(filled(p1, 217, 26, 2, 72, 3));  // 145 / 2 pages
+  EXPECT_TRUE(filled(p1, 217, 98, 2, 73, 1));
+  Bytes p2 = fbOf("p2");
+  EXPECT_TRUE(filled(p2, 217, 26, 2, 72, 1));
+  EXPECT_TRUE(filled(p2, 217, 98, 2, 72, 3));
+  EXPECT_EQ(at(p2, 217, 170), 1);
+  EXPECT_TRUE(textAt(p2, 35, rowY(0), 3, "f5.txt"));
+  EXPECT_EQ(highlighted(p2), 0);
+  EXPECT_EQ(at(p2, 100, rowY(1)), 6);  // no second row
+  EXPECT_TRUE(fbOf("p2again") == p2);  // RIGHT on the last page, DOWN on the last entry
+  Bytes back = fbOf("p1again");
+  EXPECT_EQ(highlighted(back), 0);
+  EXPECT_TRUE(textAt(back, 35, rowY(0), 3, "f0.txt"));
+  EXPECT_TRUE(fbOf("p1still") == back);
+}
+
+TEST_F(Browser, FiveEntriesIgnoreLeftAndRight) {
+  CardImage card(testDir());
+  for (int i = 0; i < 5; i++) card.file("/f" + std::to_string(i) + ".txt", sized(10));
+  start(card.build());
+  run("wait 1\n" + fb("a") + "press RIGHT\nwait 1\npress LEFT\nwait 1\n" + fb("b"));
+  EXPECT_TRUE(filled(fbOf("a"), 217, 26, 2, 145, 1));
+  EXPECT_TRUE(fbOf("b") == fbOf("a"));
+  EXPECT_EQ(browser->first, 0u);
+}
+
+TEST_F(Browser, UpAndDownAcrossPages) {
+  CardImage card(testDir());
+  for (int i = 0; i < 10; i++) card.file("/f" + std::to_string(i) + ".txt", sized(10));
+  start(card.build());
+  // Row 4 to row 0 of page 2; UP back to row 4 of page 1.
+  run("wait 1\npress DOWN\npress DOWN\npress DOWN\npress DOWN\npress DOWN\nwait 1\n" + fb("p2") + "press UP\nwait 1\n" +
+      fb("p1"));
+  EXPECT_EQ(highlighted(fbOf("p2")), 0);
+  EXPECT_TRUE(textAt(fbOf("p2"), 35, rowY(0), 3, "f5.txt"));
+  EXPECT_EQ(highlighted(fbOf("p1")), 4);
+  EXPECT_TRUE(textAt(fbOf("p1"), 35, rowY(4), 3, "f4.txt"));
+  // DOWN on the last entry (row 4 of page 2) stays; there is no page 3.
+  run("press RIGHT\nhold DOWN 12\nwait 1\n");
+  EXPECT_EQ(browser->first, 5u);
+  EXPECT_EQ(browser->cursor, 4u);
+  // UP held runs back to the top and stops there.
+  run("hold UP 20\nwait 1\n");
+  EXPECT_EQ(browser->first, 0u);
+  EXPECT_EQ(browser->cursor, 0u);
+}
+
+TEST_F(Browser, OnlyOnePositionIsRemembered) {
+  CardImage card(testDir());
+  for (int i = 0; i < 6; i++) card.file("/r" + std::to_string(i) + ".txt", sized(1));
+  card.folder("/MIDDLE");  // index 6: page 2, row 1
+  for (int i = 0; i < 7; i++) card.file("/MIDDLE/m" + std::to_string(i) + ".txt", sized(1));
+  card.folder("/MIDDLE/INNER");  // index 7: page 2, row 2
+  card.file("/MIDDLE/INNER/i.txt", sized(1));
+  start(card.build());
+  run("wait 1\npress RIGHT\npress DOWN\npress A\n"            // into MIDDLE from (5, 1)
+      "press RIGHT\npress DOWN\npress DOWN\npress A\nwait 1\n"  // into INNER from (5, 2)
+      + fb("inner") + "press B\nwait 1\n" + fb("middle") + "press B\nwait 1\n" + fb("root"));
+  EXPECT_TRUE(textAt(fbOf("inner"), 15, 12, 3, "/MIDDLE/INNER/"));
+  EXPECT_EQ(highlighted(fbOf("middle")), 2);
+  EXPECT_TRUE(textAt(fbOf("middle"), 35, rowY(2), 3, "INNER"));
+  // The root gets the middle folder's position: page 2, row 2, which is past its last entry.
+  Bytes root = fbOf("root");
+  EXPECT_TRUE(textAt(root, 15, 12, 3, "/"));
+  EXPECT_EQ(browser->first, 5u);
+  EXPECT_EQ(browser->cursor, 2u);
+  EXPECT_EQ(highlighted(root), -1);
+  EXPECT_TRUE(textAt(root, 35, rowY(0), 0, "r5.txt"));
+  EXPECT_TRUE(textAt(root, 35, rowY(1), 0, "MIDDLE"));
+  // No entry is selected: A does nothing (no dialog, no folder entered).
+  run("press A\nwait 3\n" + fb("afterA"));
+  EXPECT_TRUE(fbOf("afterA") == root);
+  EXPECT_EQ(browser->path, "");
+  // UP comes back to entries that exist.
+  run("press UP\nwait 1\n");
+  EXPECT_EQ(highlighted(shown()), 1);
+}
+
+TEST_F(Browser, EmptyFolder) {
+  start(CardImage(testDir()).folder("/EMPTY").build());
+  run("wait 1\npress A\nwait 1\n" + fb("empty") + "press A\nwait 3\npress DOWN\nwait 1\n" + fb("after"));
+  Bytes e = fbOf("empty");
+  EXPECT_TRUE(textAt(e, 15, 12, 3, "/EMPTY/"));
+  EXPECT_EQ(highlighted(e), -1);
+  EXPECT_TRUE(filled(e, 0, 22, 217, 154, 6));
+  EXPECT_TRUE(fbOf("after") == e);
+  EXPECT_EQ(browser->path, "/EMPTY");
+}
+
+// The type tests go by texts anywhere in the path, all lower or all upper case.
+TEST_F(Browser, TypeIcons) {
+  Bytes program = {0x00, 0x80, 0x00, 0x10, 1, 2, 3, 4};
+  start(CardImage(testDir())
+            .file("/song.wav.txt", sized(3))  // page 1
+            .folder("/game.pop")
+            .file("/photo.BMP", sized(3))
+            .file("/image.Bmp", sized(3))
+            .file("/prog.bin", program)
+            .file("/two.bin", Bytes{0x00, 0x80})  // page 2
+            .file("/data.BIN", Bytes{1, 2, 3, 4, 5})
+            .file("/tune.snd", sized(3))
+            .file("/loader.der", sized(3))
+            .file("/misc.xyz", sized(3))
+            .build());
+  run("wait 1\n" + fb("p1") + "press RIGHT\nwait 1\n" + fb("p2"));
+  Bytes p1 = fbOf("p1"), p2 = fbOf("p2");
+  EXPECT_TRUE(bitmapAt(p1, 7, rowY(0), Icons::Files::Wav));
+  EXPECT_TRUE(bitmapAt(p1, 7, rowY(1), Icons::Files::Folder));
+  EXPECT_TRUE(bitmapAt(p1, 7, rowY(2), Icons::Files::Bmp));
+  EXPECT_TRUE(bitmapAt(p1, 7, rowY(3), Icons::Files::File));
+  EXPECT_TRUE(bitmapAt(p1, 7, rowY(4), Icons::Files::PokiBin));
+  EXPECT_FALSE(bitmapAt(p1, 7, rowY(4), Icons::Files::Bin));
+  EXPECT_TRUE(bitmapAt(p2, 7, rowY(0), Icons::Files::Bin));
+  EXPECT_TRUE(bitmapAt(p2, 7, rowY(1), Icons::Files::Bin));
+  EXPECT_FALSE(bitmapAt(p2, 7, rowY(1), Icons::Files::PokiBin));
+  EXPECT_TRUE(bitmapAt(p2, 7, rowY(2), Icons::Files::Snd));
+  EXPECT_TRUE(bitmapAt(p2, 7, rowY(3), Icons::Files::Der));
+  EXPECT_TRUE(bitmapAt(p2, 7, rowY(4), Icons::Files::File));
+}
+
+// What A opens, by the open action's order of tests.
+TEST_F(Browser, OpenActions) {
+  Picture picture = pattern(100, 50, 3);
+  Bytes bmp = imageMagickBmp(picture);
+  std::string image = CardImage(testDir())
+                          .file("/song.wav.txt", sized(3))
+                          .folder("/game.pop")
+                          .file("/photo.BMP", bmp)
+                          .file("/image.Bmp", bmp)
+                          .file("/game.pop/inside.txt", sized(3))
+                          .build();
+  // The file information page of song.wav.txt (the sound player is not there yet), drawn
+  // over the listing by itself for comparison.
+  Bytes info = referenceScreen(6, [] {
+    startDevice(CardImage(testDir()).file("/song.wav.txt", sized(3)).build());
+    Popup::fileInfo("/song.wav.txt");
+  });
+  start(image);
+  run("wait 1\npress A\nwait 1\n" + fb("info") + "press A\nwait 1\n" + fb("list") +
+      "press DOWN\npress A\nwait 1\n" + fb("folder") + "press B\nwait 1\n"
+      "press DOWN\npress A\nwait 3\n" + lcd("picture") + fb("under") + "press B\nwait 2\n" + fb("listAgain") +
+      lcd("listLcd") + "press DOWN\npress A\nwait 1\n" + fb("mixed"));
+  EXPECT_TRUE(sameRegion(fbOf("info"), info, 15, 23, 190, 130));
+  Bytes list = fbOf("list");
+  EXPECT_EQ(highlighted(list), 0);
+  EXPECT_TRUE(textAt(fbOf("folder"), 15, 12, 3, "/game.pop/"));
+  // photo.BMP: the picture straight on the LCD, kept while the keys are polled.
+  std::vector<uint16_t> shown = lcdOf("picture");
+  for (int y = 0; y < 50; y++)
+    for (int x = 0; x < 100; x++) ASSERT_EQ(at(shown, 60 + x, 63 + y), rgb565(picture.pixel(x, y))) << x << "," << y;
+  EXPECT_EQ(at(shown, 0, 0), 0);
+  // Then the listing again, on the LCD as well.
+  Bytes again = fbOf("listAgain");
+  EXPECT_EQ(highlighted(again), 2);
+  EXPECT_TRUE(textAt(again, 35, rowY(2), 3, "photo.BMP"));
+  std::vector<uint16_t> listLcd = lcdOf("listLcd");
+  EXPECT_EQ(at(listLcd, 60, 63), popPalette[at(again, 60, 63)]);
+  // image.Bmp (mixed case) is no picture: its file information.
+  Bytes mixed = fbOf("mixed");
+  EXPECT_TRUE(textAt(mixed, 16, 25, 4, "/image.Bmp"));
+  EXPECT_TRUE(textAt(mixed, 16, 33, 8, "Size: " + Popup::sizeText(uint32_t(bmp.size()))));
+}
+
+TEST_F(Browser, BrokenPictureShowsItsErrorAndTheListingComesBack) {
+  Bytes bad = imageMagickBmp(pattern(10, 10));
+  bad[28] = 32;
+  Bytes expected = referenceScreen(6, [] { Popup::Error("ERROR", "Only 24 bits Bmp are supported", 0); });
+  start(CardImage(testDir()).file("/bad.bmp", bad).file("/z.txt", sized(1)).build());
+  run("wait 1\npress A\nwait 1\n" + fb("error") + "press A\nwait 1\n" + fb("list"));
+  EXPECT_TRUE(sameRegion(fbOf("error"), expected, 15, 43, 190, 90));
+  EXPECT_EQ(highlighted(fbOf("list")), 0);
+  EXPECT_TRUE(textAt(fbOf("list"), 35, rowY(0), 3, "bad.bmp"));
+}
+
+std::vector<uint16_t> shot(uint16_t seed) {
+  std::vector<uint16_t> px(220 * 176);
+  for (size_t i = 0; i < px.size(); i++) px[i] = uint16_t(seed * 4099 + i * 7);
+  return px;
+}
+
+std::vector<uint8_t> icon24(uint8_t a, uint8_t b) {
+  std::vector<uint8_t> px(24 * 24);
+  for (size_t i = 0; i < px.size(); i++) px[i] = (i % 5) ? a : b;
+  return px;
+}
+
+TEST_F(Browser, GamesWithIconsAuthorsAndScreenshots) {
+  PopWriter full;
+  full.addText(PopWriter::LongName, "Quern Racer");
+  full.addText(PopWriter::Author, "Ada");
+  full.addIcon24(icon24(12, 9));
+  for (uint16_t s = 1; s <= 3; s++) full.addScreenshot(shot(s));
+  full.setImage(PopWriter::programImage(256));
+  PopWriter bare;
+  bare.addText(PopWriter::LongName, "Bare");
+  bare.setImage(PopWriter::programImage(256));
+  start(CardImage(testDir()).file("/racer.pop", full.bytes()).file("/BARE.POP", bare.bytes()).build());
+  run("wait 1\n" + fb("list") + "press A\nwait 1\n" + fb("page") + "press A\nwait 1\n" + lcd("s0") +
+      "press A\nwait 1\n" + lcd("s1") + "press A\nwait 1\n" + lcd("s2") + "wait 5\n" + lcd("s2still") +
+      "press A\nwait 1\n" + fb("back"));
+  Bytes list = fbOf("list");
+  // The game's own icon, every index drawn (9 too, over the highlight).
+  for (int i = 0; i < 24 * 24; i++) ASSERT_EQ(at(list, 7 + i % 24, rowY(0) + i / 24), (i % 5) ? 12 : 9) << i;
+  EXPECT_TRUE(textAt(list, 35, rowY(0) + 19, 8, "by Ada", font3x5));
+  EXPECT_TRUE(bitmapAt(list, 7, rowY(1), Icons::Files::Pop));
+  EXPECT_TRUE(textAt(list, 35, rowY(1) + 19, 8, "by ", font3x5, 20));
+  EXPECT_TRUE(textAt(list, 35, rowY(1), 0, "BARE.POP"));
+  EXPECT_TRUE(textAt(fbOf("page"), 56, 25, 4, "Quern Racer"));
+  for (int n = 0; n < 3; n++) {
+    std::vector<uint16_t> got = lcdOf("s" + std::to_string(n)), want = shot(uint16_t(n + 1));
+    ASSERT_TRUE(got == want) << "screenshot " << n;
+  }
+  EXPECT_TRUE(lcdOf("s2still") == shot(3));
+  // After the last screenshot A brings the listing back.
+  EXPECT_EQ(highlighted(fbOf("back")), 0);
+  EXPECT_TRUE(textAt(fbOf("back"), 35, rowY(0), 3, "racer.pop"));
+  EXPECT_EQ(Pop::popFile, nullptr);
+  // B leaves the screenshots at once.
+  run("press A\nwait 1\npress A\nwait 1\npress B\nwait 1\n" + fb("afterB"));
+  EXPECT_EQ(highlighted(fbOf("afterB")), 0);
+  EXPECT_TRUE(textAt(fbOf("afterB"), 35, rowY(0), 3, "racer.pop"));
+}
+
+TEST_F(Browser, GameWithoutScreenshots) {
+  PopWriter bare;
+  bare.addText(PopWriter::LongName, "Bare");
+  start(CardImage(testDir()).file("/bare.pop", bare.bytes()).build());
+  run("wait 1\npress A\nwait 1\npress A\nwait 1\n" + fb("back"));
+  EXPECT_EQ(highlighted(fbOf("back")), 0);
+  EXPECT_TRUE(textAt(fbOf("back"), 35, rowY(0), 3, "bare.pop"));
+}
+
+TEST_F(Browser, FolderThatVanishesGoesBackUp) {
+  Bytes expected = referenceScreen(6, [] { Popup::Error("Error", "Cannot open the folder /OUTER/GONE", 0); });
+  start(CardImage(testDir()).folder("/OUTER").folder("/OUTER/GONE").file("/z.txt", sized(1)).build());
+  run("wait 1\npress A\npress A\nwait 1\n");
+  ASSERT_EQ(browser->path, "/OUTER/GONE");
+  ASSERT_EQ(f_unlink("/OUTER/GONE"), FR_OK);
+  ASSERT_EQ(f_unlink("/OUTER"), FR_OK);
+  run("press A\nwait 1\n" + fb("error") + "press A\nwait 1\n" + fb("root"));
+  EXPECT_TRUE(sameRegion(fbOf("error"), expected, 15, 43, 190, 90));
+  EXPECT_EQ(browser->path, "");
+  Bytes root = fbOf("root");
+  EXPECT_TRUE(textAt(root, 15, 12, 3, "/"));
+  EXPECT_TRUE(textAt(root, 35, rowY(0), 3, "z.txt"));
+}
+
+TEST_F(Browser, CardPulledLeavesTheBrowser) {
+  start(CardImage(testDir()).folder("/GAMES").file("/GAMES/a.txt", sized(1)).file("/GAMES/b.txt", sized(1)).build());
+  run("wait 1\npress A\nwait 1\n");
+  ASSERT_EQ(browser->path, "/GAMES");
+  HostCard::remove();
+  bool left = run("press DOWN\nwait 1\n" + fb("error") + "press A\nwait 2\n");
+  EXPECT_TRUE(left);
+  Bytes e = fbOf("error");
+  EXPECT_EQ(at(e, 10, 80), 11);  // an error dialog's frame
+}
+
+// Sectors read and device time of drawing one page of a folder of 500 long names.
+TEST_F(Browser, LargeFolderPageCost) {
+  CardImage card(testDir());
+  card.folder("/MANY");
+  for (int i = 0; i < 500; i++) {
+    char name[80];
+    std::snprintf(name, sizeof name, "/MANY/A rather long file name number %03d of many.txt", i);
+    card.file(name, sized(size_t(i)));
+  }
+  start(card.build());
+  browser->path = "/MANY";
+  run("wait 1\n");
+  ASSERT_EQ(browser->entryCount, 500u);
+  uint64_t lastSectors = 0;
+  auto measure = [&](uint32_t first, const char* label) {
+    browser->first = first;
+    browser->cursor = 0;
+    browser->redraw = 1;
+    uint64_t reads = CardSlot::instance().device().readsDone();
+    uint64_t t = VirtualTime::nowUs();
+    browser->draw();
+    uint64_t sectors = CardSlot::instance().device().readsDone() - reads;
+    uint64_t us = VirtualTime::nowUs() - t;
+    std::printf("%s page (entries %u..%u): %llu sectors read, %.1f ms device time\n", label, first, first + 4,
+                (unsigned long long)sectors, us / 1000.0);
+    RecordProperty(std::string(label) + "_sectors", int(sectors));
+    RecordProperty(std::string(label) + "_us", int(us));
+    lastSectors = sectors;
+    return us;
+  };
+  uint64_t firstUs = measure(0, "first");
+  uint64_t lastUs = measure(495, "last");
+  Bytes f = shown();
+  EXPECT_TRUE(textAt(f, 35, rowY(4), 0, "A rather long file name number 499 of many.txt"));
+
+  // What the card layer charges for one pass over the folder and for one status query.
+  uint64_t reads = CardSlot::instance().device().readsDone();
+  DirHandle* dir = sdFs->opendir("/MANY");
+  while (dir->readdir()) {
+  }
+  dir->closedir();
+  uint64_t pass = CardSlot::instance().device().readsDone() - reads;
+  reads = CardSlot::instance().device().readsDone();
+  FILINFO info{};
+  ASSERT_EQ(f_stat("/MANY/A rather long file name number 499 of many.txt", &info), FR_OK);
+  uint64_t stat = CardSlot::instance().device().readsDone() - reads;
+  std::printf("one pass over the folder: %llu sectors; f_stat of its last entry: %llu sectors\n",
+              (unsigned long long)pass, (unsigned long long)stat);
+  // The browser itself adds no pass of its own: one pass up to the page plus one status query
+  // per row is all it reads.
+  EXPECT_LE(lastSectors, pass + 5 * stat);
+  (void)firstUs;
+  (void)lastUs;
+}
+
+}  // namespace
