@@ -314,6 +314,15 @@ TEST(SampleEeprom, CookieStoreAndSettings) {
   EXPECT_EQ(b[4004], 0);
   EXPECT_EQ(b[4007], 0);
 
+  // The backup of HISCORE: key, 3 blocks, blocks 0, 1 and 6 in that order.
+  Bytes pck = e.backup("HISCORE");
+  ASSERT_EQ(pck.size(), 12u + 3 * 32);
+  EXPECT_EQ(std::string(pck.begin(), pck.begin() + 8), "HISCORE ");
+  EXPECT_EQ(peek32(pck, 8), 3u);
+  EXPECT_TRUE(std::equal(pck.begin() + 12, pck.begin() + 12 + 64, b.begin() + 496));
+  EXPECT_TRUE(std::equal(pck.begin() + 12 + 64, pck.end(), b.begin() + 496 + 6 * 32));
+  EXPECT_TRUE(e.backup("NOSUCH").empty());
+
   // A full key table refuses a 49th cookie; a store without free blocks refuses more data.
   EepromImage full;
   for (int i = 0; i < 48; ++i) ASSERT_TRUE(full.saveCookie("K" + std::to_string(i), Bytes(1, 1)));

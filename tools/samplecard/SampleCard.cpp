@@ -173,6 +173,12 @@ void SampleCard::write(CardWriter& card) {
   card.addFolder("Quernfold/EEPROM");
   card.addFile("Quernfold/EEPROM/EEPROM_00.rom", rom);
   card.addFolder("Quernfold/Cookies");
+  // Cookie backups: one of a cookie in the sample EEPROM, one of a game no longer in it.
+  const EepromImage store = SampleCard::eeprom();
+  card.addFile("Quernfold/Cookies/" + EepromImage::paddedKey("ROCKET") + "_00.pck", store.backup("ROCKET"));
+  EepromImage old;
+  old.saveCookie("SNAKE", text("SNAKE HISCORE 4410 LENGTH 57 LEVEL 9 SPEED FAST"));
+  card.addFile("Quernfold/Cookies/" + EepromImage::paddedKey("SNAKE") + "_00.pck", old.backup("SNAKE"));
 
   card.addText("Welcome.txt", "Open the folders with A, go back with B. Documents/Read me.txt tells more.\n");
   card.addText("unknown.xyz", "A file of no known type.\n");
