@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include <vector>
+#include <cstring>
 
 SdlWindow::~SdlWindow() {
   if (texture_) SDL_DestroyTexture(texture_);
@@ -29,6 +29,9 @@ bool SdlWindow::open(std::string* error) {
 }
 
 void SdlWindow::present(const uint16_t* lcd) {
+  if (!repaint_ && std::memcmp(shown_, lcd, sizeof shown_) == 0) return;
+  std::memcpy(shown_, lcd, sizeof shown_);
+  repaint_ = false;
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
@@ -82,6 +85,7 @@ void SdlWindow::poll() {
       case SDL_WINDOWEVENT:
         // Keys let go while the window was in the background would stay held for ever.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_ = 0;
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) repaint_ = true;
         break;
       default: break;
     }
