@@ -43,7 +43,8 @@ const char* kReadMe =
     "Loaders    loader images (.der) for the top of flash.\n"
     "Documents  text files, an EEPROM image (.rom), a read-only file.\n"
     "Nested     folders inside folders.\n"
-    "Many files more than a hundred entries, to page through.\n";
+    "Many files more than a hundred entries, to page through.\n"
+    "Quernfold  the program's own folder: an EEPROM backup to restore, cookie backups.\n";
 
 }  // namespace
 
