@@ -178,7 +178,7 @@ uint32_t colour(uint16_t rgb565) {
 
 TEST_F(WindowTest, ScriptedRunShowsTheLcdInTheWindow) {
   // To Help (DOWN from SD Card, then A); capture the LCD, then stay a while.
-  startWindow("wait 40\npress DOWN\npress A\nwait 10\nlcd " + dir_ + "/help.lcd\nwait 1500\n");
+  startWindow("wait 40\npress DOWN\npress A\nwait 10\nlcd " + dir_ + "/help.lcd\nwait 150\n");
   ASSERT_TRUE(waitForFile(dir_ + "/help.lcd", size_t(kW * kH * 2), 30)) << "no LCD capture";
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   std::vector<uint8_t> raw = readFile(dir_ + "/help.lcd"), lcd(size_t(kW * kH * 3));
@@ -186,6 +186,9 @@ TEST_F(WindowTest, ScriptedRunShowsTheLcdInTheWindow) {
   // Help: white (colour 3) below the status bar, with near-black (colour 0) text.
   EXPECT_EQ(at(lcd, 200, 150), colour(0xFFFF));
   EXPECT_EQ(differences(lcd, screen()), 0);
+  // The run ends with its script, cleanly.
+  EXPECT_EQ(waitExit(window_), 0);
+  window_ = -1;
 }
 
 TEST_F(WindowTest, KeyboardDrivesTheButtonsAndF12SavesTheScreen) {
@@ -229,4 +232,8 @@ TEST_F(WindowTest, KeyboardDrivesTheButtonsAndF12SavesTheScreen) {
   EXPECT_EQ(at(screenWith(110, 157, teal), 110, 157), teal) << "Right and Enter did not open About";
   key("BackSpace");
   EXPECT_EQ(at(screenWith(200, 150, grey), 200, 150), grey) << "Backspace did not close About";
+  // Escape ends the run, cleanly.
+  key("Escape");
+  EXPECT_EQ(waitExit(window_), 0);
+  window_ = -1;
 }
