@@ -337,6 +337,17 @@ TEST_F(Browser, OpenActions) {
   EXPECT_TRUE(textAt(mixed, 16, 33, 8, "Size: " + Popup::sizeText(uint32_t(bmp.size()))));
 }
 
+// The listing looks for ".txt" before ".bmp", the open action for pictures before anything
+// but games, loaders and sounds: a picture named like a text file shows the text icon and
+// opens as a picture.
+TEST_F(Browser, ListingAndOpeningTestTypesInTheirOwnOrder) {
+  Picture picture = pattern(30, 20, 8);
+  start(CardImage(testDir()).file("/notes.txt.bmp", imageMagickBmp(picture)).build());
+  run("wait 1\n" + fb("list") + "press A\nwait 2\n" + lcd("picture"));
+  EXPECT_TRUE(bitmapAt(fbOf("list"), 7, rowY(0), Icons::Files::Txt));
+  EXPECT_EQ(at(lcdOf("picture"), 95, 78), rgb565(picture.pixel(0, 0)));
+}
+
 TEST_F(Browser, BrokenPictureShowsItsErrorAndTheListingComesBack) {
   Bytes bad = imageMagickBmp(pattern(10, 10));
   bad[28] = 32;
