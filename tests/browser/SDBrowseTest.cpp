@@ -325,6 +325,8 @@ TEST_F(Browser, OpenActions) {
   for (int y = 0; y < 50; y++)
     for (int x = 0; x < 100; x++) ASSERT_EQ(at(shown, 60 + x, 63 + y), rgb565(picture.pixel(x, y))) << x << "," << y;
   EXPECT_EQ(at(shown, 0, 0), 0);
+  // The screen buffer under the picture still holds the listing: nothing went through it.
+  EXPECT_TRUE(fbOf("under") == fbOf("listAgain"));
   // Then the listing again, on the LCD as well.
   Bytes again = fbOf("listAgain");
   EXPECT_EQ(highlighted(again), 2);
