@@ -30,13 +30,11 @@ class Quernfold {
   void init();
   // The frame loop; never returns.
   [[noreturn]] void run();
-  // One new frame of the loop (status bar, then the main menu or the open screen).
-  void frame();
-
-  uint32_t currentState() const { return state; }
-  uint32_t selectedItem() const { return selected; }
 
  private:
+  // One new frame of the loop after the splash: status bar, then the main menu or the open
+  // screen.
+  void frame();
   // Creates the screen of the highlighted item; false when that item has no screen yet.
   bool enter();
   void updateMenu();

@@ -401,6 +401,7 @@ void update(bool useDirectMode, uint8_t updRectX, uint8_t updRectY, uint8_t updR
     const uint64_t area = static_cast<uint64_t>(std::min<int>(updRectW, W)) *
                           std::min<int>(updRectH, H);
     VirtualTime::advanceUs(HostDevice::kPushUs * area / (W * H));
+    HostDevice::lcdPushed();
   }
   if (!persistence) std::memset(g_buffer, 0, sizeof g_buffer);
 }

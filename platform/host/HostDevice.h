@@ -61,6 +61,13 @@ uint8_t syntheticBootRomByte(uint32_t offset);
 using SoundTap = void (*)(const uint8_t* samples, size_t count, void* user);
 void setSoundTap(SoundTap tap, void* user);
 
+// Called after each push of the screen buffer to the LCD (Display::update, and so every frame
+// and every dialog that shows itself at once): a front end's chance to show the LCD while the
+// program works without frames. Null: none. Kept across reset().
+using LcdHook = void (*)(void* user);
+void setLcdHook(LcdHook hook, void* user);
+void lcdPushed();  // calls the hook
+
 // Per-module resets (reset() calls them all).
 void resetTime();
 void resetDisplay();

@@ -74,6 +74,20 @@ void resetLcd() {
 
 const uint16_t* lcd() { return g_lcd; }
 
+namespace {
+LcdHook g_lcdHook = nullptr;
+void* g_lcdHookUser = nullptr;
+}  // namespace
+
+void setLcdHook(LcdHook hook, void* user) {
+  g_lcdHook = hook;
+  g_lcdHookUser = user;
+}
+
+void lcdPushed() {
+  if (g_lcdHook) g_lcdHook(g_lcdHookUser);
+}
+
 void pushToLcd(int x, int y, int w, int h) {
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int x1 = std::min(x + w, W), y1 = std::min(y + h, H);

@@ -38,7 +38,7 @@ void WindowFrames::pace() {
   }
 }
 
-uint8_t WindowFrames::nextFrame() {
+void WindowFrames::show() {
   window_.present(HostDevice::lcd());
   window_.poll();
   if (window_.closed()) throw SimStop{SimStop::Quit, SimExit::Normal, "the window was closed"};
@@ -51,6 +51,12 @@ uint8_t WindowFrames::nextFrame() {
     std::fflush(stdout);
   }
   pace();
+}
+
+void WindowFrames::lcdPushed(void* self) { static_cast<WindowFrames*>(self)->show(); }
+
+uint8_t WindowFrames::nextFrame() {
+  show();
   uint8_t keys = window_.takeButtons();
   if (script_) keys |= script_->nextFrame();
   return keys;

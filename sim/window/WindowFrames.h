@@ -17,12 +17,16 @@ class WindowFrames : public KeySource {
   WindowFrames(SdlWindow& window, KeyScript* script, std::string screenshotDir);
 
   uint8_t nextFrame() override;
+  // For HostDevice::setLcdHook, with the WindowFrames as user pointer: shows a push of the
+  // buffer at once (a progress bar during a long job) and keeps the window responsive.
+  static void lcdPushed(void* self);
 
   // The path the n-th F12 picture (from 1) is written to.
   std::string screenshotPath(int n) const;
 
  private:
   void pace();
+  void show();
 
   SdlWindow& window_;
   KeyScript* script_;

@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
                 "the screen; Escape or closing the window ends the run.\n");
     return 0;
   }
+  if (options.headless) return usageError("--headless: the window always opens one; quernfold-sim runs headless");
   const std::string sampleDir = QUERNFOLD_SAMPLE_DIR;
   const bool sampleCard = options.card.empty() && options.cardDir.empty() && !options.noCard;
   if (sampleCard) options.card = sampleDir + "/card.img";
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
     const std::string cwd = std::filesystem::current_path(ec).string();
     WindowFrames frames(window, options.script.empty() ? nullptr : &script, cwd.empty() ? "." : cwd);
     if (audio.isOpen()) HostDevice::setSoundTap(&SdlAudio::tap, &audio);
+    HostDevice::setLcdHook(&WindowFrames::lcdPushed, &frames);
     sim.setFrameLimit(options.maxFrames);
     const SimHarness::Result r = sim.run([&] {
       HostDevice::setKeySource(&frames);
@@ -127,6 +129,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "quernfold-window: %s\n", r.message.c_str());
     code = r.exitCode;
     HostDevice::setSoundTap(nullptr, nullptr);
+    HostDevice::setLcdHook(nullptr, nullptr);
   }
   SDL_Quit();
   return code;

@@ -4,6 +4,9 @@
 #include "CardSession.h"
 #include "platform/ff.h"
 #include "platform/host/HostCard.h"
+#include "platform/host/fat/FatName.h"
+
+#include <set>
 
 namespace {
 
@@ -239,6 +242,36 @@ TEST(Slot, NoCardAndBlankCard) {
   EXPECT_EQ(sdFs->opendir(""), nullptr);
   HostCard::remove();
   sdFs = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Rules, NinetyNineTakenTailsGiveDenied) {
+  // Every 8.3 name that "Same basis.dat" could get is taken already.
+  std::u16string name = u"Same basis.dat";
+  uint8_t basis[11], tailed[11], caseBits;
+  bool needsLong;
+  ASSERT_FALSE(FatName::toShort(name, basis, &caseBits, &needsLong));
+  std::set<std::string> taken;
+  for (int n = 1; n < 100; ++n) {
+    FatName::withTail(basis, name, n, tailed);
+    std::string s = FatName::shortText(tailed, 0);
+    taken.insert(s);
+    ASSERT_TRUE(CardSession::put("/Games/" + s, "")) << s;
+  }
+  EXPECT_EQ(taken.size(), 99u);
+  FileHandle* f = sdFs->open("/Games/Same basis.dat", 0x201);
+  EXPECT_EQ(f, nullptr);
+  EXPECT_EQ(f_mkdir("/Games/Same basis.dat"), FR_DENIED);
+  EXPECT_EQ(f_rename("/Games/pong.bin", "/Games/Same basis.dat"), FR_DENIED);
+  // One tail given back is used.
+  ASSERT_EQ(f_unlink(("/Games/" + *taken.begin()).c_str()), FR_OK);
+  EXPECT_EQ(f_mkdir("/Games/Same basis.dat"), FR_OK);
+  int rc;
+  std::string out = card_->image().fsck(&rc);
+  EXPECT_EQ(rc, 0) << out;
 }
 
 }  // namespace

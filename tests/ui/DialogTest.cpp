@@ -158,6 +158,7 @@ struct BarCase {
   uint32_t percent;
   int filledWidth;
 };
+void PrintTo(const BarCase& c, std::ostream* os) { *os << c.percent << " per cent"; }
 class ProgressBar : public ::testing::TestWithParam<BarCase> {};
 
 TEST_P(ProgressBar, FillsItsShareOfTheTrack) {
@@ -184,6 +185,9 @@ TEST_P(ProgressBar, FillsItsShareOfTheTrack) {
 INSTANTIATE_TEST_SUITE_P(Percent, ProgressBar,
                          ::testing::Values(BarCase{0, 0}, BarCase{2, 0}, BarCase{3, 5},
                                            BarCase{50, 95}, BarCase{100, 190},
-                                           BarCase{250, 190}, BarCase{0xFFFFFFFF, 190}));
+                                           BarCase{250, 190}, BarCase{0xFFFFFFFF, 190}),
+                         [](const ::testing::TestParamInfo<BarCase>& info) {
+                           return "percent" + std::to_string(info.param.percent);
+                         });
 
 }  // namespace

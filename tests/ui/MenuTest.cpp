@@ -92,6 +92,7 @@ struct MoveCase {
   uint32_t choice;
   int drawnHighlight;  // the row drawn highlighted in the last frame
 };
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.what; }
 class MenuMoves : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(MenuMoves, ChoosesTheExpectedEntry) {

@@ -3,12 +3,14 @@
 # a display is there, else a headless tour of the main menu, Help and About, whose pictures
 # land in build/tour/. Options are passed on to the simulator (see build/quernfold-sim --help);
 # --card, --card-dir, --no-card, --eeprom and --flash replace the sample's own files.
+# QUERNFOLD_BUILD names another build folder than build/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+build="${QUERNFOLD_BUILD:-build}"
 
-sample=build/sample
+sample="$build/sample"
 if [ ! -f "$sample/card.img" ] || [ ! -f "$sample/eeprom.bin" ] || [ ! -f "$sample/flash.bin" ]; then
-  cmake --build build --target samplecard
+  cmake --build "$build" --target samplecard
 fi
 
 # The sample's files for whatever the options leave open.
@@ -20,9 +22,9 @@ if ! has --card "$@" && ! has --card-dir "$@" && ! has --no-card "$@"; then
   has --flash "$@" || sample_options+=(--flash "$sample/flash.bin")
 fi
 
-if [ -x build/quernfold-window ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && ! has --headless "$@"; then
+if [ -x "$build/quernfold-window" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && ! has --headless "$@"; then
   set +e
-  build/quernfold-window ${sample_options[@]+"${sample_options[@]}"} "$@"
+  "$build/quernfold-window" ${sample_options[@]+"${sample_options[@]}"} "$@"
   rc=$?
   set -e
   # 5: no display could be opened after all; anything else is the run's own end.
@@ -33,13 +35,13 @@ fi
 if has --script "$@"; then
   headless=(--headless)
   has --headless "$@" && headless=()
-  exec build/quernfold-sim ${headless[@]+"${headless[@]}"} ${sample_options[@]+"${sample_options[@]}"} "$@"
+  exec "$build/quernfold-sim" ${headless[@]+"${headless[@]}"} ${sample_options[@]+"${sample_options[@]}"} "$@"
 fi
 headless=(--headless)
 has --headless "$@" && headless=()
 
 # The headless tour: the main menu, Help, the menu again, About, and the menu once more.
-tour="$PWD/build/tour"
+tour="$(cd "$build" && pwd)/tour"
 mkdir -p "$tour"
 rm -f "$tour"/*.png
 cat > "$tour/tour.script" <<SCRIPT
@@ -64,6 +66,6 @@ wait 5
 png $tour/5-main-menu-about.png
 SCRIPT
 echo "No display: running a headless tour of the main menu, Help and About."
-build/quernfold-sim ${headless[@]+"${headless[@]}"} --script "$tour/tour.script" ${sample_options[@]+"${sample_options[@]}"} "$@"
+"$build/quernfold-sim" ${headless[@]+"${headless[@]}"} --script "$tour/tour.script" ${sample_options[@]+"${sample_options[@]}"} "$@"
 echo "The tour's pictures are in $tour:"
 ls -1 "$tour"/*.png | sed 's/^/  /'

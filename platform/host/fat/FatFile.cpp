@@ -27,6 +27,8 @@ FatFile::FatFile(FatVolume* volume, const FatEntry& entry, unsigned mode)
 }
 
 int FatFile::clusterFor(uint32_t index, bool grow, uint32_t* out) {
+  // No chain is longer than the volume has clusters: a longer one loops.
+  if (index >= vol_->clusterCount()) return grow ? FR_DENIED : FR_INT_ERR;
   if (first_ == 0) {
     if (!grow) return FR_INT_ERR;
     uint32_t c;

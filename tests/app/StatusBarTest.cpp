@@ -1,0 +1,124 @@
+// The status bar: date, time and battery texts from the simulated clock and ADC.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/StatusBar.h"
+#include "platform/host/HostDevice.h"
+#include "platform/host/VirtualTime.h"
+#include "tests/app/AppRun.h"
+
+using namespace Pokitto;
+
+namespace {
+
+DeviceConfig device(double volts, int64_t epoch = HostDevice::kScriptedEpoch,
+                    bool referenceZero = false) {
+  DeviceConfig c;
+  c.batteryVolts = volts;
+  c.epoch = epoch;
+  c.referenceZero = referenceZero;
+  return c;
+}
+
+// Runs `steps` against a bar on a dark grey screen and returns what the screen shows.
+probe::Shot withBar(const DeviceConfig& config, const std::function<void(StatusBar&)>& steps) {
+  SimHarness sim(config);
+  const auto r = sim.run([&] {
+    probe::setUpDisplay();
+    Display::fillScreen(1);
+    // Lives as long as the program, like the application's own bar.
+    static StatusBar* bar;
+    bar = new StatusBar();
+    steps(*bar);
+  });
+  EXPECT_TRUE(r.returned) << r.message;
+  return probe::take(sim);
+}
+
+void expectBar(const probe::Shot& s, const std::string& date, const std::string& battery) {
+  EXPECT_TRUE(probe::textAt(s, date, 5, 2, 3, font3x5)) << date;
+  EXPECT_TRUE(probe::textAt(s, battery, 165, 2, 3, font3x5)) << battery;
+  EXPECT_TRUE(probe::sameInBox(s, probe::mask([] {
+                                 Display::setFont(font5x7);
+                                 Display::setCursor(207, 1);
+                                 Display::print(static_cast<char>(9));
+                               }),
+                               3, 206, 0, 8, 9));
+  EXPECT_EQ(s.at(0, 0), 0);
+  EXPECT_EQ(s.at(219, 8), 0);
+  EXPECT_EQ(s.at(110, 9), 1);  // row 9 belongs to the screens
+}
+
+struct VoltCase {
+  double volts;
+  bool referenceZero;
+  const char* text;
+};
+void PrintTo(const VoltCase& c, std::ostream* os) { *os << c.text; }
+class BatteryText : public ::testing::TestWithParam<VoltCase> {};
+
+TEST_P(BatteryText, ShowsVoltsAndCharge) {
+  const VoltCase c = GetParam();
+  const probe::Shot s = withBar(device(c.volts, HostDevice::kScriptedEpoch, c.referenceZero),
+                                [](StatusBar& bar) {
+                                  bar.update();
+                                  bar.draw();
+                                });
+  expectBar(s, "01-01-2026 00:00", c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Volts, BatteryText,
+                         ::testing::Values(VoltCase{3.7, false, "3.70v 37%"},
+                                           VoltCase{3.05, false, "3.05v 0%"},
+                                           VoltCase{4.2, false, "4.20v 100%"},
+                                           VoltCase{5.0, false, "5.00v 100%"},
+                                           VoltCase{3.4, false, "3.40v 0%"},
+                                           VoltCase{4.2, true, "3.70v 37%"}),
+                         [](const ::testing::TestParamInfo<VoltCase>& info) {
+                           return "case" + std::to_string(info.index);
+                         });
+
+TEST(StatusBar, DateAndTimeDayFirst) {
+  const probe::Shot s = withBar(device(3.7, 1551949500), [](StatusBar& bar) {
+    bar.update();
+    bar.draw();
+  });
+  expectBar(s, "07-03-2019 09:05", "3.70v 37%");
+}
+
+TEST(StatusBar, BatteryMeasuredEveryFourthNewSecond) {
+  std::vector<probe::Shot> seconds;
+  withBar(device(3.7), [&](StatusBar& bar) {
+    bar.update();  // the first new second measures 3.7 V
+    bar.draw();
+    seconds.push_back(probe::Shot{
+        std::vector<uint8_t>(HostDevice::screenBuffer(), HostDevice::screenBuffer() + 220 * 176), {}});
+    HostDevice::resetAnalog(4.2, false);
+    for (int second = 1; second <= 5; ++second) {
+      VirtualTime::advanceUs(1000000);
+      bar.update();
+      bar.update();  // the same second again changes nothing
+      bar.draw();
+      seconds.push_back(probe::Shot{std::vector<uint8_t>(HostDevice::screenBuffer(),
+                                                         HostDevice::screenBuffer() + 220 * 176),
+                                    {}});
+    }
+  });
+  ASSERT_EQ(seconds.size(), 6u);
+  for (int second = 0; second < 6; ++second) {
+    const char* text = second < 4 ? "3.70v 37%" : "4.20v 100%";
+    EXPECT_TRUE(probe::textAt(seconds[second], text, 165, 2, 3, font3x5)) << "second " << second;
+  }
+  EXPECT_TRUE(probe::textAt(seconds[5], "01-01-2026 00:00", 5, 2, 3, font3x5));
+}
+
+TEST(StatusBar, ClockAtZeroKeepsTheBarBlankUntilItMoves) {
+  const app::Run r = app::run(app::readyCard(), "wait 12\nfb @early\nwait 60\nfb @later\n",
+                              device(3.7, 0));
+  EXPECT_TRUE(probe::filled(r.shots.at("early"), 0, 0, 220, 10, 1));
+  EXPECT_EQ(app::highlighted(r.shots.at("early")), 0);
+  expectBar(r.shots.at("later"), "01-01-1970 00:00", "3.70v 37%");
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// Damaged cards: the volume is refused with 13 or the operation gives an error code; never a
+// crash, a hang, or a transfer outside the card.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "CardImage.h"
+#include "platform/ff.h"
+#include "platform/host/fat/FatCard.h"
+#include "platform/host/fat/MemoryDevice.h"
+
+namespace {
+
+uint32_t le(const std::vector<uint8_t>& b, size_t at, int n) {
+  uint32_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = (v << 8) | b[at + i];
+  return v;
+}
+void put(std::vector<uint8_t>& b, size_t at, int n, uint32_t v) {
+  for (int i = 0; i < n; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// A small card with a file, a folder and a file in it, as bytes.
+std::vector<uint8_t> sample(int fat) {
+  CardImage img(fat, fat == 32 ? 34 : fat == 16 ? 9 : 1, false, fat == 32 ? 1 : 2);
+  img.mtools("mmd ::/Folder");
+  img.mtools("mcopy " + CardImage::quote(img.hostFile("a", std::string(5000, 'a'))) + " ::/file.bin");
+  img.mtools("mcopy " + CardImage::quote(img.hostFile("b", "inner")) + " ::/Folder/inner.txt");
+  std::ifstream in(img.path(), std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Geometry {
+  uint64_t fat;    // byte offset of the first FAT
+  uint64_t data;   // byte offset of cluster 2
+  uint32_t clusterBytes;
+  uint64_t root;   // byte offset of the root folder (FAT12/16) or its first cluster
+};
+
+Geometry geometry(const std::vector<uint8_t>& b) {
+  Geometry g;
+  uint32_t reserved = le(b, 14, 2), fats = b[16], rootEntries = le(b, 17, 2);
+  uint32_t fatSize = le(b, 22, 2) ? le(b, 22, 2) : le(b, 36, 4);
+  g.fat = reserved * 512ull;
+  g.root = g.fat + static_cast<uint64_t>(fats) * fatSize * 512;
+  g.data = g.root + rootEntries * 32ull;
+  g.clusterBytes = b[13] * 512u;
+  if (rootEntries == 0) g.root = g.data + (le(b, 44, 4) - 2ull) * g.clusterBytes;
+  return g;
+}
+
+// The root slot whose 8.3 name starts with `prefix`.
+size_t rootSlot(const std::vector<uint8_t>& b, const char* prefix) {
+  Geometry g = geometry(b);
+  for (size_t at = g.root; at < g.root + 512 * 4; at += 32) {
+    if (std::memcmp(&b[at], prefix, std::strlen(prefix)) == 0 && b[at + 11] != 0x0F) return at;
+  }
+  ADD_FAILURE() << "no slot " << prefix;
+  return g.root;
+}
+
+void setFat(std::vector<uint8_t>& b, int fat, uint32_t c, uint32_t v) {
+  Geometry g = geometry(b);
+  if (fat == 12) {
+    size_t at = g.fat + c + c / 2;
+    uint32_t w = le(b, at, 2);
+    w = (c & 1) ? (w & 0x000F) | (v << 4) : (w & 0xF000) | (v & 0xFFF);
+    put(b, at, 2, w);
+  } else {
+    put(b, g.fat + c * (fat / 8), fat / 8, v);
+  }
+}
+
+// Everything the application may do to a card, none of which may crash or hang.
+void exercise(FatCard& card) {
+  FatDirCursor c;
+  FatStat st;
+  for (const char* dir : {"", "/Folder"}) {
+    if (card.openFolder(dir, &c) == FR_OK) {
+      for (int i = 0; i < 70000 && card.readFolder(&c, &st) == FR_OK; ++i) {
+      }
+    }
+  }
+  card.stat("/file.bin", &st);
+  card.stat("/Folder/inner.txt", &st);
+  FatFile* f;
+  if (card.open("/file.bin", 0, &f) == FR_OK) {
+    char buf[4096];
+    while (f->read(buf, sizeof buf) > 0) {
+    }
+    card.close(f);
+  }
+  if (card.open("/file.bin", 0x201, &f) == FR_OK) {
+    f->seek(0, 2);
+    f->write("more", 4);
+    card.close(f);
+  }
+  if (card.open("/new.txt", 0x602, &f) == FR_OK) {
+    std::string s(20000, 'n');
+    f->write(s.data(), s.size());
+    card.close(f);
+  }
+  card.mkdir("/Folder/Sub");
+  card.rename("/Folder", "/Renamed");
+  card.unlink("/file.bin");
+}
+
+TEST(BadInput, RefusedVolumes) {
+  for (int fat : {12, 16, 32}) {
+    const std::vector<uint8_t> good = sample(fat);
+    struct Case {
+      const char* what;
+      std::function<void(std::vector<uint8_t>&)> damage;
+    };
+    std::vector<Case> cases = {
+        {"truncated image", [](auto& b) { b.resize(b.size() / 2); }},
+        {"shorter than a sector", [](auto& b) { b.resize(300); }},
+        {"no signature", [](auto& b) { b[510] = 0; }},
+        {"sector size 0", [](auto& b) { put(b, 11, 2, 0); }},
+        {"sector size 4096", [](auto& b) { put(b, 11, 2, 4096); }},
+        {"cluster size 3", [](auto& b) { b[13] = 3; }},
+        {"cluster size 0", [](auto& b) { b[13] = 0; }},
+        {"no FAT", [](auto& b) { b[16] = 0; }},
+        {"no reserved sector", [](auto& b) { put(b, 14, 2, 0); }},
+        {"no sectors", [](auto& b) { put(b, 19, 2, 0); put(b, 32, 4, 0); }},
+        {"more sectors than the image", [](auto& b) { put(b, 19, 2, 0); put(b, 32, 4, 0x7FFFFFFF); }},
+        {"FAT larger than the volume", [](auto& b) { if (le(b, 22, 2)) put(b, 22, 2, 0xFFFF); else put(b, 36, 4, 0xFFFFFF); }},
+        {"FAT too small", [](auto& b) { if (le(b, 22, 2)) put(b, 22, 2, 1); else put(b, 36, 4, 1); }},
+    };
+    if (fat == 32) {
+      cases.push_back({"root cluster 0", [](auto& b) { put(b, 44, 4, 0); }});
+      cases.push_back({"root cluster 1", [](auto& b) { put(b, 44, 4, 1); }});
+      cases.push_back({"root past the end", [](auto& b) { put(b, 44, 4, 0x0FFFFFF0); }});
+    } else {
+      cases.push_back({"no root entries", [](auto& b) { put(b, 17, 2, 0); }});
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(fat) + ": " + c.what);
+      std::vector<uint8_t> b = good;
+      c.damage(b);
+      MemoryDevice dev(b);
+      FatCard card;
+      int r = card.mount(&dev);
+      EXPECT_TRUE(r == FR_NO_FILESYSTEM || r == FR_DISK_ERR) << r;
+      FatStat st;
+      EXPECT_EQ(card.stat("/file.bin", &st), FR_NO_FILESYSTEM);
+    }
+  }
+}
+
+TEST(BadInput, DamagedChainsAndEntries) {
+  for (int fat : {12, 16, 32}) {
+    const std::vector<uint8_t> good = sample(fat);
+    const uint32_t eoc = fat == 12 ? 0xFFF : fat == 16 ? 0xFFFF : 0x0FFFFFFF;
+    auto first = [](const std::vector<uint8_t>& b, size_t slot) {
+      return le(b, slot + 26, 2) | (le(b, slot + 20, 2) << 16);
+    };
+    struct Case {
+      const char* what;
+      std::function<void(std::vector<uint8_t>&)> damage;
+      int statFile;  // f_stat of /file.bin
+    };
+    std::vector<Case> cases = {
+        {"file chain loops", [&](auto& b) {
+           uint32_t c = first(b, rootSlot(b, "FILE"));
+           setFat(b, fat, c + 1, c);
+         }, FR_OK},
+        {"file chain points past the volume", [&](auto& b) {
+           uint32_t c = first(b, rootSlot(b, "FILE"));
+           setFat(b, fat, c, eoc - 9);
+         }, FR_OK},
+        {"file chain ends early", [&](auto& b) {
+           uint32_t c = first(b, rootSlot(b, "FILE"));
+           setFat(b, fat, c, eoc);
+         }, FR_OK},
+        {"file chain runs into a free cluster", [&](auto& b) {
+           uint32_t c = first(b, rootSlot(b, "FILE"));
+           setFat(b, fat, c, 0);
+         }, FR_OK},
+        {"file size 4 GiB", [&](auto& b) { put(b, rootSlot(b, "FILE") + 28, 4, 0xFFFFFFFF); }, FR_OK},
+        {"file at cluster 1", [&](auto& b) { put(b, rootSlot(b, "FILE") + 26, 2, 1); }, FR_OK},
+        {"file past the end", [&](auto& b) { put(b, rootSlot(b, "FILE") + 26, 2, 0xFFF0); put(b, rootSlot(b, "FILE") + 20, 2, 0x0FFF); }, FR_OK},
+        {"folder at cluster 0", [&](auto& b) { put(b, rootSlot(b, "FOLDER") + 26, 2, 0); put(b, rootSlot(b, "FOLDER") + 20, 2, 0); }, FR_OK},
+        {"folder at cluster 1", [&](auto& b) { put(b, rootSlot(b, "FOLDER") + 26, 2, 1); put(b, rootSlot(b, "FOLDER") + 20, 2, 0); }, FR_OK},
+        {"folder past the end", [&](auto& b) { put(b, rootSlot(b, "FOLDER") + 26, 2, 0xFFF0); put(b, rootSlot(b, "FOLDER") + 20, 2, 0x0FFF); }, FR_OK},
+        {"folder chain loops", [&](auto& b) {
+           uint32_t c = first(b, rootSlot(b, "FOLDER"));
+           setFat(b, fat, c, c);
+         }, FR_OK},
+        {"folder is its own child", [&](auto& b) {
+           // Its "." slot becomes a folder named SELF pointing back at it.
+           Geometry g = geometry(b);
+           uint32_t c = first(b, rootSlot(b, "FOLDER"));
+           size_t at = g.data + (c - 2ull) * g.clusterBytes;
+           std::memcpy(&b[at], "SELF       ", 11);
+         }, FR_OK},
+        {"long-name slots garbled", [&](auto& b) {
+           Geometry g = geometry(b);
+           for (size_t at = g.root; at < g.root + 512; at += 32) {
+             if (b[at + 11] == 0x0F) b[at] = 0x7F, b[at + 13] ^= 0x55;
+           }
+         }, FR_OK},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(fat) + ": " + c.what);
+      std::vector<uint8_t> b = good;
+      c.damage(b);
+      MemoryDevice dev(b);
+      FatCard card;
+      ASSERT_EQ(card.mount(&dev), FR_OK);
+      FatStat st;
+      EXPECT_EQ(card.stat("/file.bin", &st), c.statFile);
+      exercise(card);
+      card.unmount();
+      EXPECT_EQ(dev.bytes().size(), b.size());
+    }
+  }
+}
+
+TEST(BadInput, ReadsStopAtABrokenChain) {
+  std::vector<uint8_t> b = sample(16);
+  size_t slot = rootSlot(b, "FILE");
+  uint32_t c = le(b, slot + 26, 2);
+  setFat(b, 16, c, 0xFFFF);  // one cluster of a three-cluster file
+  MemoryDevice dev(b);
+  FatCard card;
+  ASSERT_EQ(card.mount(&dev), FR_OK);
+  FatFile* f;
+  ASSERT_EQ(card.open("/file.bin", 0, &f), FR_OK);
+  std::vector<char> buf(5000);
+  ssize_t n = f->read(buf.data(), buf.size());
+  EXPECT_EQ(n, 1024);  // the data the chain holds, then an error
+  EXPECT_EQ(f->read(buf.data(), buf.size()), -1);
+  card.close(f);
+}
+
+}  // namespace

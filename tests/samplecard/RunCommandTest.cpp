@@ -1,0 +1,70 @@
+// The run command's last step (tools/dev/start.sh) without a display: it tours the main menu,
+// Help and About headless and says where the pictures are; each picture shows its screen.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string run(const std::string& command, int* status) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int rc = pclose(p);
+  *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
+// A PNG as 8-bit RGB through ImageMagick; empty when it cannot be read.
+std::vector<uint8_t> rgb(const std::string& png) {
+  int status = -1;
+  std::string out = run("/usr/bin/convert-im6.q16 '" + png + "' -depth 8 rgb:- 2>/dev/null", &status);
+  if (status != 0 || out.size() != 220u * 176 * 3) return {};
+  return std::vector<uint8_t>(out.begin(), out.end());
+}
+
+uint32_t at(const std::vector<uint8_t>& p, int x, int y) {
+  size_t i = size_t(y * 220 + x) * 3;
+  return uint32_t(p[i]) << 16 | uint32_t(p[i + 1]) << 8 | p[i + 2];
+}
+
+// RGB565 widened by bit replication.
+uint32_t colour(uint16_t c) {
+  unsigned r = c >> 11, g = (c >> 5) & 63, b = c & 31;
+  return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+}
+
+}  // namespace
+
+TEST(RunCommand, WithoutADisplayToursTheMenuHelpAndAbout) {
+  const std::string build = QUERNFOLD_BUILD_DIR;
+  int status = -1;
+  std::string out = run("env -u DISPLAY -u WAYLAND_DISPLAY QUERNFOLD_BUILD='" + build + "' bash '" +
+                            std::string(QUERNFOLD_SOURCE_DIR) + "/tools/dev/start.sh' 2>&1",
+                        &status);
+  ASSERT_EQ(status, 0) << out;
+  const std::string tour = build + "/tour";
+  EXPECT_NE(out.find(tour), std::string::npos) << out;
+
+  const uint32_t grey = colour(0x4A8A), sky = colour(0x3D9B), white = colour(0xFFFF), teal = colour(0x0D11);
+  auto menu = rgb(tour + "/1-main-menu.png"), help = rgb(tour + "/2-help.png"),
+       backFromHelp = rgb(tour + "/3-main-menu-help.png"), about = rgb(tour + "/4-about.png"),
+       backFromAbout = rgb(tour + "/5-main-menu-about.png");
+  for (auto* p : {&menu, &help, &backFromHelp, &about, &backFromAbout}) ASSERT_FALSE(p->empty()) << out;
+  // The menu with SD Card highlighted (the highlight square at (26, 20) shows at its corner).
+  EXPECT_EQ(at(menu, 200, 150), grey);
+  EXPECT_EQ(at(menu, 26, 20), sky);
+  // Help: white below the status bar. Back in the menu, Help is highlighted ((26, 90)).
+  EXPECT_EQ(at(help, 200, 150), white);
+  EXPECT_EQ(at(backFromHelp, 26, 90), sky);
+  EXPECT_EQ(at(backFromHelp, 26, 20), grey);
+  // About: its close button; back in the menu, About is highlighted ((86, 90)).
+  EXPECT_EQ(at(about, 110, 157), teal);
+  EXPECT_EQ(at(backFromAbout, 86, 90), sky);
+}
