@@ -92,6 +92,10 @@ TEST_P(Writes, EveryKindOfWriteLeavesASoundVolume) {
     ASSERT_TRUE(CardSession::put(p, bytes(100 + i, i)));
     files_[p] = bytes(100 + i, i);
   }
+  const std::string longest = "/Saves/" + std::string(251, 'L') + ".txt";  // 255 characters
+  ASSERT_TRUE(CardSession::put(longest, "longest"));
+  files_[longest] = "longest";
+  EXPECT_EQ(sdFs->open(("/Saves/" + std::string(256, 'L')).c_str(), 0x201), nullptr);
   ASSERT_TRUE(CardSession::put("/Saves/Deep/x.bin", bytes(3000, 99)));
   files_["/Saves/Deep/x.bin"] = bytes(3000, 99);
   judge(card, "mkdir and many files");
