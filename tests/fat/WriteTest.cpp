@@ -5,6 +5,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <cstdio>
 #include <sstream>
 
 #include "CardSession.h"
@@ -176,5 +177,31 @@ TEST_P(Writes, AFullCardGivesShortWritesAndStaysSound) {
 
 INSTANTIATE_TEST_SUITE_P(Fat, Writes, ::testing::Values(12, 16, 32),
                          [](const auto& info) { return "FAT" + std::to_string(info.param); });
+
+}  // namespace
+
+namespace {
+
+TEST(FixedRoot, AFullRootFolderRefusesNewEntries) {
+  CardSession card(16, 20, false, 4);
+  int made = 0;
+  for (;; ++made) {
+    char name[16];
+    std::snprintf(name, sizeof name, "/F%05d.TXT", made);
+    FileHandle* f = sdFs->open(name, 0x201);
+    if (!f) break;
+    f->close();
+    ASSERT_LT(made, 5000);
+  }
+  EXPECT_EQ(made, 512);  // the root of a FAT16 volume has a fixed number of slots
+  EXPECT_EQ(f_mkdir("/More"), FR_DENIED);
+  EXPECT_EQ(f_rename("/F00000.TXT", "/A longer name than before.txt"), FR_DENIED);
+  ASSERT_EQ(f_unlink("/F00007.TXT"), FR_OK);
+  EXPECT_EQ(f_mkdir("/More"), FR_DENIED);  // one free slot; the mixed-case name needs two
+  EXPECT_EQ(f_mkdir("/MORE"), FR_OK);
+  int rc;
+  std::string out = card.image().fsck(&rc);
+  EXPECT_EQ(rc, 0) << out;
+}
 
 }  // namespace
