@@ -264,6 +264,8 @@ void SDBrowse::draw() {
     uint32_t pages = (entryCount + pageSize - 1) / pageSize;
     uint32_t h = 145 / pages;
     uint32_t top = 26 + h * first / pageSize;
+    // A position left past the end (the folder shrank) keeps the slider on its track.
+    if (top + h > 26 + 145) top = 26 + 145 - h;
     Display::setColor(3);
     Display::fillRect(right - 3, int16_t(top), 2, int16_t(h));
   }

@@ -10,7 +10,24 @@ const char* SimOptions::usage() {
   return "usage: quernfold-sim [--card IMAGE | --no-card] [--card-dir DIR] [--eeprom FILE]\n"
          "                     [--flash FILE] [--bootrom FILE] [--time EPOCH] [--battery VOLTS]\n"
          "                     [--battery-reference-zero] [--script FILE|-] [--headless]\n"
-         "                     [--audio-out FILE.wav] [--max-frames N]\n";
+         "                     [--audio-out FILE.wav] [--max-frames N]\n"
+         "\n"
+         "  --card IMAGE        the card image in the slot (bare FAT volume or MBR-partitioned);\n"
+         "                      without it, a private copy of the built-in sample card\n"
+         "  --no-card           the slot is empty\n"
+         "  --card-dir DIR      a temporary card made from the host folder DIR; changes made on\n"
+         "                      it are not written back to DIR\n"
+         "  --eeprom FILE       EEPROM state (4096 bytes), created all zero when missing\n"
+         "  --flash FILE        flash state (262144 bytes), created erased (0xFF) when missing\n"
+         "  --bootrom FILE      boot-ROM contents (32768 bytes); else a synthetic pattern\n"
+         "  --time EPOCH        the clock's start, seconds since 1970 (scripted runs: 1767225600)\n"
+         "  --battery VOLTS     battery voltage the ADC reads (3.7)\n"
+         "  --battery-reference-zero  the reference input reads 0\n"
+         "  --script FILE|-     key script (wait N, press K, hold K N, down K, up K, png F,\n"
+         "                      lcd F, fb F, quit); K is LEFT UP RIGHT DOWN A B C\n"
+         "  --headless          no window\n"
+         "  --audio-out FILE    record what the speaker played to a WAV file\n"
+         "  --max-frames N      stop with exit code 4 after N frames\n";
 }
 
 bool SimOptions::parse(int argc, const char* const* argv, std::string* error) {

@@ -32,10 +32,16 @@ TEST(AppBrowse, MainMenuOpensAndLeavesTheBrowser) {
   Bytes down = readFb(dir + "/down.fb");
   EXPECT_EQ(at(down, 6, 55), 7);
   EXPECT_TRUE(textAt(down, 35, 57, 3, "notes.txt"));
-  // Back in the main menu, SD Card still highlighted.
-  EXPECT_EQ(quernfold.currentState(), Quernfold::MAIN_MENU);
-  EXPECT_EQ(quernfold.selectedItem(), Quernfold::SD_CARD);
+  // Back in the main menu, SD Card still highlighted: its tile carries the highlight colour.
   Bytes menu = readFb(dir + "/menu.fb");
+  auto highlight = [&](int x, int y) {
+    int n = 0;
+    for (int yy = y; yy < y + 48; yy++)
+      for (int xx = x; xx < x + 48; xx++) n += at(menu, xx, yy) == 7;
+    return n;
+  };
+  EXPECT_GT(highlight(26, 20), 0);
+  EXPECT_EQ(highlight(86, 20), 0);
   EXPECT_EQ(at(menu, 100, 150), 1);  // the menu's dark background where the listing was
 }
 

@@ -30,6 +30,23 @@ std::string testDir() {
   return dir;
 }
 
+namespace {
+// Removes the scratch folder of a test that passed; a failed test leaves it for a look.
+class ScratchCleaner : public testing::EmptyTestEventListener {
+  void OnTestEnd(const testing::TestInfo& info) override {
+    if (!info.result()->Passed()) return;
+    std::string name = std::string(info.test_suite_name()) + "." + info.name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    shell("rm -rf '" + testing::TempDir() + "quernfold-browser-" + std::to_string(getpid()) + "-" + name + "'");
+  }
+};
+const bool cleanerInstalled = [] {
+  testing::UnitTest::GetInstance()->listeners().Append(new ScratchCleaner);
+  return true;
+}();
+}  // namespace
+
 // A name not used before in this process.
 static std::string fresh(const std::string& base) {
   static int counter = 0;

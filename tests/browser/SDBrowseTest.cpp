@@ -325,6 +325,8 @@ TEST_F(Browser, OpenActions) {
   for (int y = 0; y < 50; y++)
     for (int x = 0; x < 100; x++) ASSERT_EQ(at(shown, 60 + x, 63 + y), rgb565(picture.pixel(x, y))) << x << "," << y;
   EXPECT_EQ(at(shown, 0, 0), 0);
+  // The screen buffer under the picture still holds the listing: nothing went through it.
+  EXPECT_TRUE(fbOf("under") == fbOf("listAgain"));
   // Then the listing again, on the LCD as well.
   Bytes again = fbOf("listAgain");
   EXPECT_EQ(highlighted(again), 2);
@@ -335,6 +337,17 @@ TEST_F(Browser, OpenActions) {
   Bytes mixed = fbOf("mixed");
   EXPECT_TRUE(textAt(mixed, 16, 25, 4, "/image.Bmp"));
   EXPECT_TRUE(textAt(mixed, 16, 33, 8, "Size: " + Popup::sizeText(uint32_t(bmp.size()))));
+}
+
+// The listing looks for ".txt" before ".bmp", the open action for pictures before anything
+// but games, loaders and sounds: a picture named like a text file shows the text icon and
+// opens as a picture.
+TEST_F(Browser, ListingAndOpeningTestTypesInTheirOwnOrder) {
+  Picture picture = pattern(30, 20, 8);
+  start(CardImage(testDir()).file("/notes.txt.bmp", imageMagickBmp(picture)).build());
+  run("wait 1\n" + fb("list") + "press A\nwait 2\n" + lcd("picture"));
+  EXPECT_TRUE(bitmapAt(fbOf("list"), 7, rowY(0), Icons::Files::Txt));
+  EXPECT_EQ(at(lcdOf("picture"), 95, 78), rgb565(picture.pixel(0, 0)));
 }
 
 TEST_F(Browser, BrokenPictureShowsItsErrorAndTheListingComesBack) {

@@ -52,17 +52,28 @@ TEST(Cost, FiveHundredLongNames) {
     while (d->readdir()) ++n;
     d->closedir();
     EXPECT_EQ(n, 500);
-    report << "list a 500-entry folder of long names: " << m.reads() << " sectors read, "
+    report << "list a 500-entry folder of long names (mount included): " << m.reads()
+           << " sectors read, "
            << spentUs / 1000.0 << " ms\n";
     EXPECT_LE(m.reads(), folderSectors + 4);  // each folder sector once, a FAT sector or two
   }
   {
+    // Right after the listing: the search starts where the listing ended.
     Meter m;
     FILINFO info{};
     ASSERT_EQ(f_stat(("/Big/" + nameOf(499)).c_str(), &info), FR_OK);
-    report << "f_stat of its last entry: " << m.reads() << " sectors read, " << spentUs / 1000.0
-           << " ms\n";
-    EXPECT_LE(m.reads(), folderSectors + 4);
+    report << "f_stat of its last entry after the listing: " << m.reads() << " sectors read, "
+           << spentUs / 1000.0 << " ms\n";
+    EXPECT_LE(m.reads(), 6u);
+  }
+  {
+    card.reload();
+    Meter m;
+    FILINFO info{};
+    ASSERT_EQ(f_stat(("/Big/" + nameOf(499)).c_str(), &info), FR_OK);
+    report << "f_stat of its last entry on a freshly mounted card: " << m.reads()
+           << " sectors read (mount included), " << spentUs / 1000.0 << " ms\n";
+    EXPECT_LE(m.reads(), folderSectors + 6);
   }
   {
     // The browser's way: count the entries, then for a page of five near the end, skip to

@@ -135,6 +135,8 @@ TEST_P(ReadBack, MtoolsCardReadsBackExactly) {
       {"/Games/Arcade/Space Invaders Deluxe Edition.pop", bytes(5000, 1)},
       {"/Games/Arcade/PONG.BIN", bytes(2048, 2)},
       {"/Music/a.raw", bytes(1, 3)},
+      {"/Games/" + std::string(200, 'n') + "." + std::string(54, 'e'), "longest name"},
+      {"/Games/a+b,c;d=e[f]g.txt", "characters an 8.3 name cannot hold"},
   };
   int rc;
   std::string out = img.mtools("mmd ::/Games ::/Games/Arcade ::/Music ::/Empty", &rc);

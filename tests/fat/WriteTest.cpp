@@ -5,6 +5,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <cstdio>
 #include <sstream>
 
 #include "CardSession.h"
@@ -92,6 +93,10 @@ TEST_P(Writes, EveryKindOfWriteLeavesASoundVolume) {
     ASSERT_TRUE(CardSession::put(p, bytes(100 + i, i)));
     files_[p] = bytes(100 + i, i);
   }
+  const std::string longest = "/Saves/" + std::string(251, 'L') + ".txt";  // 255 characters
+  ASSERT_TRUE(CardSession::put(longest, "longest"));
+  files_[longest] = "longest";
+  EXPECT_EQ(sdFs->open(("/Saves/" + std::string(256, 'L')).c_str(), 0x201), nullptr);
   ASSERT_TRUE(CardSession::put("/Saves/Deep/x.bin", bytes(3000, 99)));
   files_["/Saves/Deep/x.bin"] = bytes(3000, 99);
   judge(card, "mkdir and many files");
@@ -172,5 +177,31 @@ TEST_P(Writes, AFullCardGivesShortWritesAndStaysSound) {
 
 INSTANTIATE_TEST_SUITE_P(Fat, Writes, ::testing::Values(12, 16, 32),
                          [](const auto& info) { return "FAT" + std::to_string(info.param); });
+
+}  // namespace
+
+namespace {
+
+TEST(FixedRoot, AFullRootFolderRefusesNewEntries) {
+  CardSession card(16, 20, false, 4);
+  int made = 0;
+  for (;; ++made) {
+    char name[16];
+    std::snprintf(name, sizeof name, "/F%05d.TXT", made);
+    FileHandle* f = sdFs->open(name, 0x201);
+    if (!f) break;
+    f->close();
+    ASSERT_LT(made, 5000);
+  }
+  EXPECT_EQ(made, 512);  // the root of a FAT16 volume has a fixed number of slots
+  EXPECT_EQ(f_mkdir("/More"), FR_DENIED);
+  EXPECT_EQ(f_rename("/F00000.TXT", "/A longer name than before.txt"), FR_DENIED);
+  ASSERT_EQ(f_unlink("/F00007.TXT"), FR_OK);
+  EXPECT_EQ(f_mkdir("/More"), FR_DENIED);  // one free slot; the mixed-case name needs two
+  EXPECT_EQ(f_mkdir("/MORE"), FR_OK);
+  int rc;
+  std::string out = card.image().fsck(&rc);
+  EXPECT_EQ(rc, 0) << out;
+}
 
 }  // namespace

@@ -301,6 +301,7 @@ int FatCard::readFolder(FatDirCursor* cursor, FatStat* out) {
   FatEntry e;
   r = volume_.next(cursor, &e);
   if (r != FR_OK) return r;
+  volume_.noteEntry(e);
   fillStat(e, out);
   return FR_OK;
 }

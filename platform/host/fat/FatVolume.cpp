@@ -68,6 +68,7 @@ int FatVolume::mount(BlockDevice* device) {
 
 void FatVolume::unmount() {
   device_ = nullptr;
+  hintValid_ = false;
   for (auto& s : cache_) s.valid = s.dirtyFat = false;
   type_ = 0;
   freeCount_ = 0xFFFFFFFF;
@@ -571,17 +572,36 @@ int FatVolume::next(FatDirCursor* cur, FatEntry* out, bool withDots) {
   }
 }
 
+void FatVolume::noteEntry(const FatEntry& entry) {
+  hintValid_ = true;
+  hintFolder_ = entry.folder;
+  hintSlot_ = entry.firstSlot;
+}
+
 int FatVolume::find(uint32_t folder, const std::u16string& name, FatEntry* out) {
+  auto matches = [&name](const FatEntry& e) {
+    return (!e.longName.empty() && FatName::same(e.longName, name)) ||
+           FatName::same(FatName::shortText16(e.shortName, 0), name);
+  };
+  uint32_t from = hintValid_ && hintFolder_ == folder ? hintSlot_ : 0;
   FatDirCursor cur;
   openFolder(folder, &cur);
+  cur.index = from;
   for (;;) {
     int r = next(&cur, out);
+    if (r == FR_NO_FILE) break;
     if (r != FR_OK) return r;
-    if ((!out->longName.empty() && FatName::same(out->longName, name)) ||
-        FatName::same(FatName::shortText16(out->shortName, 0), name)) {
-      return FR_OK;
-    }
+    if (matches(*out)) return FR_OK;
   }
+  // The entries before the start.
+  openFolder(folder, &cur);
+  while (from > 0) {
+    int r = next(&cur, out);
+    if (r != FR_OK) return r;
+    if (out->firstSlot >= from) break;
+    if (matches(*out)) return FR_OK;
+  }
+  return FR_NO_FILE;
 }
 
 int FatVolume::lookup(const char* path, FatLookup* out) {
@@ -612,7 +632,10 @@ int FatVolume::lookup(const char* path, FatLookup* out) {
       out->parent = folder;
       out->lastName = name;
       out->found = r == FR_OK;
-      if (out->found) out->entry = e;
+      if (out->found) {
+        out->entry = e;
+        noteEntry(e);  // folders passed on the way do not move the start of the next search
+      }
       return FR_OK;
     }
     if (r == FR_NO_FILE || !e.isFolder()) return FR_NO_PATH;
@@ -674,6 +697,7 @@ int FatVolume::growFolder(FatDirCursor* cur) {
 
 int FatVolume::addEntry(uint32_t folder, const std::u16string& name, const uint8_t model[32],
                         FatEntry* out) {
+  hintValid_ = false;
   uint8_t shortName[11];
   uint8_t caseBits = 0;
   bool needsLong = false;
@@ -785,6 +809,7 @@ int FatVolume::addEntry(uint32_t folder, const std::u16string& name, const uint8
 }
 
 int FatVolume::removeEntry(const FatEntry& entry) {
+  hintValid_ = false;
   FatDirCursor cur;
   openFolder(entry.folder, &cur);
   struct Where {

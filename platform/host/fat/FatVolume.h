@@ -85,8 +85,12 @@ class FatVolume {
 
   // --- Paths: "" or "/" is the root; "/" and "\" separate components.
   int lookup(const char* path, FatLookup* out);
-  // FR_OK with the entry found, FR_NO_FILE when no entry matches.
+  // FR_OK with the entry found, FR_NO_FILE when no entry matches. The search starts where the
+  // last entry listed or found lies and wraps around, so looking up the entry a listing has
+  // just given reads no sector again.
   int find(uint32_t folder, const std::u16string& name, FatEntry* out);
+  // Remembers where an entry lies, as the start of the next search in its folder.
+  void noteEntry(const FatEntry& entry);
 
   // --- Folders.
   void openFolder(uint32_t start, FatDirCursor* cursor) const;
@@ -169,4 +173,9 @@ class FatVolume {
   uint32_t freeCount_ = 0xFFFFFFFF;
   uint32_t nextFree_ = 2;
   bool fsInfoDirty_ = false;
+  // Where the next search in `hintFolder_` starts: the first slot of an entry. Dropped when
+  // a folder changes.
+  bool hintValid_ = false;
+  uint32_t hintFolder_ = 0;
+  uint32_t hintSlot_ = 0;
 };
