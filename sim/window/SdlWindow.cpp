@@ -12,8 +12,11 @@ SdlWindow::~SdlWindow() {
 
 bool SdlWindow::open(std::string* error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: crisp 3 x 3 pixels
-  window_ = SDL_CreateWindow("Quernfold", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 220 * kScale,
-                             176 * kScale, 0);
+  // The window can be made larger; the picture then grows by whole multiples, centred.
+  window_ = SDL_CreateWindow("Quernfold  (arrows; Z/Enter = A, X/Backspace = B, C; F12 = picture)",
+                             SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 220 * kScale, 176 * kScale,
+                             SDL_WINDOW_RESIZABLE);
+  if (window_) SDL_SetWindowMinimumSize(window_, 220, 176);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_ && window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_) {
