@@ -14,6 +14,9 @@
 #include "platform/host/SimOptions.h"
 
 int quernfold_entry();
+#ifdef QUERNFOLD_WINDOW_FRONT_END
+#include "WindowRun.h"  // the window front end (sim/window), when it is built in
+#endif
 
 // The card library may not be built in; then these stay null and the slot is empty.
 namespace HostCard {
@@ -103,6 +106,15 @@ int main(int argc, char** argv) {
     std::printf("%s", SimOptions::usage());
     return 0;
   }
+
+#ifdef QUERNFOLD_WINDOW_FRONT_END
+  // An interactive run (no script, not --headless) opens the window front end where there is
+  // a display; without one it runs headless as below.
+  if (!options.headless && options.script.empty() && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))) {
+    const int code = quernfold_window_run(argc, argv);
+    if (code != kNoDisplay) return code;
+  }
+#endif
 
   SimHarness sim(options.deviceConfig());
   if (!sim.ok()) {

@@ -1,0 +1,123 @@
+#include "WindowRun.h"
+
+#include <SDL.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "SdlAudio.h"
+#include "SdlWindow.h"
+#include "WindowFrames.h"
+#include "platform/host/HostCard.h"
+#include "platform/host/HostDevice.h"
+#include "platform/host/SimHarness.h"
+#include "platform/host/SimOptions.h"
+
+int quernfold_entry();
+
+namespace {
+
+bool fileExists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool hasOption(int argc, char** argv, const char* name) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == name) return true;
+  return false;
+}
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "quernfold-window: %s\n%s", message.c_str(), SimOptions::usage());
+  return SimExit::Usage;
+}
+
+}  // namespace
+
+int quernfold_window_run(int argc, char** argv) {
+  SimOptions options;
+  std::string error;
+  if (!options.parse(argc, argv, &error)) return usageError(error);
+  if (options.help) {
+    std::printf("%s", SimOptions::usage());
+    std::printf("\nIn the window: arrows; Z or Enter = A; X or Backspace = B; C = C; F12 saves a PNG of\n"
+                "the screen; Escape or closing the window ends the run.\n");
+    return 0;
+  }
+  if (options.headless) return usageError("--headless: the window always opens one; quernfold-sim runs headless");
+  const std::string sampleDir = QUERNFOLD_SAMPLE_DIR;
+  const bool sampleCard = options.card.empty() && options.cardDir.empty() && !options.noCard;
+  if (sampleCard) options.card = sampleDir + "/card.img";
+  if (sampleCard && !hasOption(argc, argv, "--eeprom")) options.eeprom = sampleDir + "/eeprom.bin";
+  if (sampleCard && !hasOption(argc, argv, "--flash")) options.flash = sampleDir + "/flash.bin";
+  if (sampleCard && !fileExists(options.card)) {
+    std::fprintf(stderr, "quernfold-window: no sample card at %s (tools/dev/start.sh makes it)\n",
+                 options.card.c_str());
+    return SimExit::Usage;
+  }
+
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "quernfold-window: no display: %s\n", SDL_GetError());
+    return kNoDisplay;
+  }
+  // SDL ends last, after the window and the sound below are gone, on every way out.
+  struct SdlEnd {
+    ~SdlEnd() { SDL_Quit(); }
+  } sdlEnd;
+  // Without a display SDL falls back to drawing nowhere; that is no window for a user (unless
+  // it was asked for by name).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !std::getenv("SDL_VIDEODRIVER")) {
+    std::fprintf(stderr, "quernfold-window: no display (SDL found only its '%s' video driver)\n", driver.c_str());
+    return kNoDisplay;
+  }
+  SdlWindow window;
+  if (!window.open(&error)) {
+    std::fprintf(stderr, "quernfold-window: no window: %s\n", error.c_str());
+    return kNoDisplay;
+  }
+  SdlAudio audio;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !audio.open(&error))
+    std::fprintf(stderr, "quernfold-window: no sound: %s\n", SDL_GetError());
+
+  int code;
+  {
+    SimHarness sim(options.deviceConfig());
+    if (!sim.ok()) {
+      std::fprintf(stderr, "quernfold-window: %s\n", sim.error().c_str());
+      return SimExit::Usage;
+    }
+    KeyScript script;
+    if (!options.script.empty() && !script.load(options.script, &error)) {
+      return usageError(error);
+    }
+    if (!options.noCard) {
+      const bool ok = options.cardDir.empty() ? HostCard::insertImage(options.card, &error)
+                                              : HostCard::insertFolder(options.cardDir, &error);
+      if (!ok) {
+        std::fprintf(stderr, "quernfold-window: %s\n", error.c_str());
+        return SimExit::Usage;
+      }
+    }
+    std::error_code ec;
+    const std::string cwd = std::filesystem::current_path(ec).string();
+    WindowFrames frames(window, options.script.empty() ? nullptr : &script, cwd.empty() ? "." : cwd);
+    if (audio.isOpen()) HostDevice::setSoundTap(&SdlAudio::tap, &audio);
+    HostDevice::setLcdHook(&WindowFrames::lcdPushed, &frames);
+    sim.setFrameLimit(options.maxFrames);
+    const SimHarness::Result r = sim.run([&] {
+      HostDevice::setKeySource(&frames);
+      quernfold_entry();
+    });
+    if (r.outcome == SimHarness::Fault || r.outcome == SimHarness::FrameLimit)
+      std::fprintf(stderr, "quernfold-window: %s\n", r.message.c_str());
+    code = r.exitCode;
+    HostDevice::setSoundTap(nullptr, nullptr);
+    HostDevice::setLcdHook(nullptr, nullptr);
+  }
+  return code;
+}
