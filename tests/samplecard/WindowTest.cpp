@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kW = 220, kH = 176, kScale = 3;
 const std::string kWindow = QUERNFOLD_WINDOW;
+const std::string kSim = QUERNFOLD_SIM;
 const std::string kSample = SAMPLECARD_DIR;
 
 pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& dir,
@@ -119,6 +120,11 @@ class WindowTest : public testing::Test {
                     env(), dir_);
   }
 
+  // F12 until the saved screen has the colour `want` at (x, y) (the program needs a frame or
+  // two after a key): the picture that does, or the last one tried.
+  std::vector<uint8_t> shotShowing(int x, int y, uint32_t want);
+  int shots_ = 0;
+
   void key(const std::string& name) {
     ASSERT_EQ(runCommand({"xdotool", "mousemove", "300", "300", "key", "--delay", "60", name}, env()), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a few frames
@@ -176,6 +182,22 @@ uint32_t colour(uint16_t rgb565) {
 
 }  // namespace
 
+std::vector<uint8_t> WindowTest::shotShowing(int x, int y, uint32_t want) {
+  std::vector<uint8_t> picture;
+  for (int tries = 0; tries < 20; ++tries) {
+    key("F12");
+    char name[32];
+    std::snprintf(name, sizeof name, "/quernfold-%03d.png", shots_ + 1);
+    // An F12 before the window is up goes nowhere: try again.
+    if (!waitForFile(dir_ + name, 100, 2)) continue;
+    ++shots_;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    picture = png(dir_ + name);
+    if (picture.size() == size_t(kW * kH * 3) && at(picture, x, y) == want) break;
+  }
+  return picture;
+}
+
 TEST_F(WindowTest, ScriptedRunShowsTheLcdInTheWindow) {
   // To Help (DOWN from SD Card, then A); capture the LCD, then stay a while.
   startWindow("wait 40\npress DOWN\npress A\nwait 10\nlcd " + dir_ + "/help.lcd\nwait 150\n");
@@ -195,44 +217,43 @@ TEST_F(WindowTest, KeyboardDrivesTheButtonsAndF12SavesTheScreen) {
   // The script only marks when the main menu is up (after 40 frames) and then waits.
   startWindow("wait 40\nlcd " + dir_ + "/ready.lcd\nwait 3000\n");
   ASSERT_TRUE(waitForFile(dir_ + "/ready.lcd", size_t(kW * kH * 2), 30)) << "the window did not start";
-  int shots = 0;
-  // F12 until the saved screen shows what the keys before it should have brought (the
-  // program needs a frame or two after a key): the picture that does, or the last one.
-  auto screenWith = [&](int x, int y, uint32_t want) {
-    std::vector<uint8_t> picture;
-    for (int tries = 0; tries < 10; ++tries) {
-      key("F12");
-      char name[32];
-      std::snprintf(name, sizeof name, "/quernfold-%03d.png", ++shots);
-      if (!waitForFile(dir_ + name, 100, 10)) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      picture = png(dir_ + name);
-      if (picture.size() == size_t(kW * kH * 3) && at(picture, x, y) == want) break;
-    }
-    return picture;
-  };
   const uint32_t white = colour(0xFFFF), grey = colour(0x4A8A), teal = colour(0x0D11);
 
   // Down arrow to Help, Z for A opens it (white below the status bar); F12 saved exactly
   // what the window shows.
   key("Down");
   key("z");
-  std::vector<uint8_t> help = screenWith(200, 150, white);
+  std::vector<uint8_t> help = shotShowing(200, 150, white);
   ASSERT_EQ(help.size(), size_t(kW * kH * 3)) << "F12 saved nothing";
   EXPECT_EQ(at(help, 200, 150), white) << "Down and Z did not open Help";
   EXPECT_EQ(differences(help, screen()), 0);
 
   // X for B closes Help: the main menu's dark grey (colour 1) is back.
   key("x");
-  EXPECT_EQ(at(screenWith(200, 150, grey), 200, 150), grey) << "X did not close Help";
+  EXPECT_EQ(at(shotShowing(200, 150, grey), 200, 150), grey) << "X did not close Help";
   // Right arrow to About, Enter opens it (its close button is teal, colour 6, at (75, 155)),
   // Backspace closes it.
   key("Right");
   key("Return");
-  EXPECT_EQ(at(screenWith(110, 157, teal), 110, 157), teal) << "Right and Enter did not open About";
+  EXPECT_EQ(at(shotShowing(110, 157, teal), 110, 157), teal) << "Right and Enter did not open About";
   key("BackSpace");
-  EXPECT_EQ(at(screenWith(200, 150, grey), 200, 150), grey) << "Backspace did not close About";
+  EXPECT_EQ(at(shotShowing(200, 150, grey), 200, 150), grey) << "Backspace did not close About";
   // Escape ends the run, cleanly.
+  key("Escape");
+  EXPECT_EQ(waitExit(window_), 0);
+  window_ = -1;
+}
+
+TEST_F(WindowTest, InteractiveSimulatorRunOpensTheWindow) {
+  // quernfold-sim without --script and --headless, where there is a display: the window.
+  window_ = spawn({kSim, "--card", dir_ + "/card.img", "--eeprom", dir_ + "/eeprom.bin", "--flash",
+                   dir_ + "/flash.bin"},
+                  env(), dir_);
+  const uint32_t grey = colour(0x4A8A);
+  std::vector<uint8_t> menu = shotShowing(200, 150, grey);
+  ASSERT_EQ(menu.size(), size_t(kW * kH * 3)) << "no window";
+  EXPECT_EQ(at(menu, 200, 150), grey) << "no main menu";
+  EXPECT_EQ(differences(menu, screen()), 0);
   key("Escape");
   EXPECT_EQ(waitExit(window_), 0);
   window_ = -1;
