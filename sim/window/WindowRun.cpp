@@ -1,7 +1,9 @@
 #include "WindowRun.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,8 +83,21 @@ int quernfold_window_run(int argc, char** argv) {
     return kNoDisplay;
   }
   SdlAudio audio;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !audio.open(&error))
-    std::fprintf(stderr, "quernfold-window: no sound: %s\n", SDL_GetError());
+  {
+    // The sound libraries SDL tries in turn report each failure on stderr themselves; one
+    // line of ours says it better when no sound device is there.
+    std::fflush(stderr);
+    const int savedErr = dup(2);
+    const int devNull = open("/dev/null", O_WRONLY);
+    if (savedErr >= 0 && devNull >= 0) dup2(devNull, 2);
+    const bool sound = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && audio.open(&error);
+    if (savedErr >= 0) {
+      dup2(savedErr, 2);
+      close(savedErr);
+    }
+    if (devNull >= 0) close(devNull);
+    if (!sound) std::fprintf(stderr, "quernfold-window: no sound: %s\n", SDL_GetError());
+  }
 
   int code;
   {
