@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include <vector>
+#include <cstring>
 
 SdlWindow::~SdlWindow() {
   if (texture_) SDL_DestroyTexture(texture_);
@@ -12,8 +12,11 @@ SdlWindow::~SdlWindow() {
 
 bool SdlWindow::open(std::string* error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: crisp 3 x 3 pixels
-  window_ = SDL_CreateWindow("Quernfold", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 220 * kScale,
-                             176 * kScale, 0);
+  // The window can be made larger; the picture then grows by whole multiples, centred.
+  window_ = SDL_CreateWindow("Quernfold  (arrows; Z/Enter = A, X/Backspace = B, C; F12 = picture)",
+                             SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 220 * kScale, 176 * kScale,
+                             SDL_WINDOW_RESIZABLE);
+  if (window_) SDL_SetWindowMinimumSize(window_, 220, 176);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_ && window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_) {
@@ -29,6 +32,9 @@ bool SdlWindow::open(std::string* error) {
 }
 
 void SdlWindow::present(const uint16_t* lcd) {
+  if (!repaint_ && std::memcmp(shown_, lcd, sizeof shown_) == 0) return;
+  std::memcpy(shown_, lcd, sizeof shown_);
+  repaint_ = false;
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
@@ -82,6 +88,7 @@ void SdlWindow::poll() {
       case SDL_WINDOWEVENT:
         // Keys let go while the window was in the background would stay held for ever.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_ = 0;
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) repaint_ = true;
         break;
       default: break;
     }

@@ -20,7 +20,8 @@ class SdlWindow {
 
   // Opens the window (SDL's video must be initialised). False with SDL's message.
   bool open(std::string* error);
-  // Shows 220 x 176 RGB565 pixels, each channel widened to 8 bits by bit replication.
+  // Shows 220 x 176 RGB565 pixels, each channel widened to 8 bits by bit replication. A
+  // picture the same as the one shown is not drawn again, unless the window needs repainting.
   void present(const uint16_t* lcd);
   // Handles the pending window and keyboard events.
   void poll();
@@ -41,5 +42,7 @@ class SdlWindow {
   uint8_t held_ = 0;
   uint8_t tapped_ = 0;
   bool closed_ = false;
+  bool repaint_ = true;
+  uint16_t shown_[220 * 176] = {};
   int screenshots_ = 0;
 };

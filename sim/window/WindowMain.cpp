@@ -25,12 +25,6 @@
 
 int quernfold_entry();
 
-// The card library may not be built in; then these stay null and the slot stays empty.
-namespace HostCard {
-bool insertImage(const std::string& imagePath, std::string* error) __attribute__((weak));
-bool insertDirectory(const std::string& directory, std::string* error) __attribute__((weak));
-}  // namespace HostCard
-
 namespace {
 
 constexpr int kNoDisplay = 5;
@@ -79,10 +73,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quernfold-window: no display: %s\n", SDL_GetError());
     return kNoDisplay;
   }
+  // SDL ends last, after the window and the sound below are gone, on every way out.
+  struct SdlEnd {
+    ~SdlEnd() { SDL_Quit(); }
+  } sdlEnd;
+  // Without a display SDL falls back to drawing nowhere; that is no window for a user (unless
+  // it was asked for by name).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !std::getenv("SDL_VIDEODRIVER")) {
+    std::fprintf(stderr, "quernfold-window: no display (SDL found only its '%s' video driver)\n", driver.c_str());
+    return kNoDisplay;
+  }
   SdlWindow window;
   if (!window.open(&error)) {
     std::fprintf(stderr, "quernfold-window: no window: %s\n", error.c_str());
-    SDL_Quit();
     return kNoDisplay;
   }
   SdlAudio audio;
@@ -94,24 +98,17 @@ int main(int argc, char** argv) {
     SimHarness sim(options.deviceConfig());
     if (!sim.ok()) {
       std::fprintf(stderr, "quernfold-window: %s\n", sim.error().c_str());
-      SDL_Quit();
       return SimExit::Usage;
     }
     KeyScript script;
     if (!options.script.empty() && !script.load(options.script, &error)) {
-      SDL_Quit();
       return usageError(error);
     }
     if (!options.noCard) {
-      bool ok;
-      if (!options.cardDir.empty())
-        ok = HostCard::insertDirectory ? HostCard::insertDirectory(options.cardDir, &error) : false;
-      else
-        ok = HostCard::insertImage ? HostCard::insertImage(options.card, &error) : false;
-      if (!ok && error.empty()) error = "this simulator has no card built in";
+      const bool ok = options.cardDir.empty() ? HostCard::insertImage(options.card, &error)
+                                              : HostCard::insertFolder(options.cardDir, &error);
       if (!ok) {
         std::fprintf(stderr, "quernfold-window: %s\n", error.c_str());
-        SDL_Quit();
         return SimExit::Usage;
       }
     }
@@ -131,6 +128,5 @@ int main(int argc, char** argv) {
     HostDevice::setSoundTap(nullptr, nullptr);
     HostDevice::setLcdHook(nullptr, nullptr);
   }
-  SDL_Quit();
   return code;
 }

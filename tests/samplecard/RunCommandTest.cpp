@@ -68,3 +68,19 @@ TEST(RunCommand, WithoutADisplayToursTheMenuHelpAndAbout) {
   EXPECT_EQ(at(about, 110, 157), teal);
   EXPECT_EQ(at(backFromAbout, 86, 90), sky);
 }
+
+TEST(RunCommand, ADisplayThatCannotBeOpenedGivesTheTourToo) {
+  // A display is named but none answers: the window gives up (exit 5) and the tour runs.
+  const std::string build = QUERNFOLD_BUILD_DIR;
+  int status = -1;
+  std::string window = run("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:987 SDL_AUDIODRIVER=dummy '" +
+                               build + "/quernfold-window' --no-card 2>&1",
+                           &status);
+  EXPECT_EQ(status, 5) << window;
+  EXPECT_NE(window.find("no display"), std::string::npos) << window;
+  std::string out = run("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:987 SDL_AUDIODRIVER=dummy QUERNFOLD_BUILD='" +
+                            build + "' bash '" + std::string(QUERNFOLD_SOURCE_DIR) + "/tools/dev/start.sh' 2>&1",
+                        &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find(build + "/tour"), std::string::npos) << out;
+}

@@ -128,3 +128,20 @@ TEST(SampleCardImage, ContentAndTimeStampsCopyBack) {
     EXPECT_EQ(listing.find(clock, at), listing.find_first_not_of(' ', at + 10) - 1) << listing << " wanted " << clock;
   }
 }
+
+TEST(SampleCardImage, GeneratorIsReproducible) {
+  // Two runs give the same bytes: card image, EEPROM and flash.
+  const std::string a = testing::TempDir() + "samplecard_a_" + std::to_string(getpid());
+  const std::string b = testing::TempDir() + "samplecard_b_" + std::to_string(getpid());
+  int status = -1;
+  run("'" + std::string(SAMPLECARD_GENERATOR) + "' '" + a + "' 40 >/dev/null && '" + SAMPLECARD_GENERATOR + "' '" + b +
+          "' 40 >/dev/null",
+      &status);
+  ASSERT_EQ(status, 0);
+  for (const char* name : {"card.img", "eeprom.bin", "flash.bin", "manifest.txt"}) {
+    run("cmp -s '" + a + "/" + name + "' '" + b + "/" + name + "'", &status);
+    EXPECT_EQ(status, 0) << name << " differs between two runs";
+  }
+  fs::remove_all(a);
+  fs::remove_all(b);
+}

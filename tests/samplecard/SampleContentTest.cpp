@@ -4,13 +4,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "BmpWriter.h"
+#include "CardWriter.h"
 #include "EepromImage.h"
 #include "LoaderImage.h"
-#include "PopGameFile.h"
 #include "ProgramImage.h"
 #include "SampleArt.h"
 #include "SampleCard.h"
@@ -313,6 +314,15 @@ TEST(SampleEeprom, CookieStoreAndSettings) {
   EXPECT_EQ(b[4004], 0);
   EXPECT_EQ(b[4007], 0);
 
+  // The backup of HISCORE: key, 3 blocks, blocks 0, 1 and 6 in that order.
+  Bytes pck = e.backup("HISCORE");
+  ASSERT_EQ(pck.size(), 12u + 3 * 32);
+  EXPECT_EQ(std::string(pck.begin(), pck.begin() + 8), "HISCORE ");
+  EXPECT_EQ(peek32(pck, 8), 3u);
+  EXPECT_TRUE(std::equal(pck.begin() + 12, pck.begin() + 12 + 64, b.begin() + 496));
+  EXPECT_TRUE(std::equal(pck.begin() + 12 + 64, pck.end(), b.begin() + 496 + 6 * 32));
+  EXPECT_TRUE(e.backup("NOSUCH").empty());
+
   // A full key table refuses a 49th cookie; a store without free blocks refuses more data.
   EepromImage full;
   for (int i = 0; i < 48; ++i) ASSERT_TRUE(full.saveCookie("K" + std::to_string(i), Bytes(1, 1)));
@@ -321,4 +331,17 @@ TEST(SampleEeprom, CookieStoreAndSettings) {
   EXPECT_TRUE(big.saveCookie("BIG", Bytes(111 * 32, 7)));
   EXPECT_FALSE(big.saveCookie("TWO", Bytes(33, 7)));
   EXPECT_TRUE(big.saveCookie("ONE", Bytes(32, 7)));
+}
+
+TEST(SampleCardWriter, NamesThatDifferOnlyInCaseAreRefused) {
+  // On the card they would be one entry: the second would silently replace the first.
+  const std::string dir = tempPath("writer");
+  CardWriter card(dir, 0);
+  card.addFolder("Pictures");
+  card.addText("Pictures/photo.BMP", "a");
+  EXPECT_THROW(card.addText("Pictures/photo.Bmp", "b"), std::invalid_argument);
+  EXPECT_THROW(card.addFolder("PICTURES"), std::invalid_argument);
+  card.addText("Pictures/photo.BMP.txt", "c");  // another name
+  EXPECT_EQ(card.entries().size(), 3u);
+  std::filesystem::remove_all(dir);
 }

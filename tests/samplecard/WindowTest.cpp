@@ -121,7 +121,7 @@ class WindowTest : public testing::Test {
 
   void key(const std::string& name) {
     ASSERT_EQ(runCommand({"xdotool", "mousemove", "300", "300", "key", "--delay", "60", name}, env()), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a few frames
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a few frames
   }
 
   // The X screen as 8-bit RGB, rows from the top.
@@ -178,7 +178,7 @@ uint32_t colour(uint16_t rgb565) {
 
 TEST_F(WindowTest, ScriptedRunShowsTheLcdInTheWindow) {
   // To Help (DOWN from SD Card, then A); capture the LCD, then stay a while.
-  startWindow("wait 40\npress DOWN\npress A\nwait 10\nlcd " + dir_ + "/help.lcd\nwait 1500\n");
+  startWindow("wait 40\npress DOWN\npress A\nwait 10\nlcd " + dir_ + "/help.lcd\nwait 150\n");
   ASSERT_TRUE(waitForFile(dir_ + "/help.lcd", size_t(kW * kH * 2), 30)) << "no LCD capture";
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   std::vector<uint8_t> raw = readFile(dir_ + "/help.lcd"), lcd(size_t(kW * kH * 3));
@@ -186,41 +186,54 @@ TEST_F(WindowTest, ScriptedRunShowsTheLcdInTheWindow) {
   // Help: white (colour 3) below the status bar, with near-black (colour 0) text.
   EXPECT_EQ(at(lcd, 200, 150), colour(0xFFFF));
   EXPECT_EQ(differences(lcd, screen()), 0);
+  // The run ends with its script, cleanly.
+  EXPECT_EQ(waitExit(window_), 0);
+  window_ = -1;
 }
 
 TEST_F(WindowTest, KeyboardDrivesTheButtonsAndF12SavesTheScreen) {
-  startWindow("wait 1500\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the splash and start-up
-  // Down arrow to Help, Z for A opens it; F12 saves the screen.
+  // The script only marks when the main menu is up (after 40 frames) and then waits.
+  startWindow("wait 40\nlcd " + dir_ + "/ready.lcd\nwait 3000\n");
+  ASSERT_TRUE(waitForFile(dir_ + "/ready.lcd", size_t(kW * kH * 2), 30)) << "the window did not start";
+  int shots = 0;
+  // F12 until the saved screen shows what the keys before it should have brought (the
+  // program needs a frame or two after a key): the picture that does, or the last one.
+  auto screenWith = [&](int x, int y, uint32_t want) {
+    std::vector<uint8_t> picture;
+    for (int tries = 0; tries < 10; ++tries) {
+      key("F12");
+      char name[32];
+      std::snprintf(name, sizeof name, "/quernfold-%03d.png", ++shots);
+      if (!waitForFile(dir_ + name, 100, 10)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      picture = png(dir_ + name);
+      if (picture.size() == size_t(kW * kH * 3) && at(picture, x, y) == want) break;
+    }
+    return picture;
+  };
+  const uint32_t white = colour(0xFFFF), grey = colour(0x4A8A), teal = colour(0x0D11);
+
+  // Down arrow to Help, Z for A opens it (white below the status bar); F12 saved exactly
+  // what the window shows.
   key("Down");
   key("z");
-  key("F12");
-  std::string first = dir_ + "/quernfold-001.png";
-  ASSERT_TRUE(waitForFile(first, 100, 10)) << "F12 saved nothing";
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  std::vector<uint8_t> help = png(first);
-  ASSERT_EQ(help.size(), size_t(kW * kH * 3));
-  EXPECT_EQ(at(help, 200, 150), colour(0xFFFF)) << "Help is not open";
+  std::vector<uint8_t> help = screenWith(200, 150, white);
+  ASSERT_EQ(help.size(), size_t(kW * kH * 3)) << "F12 saved nothing";
+  EXPECT_EQ(at(help, 200, 150), white) << "Down and Z did not open Help";
   EXPECT_EQ(differences(help, screen()), 0);
 
-  // X for B closes Help: the main menu's dark grey (colour 1) is back; Right arrow and Enter
-  // open About, Backspace closes it again.
+  // X for B closes Help: the main menu's dark grey (colour 1) is back.
   key("x");
-  key("F12");
-  ASSERT_TRUE(waitForFile(dir_ + "/quernfold-002.png", 100, 10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(at(png(dir_ + "/quernfold-002.png"), 200, 150), colour(0x4A8A)) << "B did not close Help";
+  EXPECT_EQ(at(screenWith(200, 150, grey), 200, 150), grey) << "X did not close Help";
+  // Right arrow to About, Enter opens it (its close button is teal, colour 6, at (75, 155)),
+  // Backspace closes it.
   key("Right");
   key("Return");
-  key("F12");
-  ASSERT_TRUE(waitForFile(dir_ + "/quernfold-003.png", 100, 10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  std::vector<uint8_t> about = png(dir_ + "/quernfold-003.png");
-  // About: its close button (colour 6, filled rounded rectangle at (75, 155), 70 x 15).
-  EXPECT_EQ(at(about, 110, 157), colour(0x0D11)) << "Enter did not open About";
+  EXPECT_EQ(at(screenWith(110, 157, teal), 110, 157), teal) << "Right and Enter did not open About";
   key("BackSpace");
-  key("F12");
-  ASSERT_TRUE(waitForFile(dir_ + "/quernfold-004.png", 100, 10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(at(png(dir_ + "/quernfold-004.png"), 200, 150), colour(0x4A8A)) << "Backspace did not close About";
+  EXPECT_EQ(at(screenWith(200, 150, grey), 200, 150), grey) << "Backspace did not close About";
+  // Escape ends the run, cleanly.
+  key("Escape");
+  EXPECT_EQ(waitExit(window_), 0);
+  window_ = -1;
 }

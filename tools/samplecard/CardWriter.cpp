@@ -25,7 +25,8 @@ void setStamp(const fs::path& path, int64_t stamp) {
 
 }  // namespace
 
-CardWriter::CardWriter(const fs::path& outDir, int64_t firstStamp) : outDir_(outDir), stamp_(firstStamp) {
+CardWriter::CardWriter(const fs::path& outDir, int64_t firstStamp)
+    : outDir_(outDir), stamp_(firstStamp), filesDir_(outDir / "files") {
   fs::remove_all(outDir_ / "files");
   fs::create_directories(outDir_ / "files");
   manifest_.open(outDir_ / "manifest.txt", std::ios::trunc);
@@ -53,7 +54,7 @@ void CardWriter::addFolder(const std::string& path) {
   int64_t stamp = nextStamp();
   folders_.emplace_back(host, stamp);
   manifest_ << "d\t-\t" << stamp << '\t' << path << '\n';
-  ++entries_;
+  list_.push_back({true, false, stamp, path});
 }
 
 void CardWriter::addFile(const std::string& path, const Bytes& data, bool readOnly) {
@@ -63,8 +64,7 @@ void CardWriter::addFile(const std::string& path, const Bytes& data, bool readOn
   int64_t stamp = nextStamp();
   setStamp(host, stamp);
   manifest_ << "f\t" << (readOnly ? "r" : "-") << '\t' << stamp << '\t' << path << '\n';
-  manifest_.flush();
-  ++entries_;
+  list_.push_back({false, readOnly, stamp, path});
 }
 
 void CardWriter::addText(const std::string& path, const std::string& text, bool readOnly) {

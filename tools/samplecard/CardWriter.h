@@ -18,6 +18,13 @@ namespace samplecard {
 
 class CardWriter {
  public:
+  struct Entry {
+    bool folder;
+    bool readOnly;
+    int64_t stamp;
+    std::string path;  // card path without the leading "/"
+  };
+
   // firstStamp: time stamp of the first entry; each further entry is some minutes later.
   CardWriter(const std::filesystem::path& outDir, int64_t firstStamp);
 
@@ -29,7 +36,9 @@ class CardWriter {
 
   // Dates the folders again (adding their files changed their host time stamps).
   void finish();
-  int entries() const { return entries_; }
+  // Every entry so far, in on-card order.
+  const std::vector<Entry>& entries() const { return list_; }
+  const std::filesystem::path& filesDir() const { return filesDir_; }
 
  private:
   int64_t nextStamp();
@@ -39,7 +48,8 @@ class CardWriter {
   std::filesystem::path outDir_;
   std::ofstream manifest_;
   int64_t stamp_;
-  int entries_ = 0;
+  std::vector<Entry> list_;
+  std::filesystem::path filesDir_;
   std::vector<std::pair<std::filesystem::path, int64_t>> folders_;
   std::set<std::string> claimed_;
 };

@@ -53,4 +53,16 @@ bool EepromImage::saveCookie(const std::string& key, const Bytes& data) {
   return true;
 }
 
+Bytes EepromImage::backup(const std::string& key) const {
+  const std::string padded = paddedKey(key);
+  const int slot = findSlot(padded);
+  if (slot < 0) return {};
+  Bytes b(padded.begin(), padded.end());
+  put32(b, uint32_t(ownedBlocks(slot)));
+  for (int block = 0; block < kBlocks; ++block)
+    if (bytes_[kBlockTable + block] == (0x80 | slot))
+      b.insert(b.end(), bytes_.begin() + kData + kBlockSize * block, bytes_.begin() + kData + kBlockSize * (block + 1));
+  return b;
+}
+
 }  // namespace samplecard

@@ -29,6 +29,9 @@ class EepromImage {
   // lowest free number first (an existing cookie keeps its blocks and gets more if it grew).
   // False when there is no free slot or not enough free blocks.
   bool saveCookie(const std::string& key, const Bytes& data);
+  // A cookie backup file (.pck): the 8 key bytes, the number of blocks N (32-bit), then the
+  // cookie's N blocks in ascending block number. Empty when there is no such cookie.
+  Bytes backup(const std::string& key) const;
   void set(uint16_t address, uint8_t value) { bytes_.at(address) = value; }
   uint8_t get(uint16_t address) const { return bytes_.at(address); }
   const Bytes& bytes() const { return bytes_; }

@@ -43,7 +43,8 @@ const char* kReadMe =
     "Loaders    loader images (.der) for the top of flash.\n"
     "Documents  text files, an EEPROM image (.rom), a read-only file.\n"
     "Nested     folders inside folders.\n"
-    "Many files more than a hundred entries, to page through.\n";
+    "Many files more than a hundred entries, to page through.\n"
+    "Quernfold  the program's own folder: an EEPROM backup to restore, cookie backups.\n";
 
 }  // namespace
 
@@ -173,6 +174,12 @@ void SampleCard::write(CardWriter& card) {
   card.addFolder("Quernfold/EEPROM");
   card.addFile("Quernfold/EEPROM/EEPROM_00.rom", rom);
   card.addFolder("Quernfold/Cookies");
+  // Cookie backups: one of a cookie in the sample EEPROM, one of a game no longer in it.
+  const EepromImage store = SampleCard::eeprom();
+  card.addFile("Quernfold/Cookies/" + EepromImage::paddedKey("ROCKET") + "_00.pck", store.backup("ROCKET"));
+  EepromImage old;
+  old.saveCookie("SNAKE", text("SNAKE HISCORE 4410 LENGTH 57 LEVEL 9 SPEED FAST"));
+  card.addFile("Quernfold/Cookies/" + EepromImage::paddedKey("SNAKE") + "_00.pck", old.backup("SNAKE"));
 
   card.addText("Welcome.txt", "Open the folders with A, go back with B. Documents/Read me.txt tells more.\n");
   card.addText("unknown.xyz", "A file of no known type.\n");

@@ -1,15 +1,42 @@
 #include "SampleGames.h"
 
 #include "Palette.h"
-#include "PopGameFile.h"
+#include "PopWriter.h"
 #include "ProgramImage.h"
 #include "SampleArt.h"
+
+#include <stdexcept>
 
 namespace samplecard {
 
 namespace {
 
 constexpr int kW = 220, kH = 176;
+
+// A program bitmap (width, height, two pixels a byte) as one palette index per pixel.
+std::vector<uint8_t> indices(const unsigned char* bitmap) {
+  std::vector<uint8_t> out;
+  const size_t bytes = size_t(bitmap[0]) * bitmap[1] / 2;
+  for (size_t i = 0; i < bytes; ++i) {
+    out.push_back(bitmap[2 + i] >> 4);
+    out.push_back(bitmap[2 + i] & 0x0F);
+  }
+  return out;
+}
+
+void addIcon(PopWriter& pop, const unsigned char* bitmap) {
+  const bool ok = bitmap[0] == 24 ? pop.addIcon24(indices(bitmap)) : pop.addIcon36(indices(bitmap));
+  if (!ok) throw std::invalid_argument("a POP icon is 24 x 24 or 36 x 36");
+}
+
+void addShot(PopWriter& pop, const Canvas& shot) {
+  if (!pop.addScreenshot(shot.toRgb565())) throw std::invalid_argument("a screenshot is 220 x 176");
+}
+
+Bytes finish(PopWriter& pop, const Bytes& image) {
+  pop.setImage(image);
+  return pop.bytes();
+}
 
 void stars(Canvas& c, unsigned seed) {
   for (int i = 0; i < 60; ++i) {
@@ -65,61 +92,61 @@ Canvas SampleGames::quernScreen() {
 std::vector<SampleGames::Game> SampleGames::games() {
   std::vector<Game> out;
   {
-    PopGameFile pop;
-    pop.addText(kPopLongName, "Rocket Rescue");
-    pop.addText(kPopAuthor, "Quernfold Sample Games");
-    pop.addText(kPopDescription,
+    PopWriter pop;
+    pop.addText(PopWriter::LongName, "Rocket Rescue");
+    pop.addText(PopWriter::Author, "Quernfold Sample Games");
+    pop.addText(PopWriter::Description,
                 "Fly your rocket between the planets and bring the stranded crews home before "
                 "their air runs out. Three screenshots show the first levels.");
-    pop.addIcon(kPopIcon36, SampleArt::Rocket36);
-    pop.addIcon(kPopIcon24, SampleArt::Rocket24);
-    for (int i = 0; i < 3; ++i) pop.addScreenshot(rocketScreen(i).toRgb565());
-    out.push_back({"Rocket Rescue.pop", pop.finish(ProgramImage::build("Rocket Rescue", 0, 16 * 1024))});
+    addIcon(pop, SampleArt::Rocket36);
+    addIcon(pop, SampleArt::Rocket24);
+    for (int i = 0; i < 3; ++i) addShot(pop, rocketScreen(i));
+    out.push_back({"Rocket Rescue.pop", finish(pop, ProgramImage::build("Rocket Rescue", 0, 16 * 1024))});
   }
   {
-    PopGameFile pop;
-    pop.addText(kPopLongName, "Mole Miner");
-    pop.addText(kPopAuthor, "A. Digger");
-    pop.addText(kPopDescription, "Dig for gold under the meadow. Mind the water!");
-    pop.addIcon(kPopIcon24, SampleArt::Mole24);
-    for (int i = 0; i < 2; ++i) pop.addScreenshot(moleScreen(i).toRgb565());
-    out.push_back({"MOLEMINE.POP", pop.finish(ProgramImage::build("Mole Miner", 0, 12 * 1024))});
+    PopWriter pop;
+    pop.addText(PopWriter::LongName, "Mole Miner");
+    pop.addText(PopWriter::Author, "A. Digger");
+    pop.addText(PopWriter::Description, "Dig for gold under the meadow. Mind the water!");
+    addIcon(pop, SampleArt::Mole24);
+    for (int i = 0; i < 2; ++i) addShot(pop, moleScreen(i));
+    out.push_back({"MOLEMINE.POP", finish(pop, ProgramImage::build("Mole Miner", 0, 12 * 1024))});
   }
   {
     // Name, author and the large icon only: no description, no small icon, no screenshot.
-    PopGameFile pop;
-    pop.addText(kPopLongName, "Starfield");
-    pop.addText(kPopAuthor, "Night Sky Software");
-    pop.addIcon(kPopIcon36, SampleArt::Star36);
-    out.push_back({"starfield.pop", pop.finish(ProgramImage::build("Starfield", 0, 4096))});
+    PopWriter pop;
+    pop.addText(PopWriter::LongName, "Starfield");
+    pop.addText(PopWriter::Author, "Night Sky Software");
+    addIcon(pop, SampleArt::Star36);
+    out.push_back({"starfield.pop", finish(pop, ProgramImage::build("Starfield", 0, 4096))});
   }
   {
     // Records the reader does not use come first and are skipped by their length; the
     // author runs to 200 characters.
-    PopGameFile pop;
+    PopWriter pop;
     pop.addRecord(1, Bytes{1, 2, 3, 4, 5, 6});
     pop.addRecord(99, Bytes(40, 0xAB));
     std::string author = "Written by the Guild of Millers, Quernfold Valley, with chapters by ";
     while (author.size() < 200) author += "many hands, ";
     author.resize(200);
-    pop.addText(kPopAuthor, author);
-    pop.addText(kPopLongName, "The Long Story of the Quern");
-    pop.addText(kPopDescription,
+    pop.addText(PopWriter::Author, author);
+    pop.addText(PopWriter::LongName, "The Long Story of the Quern");
+    pop.addText(PopWriter::Description,
                 "An adventure in forty pages. The old quern of the valley has stopped turning and "
                 "nobody knows why. Walk the mill road, talk to the millers and the river folk, and "
                 "find out who took the iron spindle. Every choice you make changes the story.");
-    pop.addIcon(kPopIcon24, SampleArt::Quern24);
-    pop.addIcon(kPopIcon36, SampleArt::Quern36);
-    pop.addScreenshot(quernScreen().toRgb565());
-    out.push_back({"The Long Story of the Quern.pop", pop.finish(ProgramImage::build("Quern Story", 0, 8192))});
+    addIcon(pop, SampleArt::Quern24);
+    addIcon(pop, SampleArt::Quern36);
+    addShot(pop, quernScreen());
+    out.push_back({"The Long Story of the Quern.pop", finish(pop, ProgramImage::build("Quern Story", 0, 8192))});
   }
   {
-    PopGameFile pop;
-    pop.addText(kPopLongName, "Puzzle Box");
-    pop.addText(kPopAuthor, "Square Peg");
-    pop.addText(kPopDescription, "Slide the coloured tiles until every row matches.");
-    pop.addIcon(kPopIcon24, SampleArt::Puzzle24);
-    out.push_back({"Puzzle Box.pop", pop.finish(ProgramImage::build("Puzzle Box", 0, 2048))});
+    PopWriter pop;
+    pop.addText(PopWriter::LongName, "Puzzle Box");
+    pop.addText(PopWriter::Author, "Square Peg");
+    pop.addText(PopWriter::Description, "Slide the coloured tiles until every row matches.");
+    addIcon(pop, SampleArt::Puzzle24);
+    out.push_back({"Puzzle Box.pop", finish(pop, ProgramImage::build("Puzzle Box", 0, 2048))});
   }
   return out;
 }
@@ -128,11 +155,11 @@ std::vector<SampleGames::Game> SampleGames::damaged() {
   std::vector<Game> out;
   {
     // The small icon's record promises 288 bytes; the file ends after 100 of them.
-    PopGameFile pop;
-    pop.addText(kPopLongName, "Icon Cut Short");
-    pop.addText(kPopAuthor, "Damaged Files Inc.");
-    Bytes b = pop.records();
-    put32(b, kPopIcon24);
+    PopWriter pop;
+    pop.addText(PopWriter::LongName, "Icon Cut Short");
+    pop.addText(PopWriter::Author, "Damaged Files Inc.");
+    Bytes b = pop.bytes();
+    put32(b, PopWriter::Icon24);
     put32(b, 288);
     b.insert(b.end(), SampleArt::Puzzle24 + 2, SampleArt::Puzzle24 + 102);
     out.push_back({"Icon cut short.pop", b});
@@ -140,31 +167,32 @@ std::vector<SampleGames::Game> SampleGames::damaged() {
   {
     // A name without its zero byte, running on for 6000 bytes to the end of the file.
     Bytes b;
-    put32(b, kPopLongName);
+    put32(b, PopWriter::LongName);
     put32(b, 16);
     for (int i = 0; i < 6000; ++i) b.push_back(uint8_t('A' + i % 26));
     out.push_back({"Endless name.pop", b});
   }
   {
     // A record whose length points far past the end of the file, before the author.
-    PopGameFile pop;
-    pop.addText(kPopLongName, "Record Past The End");
-    Bytes b = pop.records();
+    PopWriter pop;
+    pop.addText(PopWriter::LongName, "Record Past The End");
+    Bytes b = pop.bytes();
     put32(b, 99);
     put32(b, 0x7FFFFFF0);
-    PopGameFile rest;
-    rest.addText(kPopAuthor, "Never Found");
-    b.insert(b.end(), rest.records().begin(), rest.records().end());
+    PopWriter rest;
+    rest.addText(PopWriter::Author, "Never Found");
+    const Bytes restBytes = rest.bytes();
+    b.insert(b.end(), restBytes.begin(), restBytes.end());
     out.push_back({"Record past the end.pop", b});
   }
   {
     // A screenshot that stops after 100 of its 176 rows.
-    PopGameFile pop;
-    pop.addText(kPopLongName, "Screenshot Cut Short");
-    pop.addText(kPopAuthor, "Damaged Files Inc.");
-    pop.addIcon(kPopIcon24, SampleArt::Rocket24);
-    pop.addScreenshot(rocketScreen(0).toRgb565());
-    Bytes b = pop.records();
+    PopWriter pop;
+    pop.addText(PopWriter::LongName, "Screenshot Cut Short");
+    pop.addText(PopWriter::Author, "Damaged Files Inc.");
+    addIcon(pop, SampleArt::Rocket24);
+    addShot(pop, rocketScreen(0));
+    Bytes b = pop.bytes();
     b.resize(b.size() - 76 * 440);
     out.push_back({"Screenshot cut short.pop", b});
   }
