@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "app/StatusBar.h"
 #include "platform/host/HostDevice.h"
@@ -111,6 +112,22 @@ TEST(StatusBar, BatteryMeasuredEveryFourthNewSecond) {
     EXPECT_TRUE(probe::textAt(seconds[second], text, 165, 2, 3, font3x5)) << "second " << second;
   }
   EXPECT_TRUE(probe::textAt(seconds[5], "01-01-2026 00:00", 5, 2, 3, font3x5));
+}
+
+// The battery text is worked out in single precision, with the single-precision span
+// 4.2 - 3.4 = 0.7999997 as divisor. The ADC readings above land between these values; exact
+// voltages show where double precision would give another text (49% at 3.8 V, 3.04v), and
+// that the hundredths are truncated (4.2 V is 4.1999998 as a float).
+TEST(StatusBar, BatteryTextInSinglePrecision) {
+  const std::pair<float, const char*> cases[] = {
+      {3.8f, "3.80v 50%"}, {3.05f, "3.05v 0%"}, {3.7f, "3.70v 37%"},
+      {3.4f, "3.40v 0%"},  {4.2f, "4.19v 100%"}, {3.39f, "3.39v 0%"},
+  };
+  for (const auto& [volts, text] : cases) {
+    char out[24];
+    StatusBar::formatBattery(volts, out, sizeof out);
+    EXPECT_STREQ(out, text) << volts;
+  }
 }
 
 TEST(StatusBar, ClockAtZeroKeepsTheBarBlankUntilItMoves) {
