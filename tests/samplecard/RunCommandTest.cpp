@@ -2,7 +2,10 @@
 // Help and About headless and says where the pictures are; each picture shows its screen.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -40,13 +43,30 @@ uint32_t colour(uint16_t c) {
   return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
 }
 
+// Options that run on a fresh copy of the sample (the build's own copy may hold what a user
+// changed on it).
+struct FreshSample {
+  std::string dir = testing::TempDir() + "runcommand_" + std::to_string(getpid());
+  FreshSample() {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"card.img", "eeprom.bin", "flash.bin"})
+      std::filesystem::copy_file(std::string(QUERNFOLD_BUILD_DIR) + "/samplecard/" + name, dir + "/" + name);
+  }
+  ~FreshSample() { std::filesystem::remove_all(dir); }
+  std::string options() const {
+    return " --card '" + dir + "/card.img' --eeprom '" + dir + "/eeprom.bin' --flash '" + dir + "/flash.bin'";
+  }
+};
+
 }  // namespace
 
 TEST(RunCommand, WithoutADisplayToursTheMenuHelpAndAbout) {
   const std::string build = QUERNFOLD_BUILD_DIR;
+  FreshSample sample;
   int status = -1;
   std::string out = run("env -u DISPLAY -u WAYLAND_DISPLAY QUERNFOLD_BUILD='" + build + "' bash '" +
-                            std::string(QUERNFOLD_SOURCE_DIR) + "/tools/dev/start.sh' 2>&1",
+                            std::string(QUERNFOLD_SOURCE_DIR) + "/tools/dev/start.sh'" + sample.options() + " 2>&1",
                         &status);
   ASSERT_EQ(status, 0) << out;
   const std::string tour = build + "/tour";
@@ -72,6 +92,7 @@ TEST(RunCommand, WithoutADisplayToursTheMenuHelpAndAbout) {
 TEST(RunCommand, ADisplayThatCannotBeOpenedGivesTheTourToo) {
   // A display is named but none answers: the window gives up (exit 5) and the tour runs.
   const std::string build = QUERNFOLD_BUILD_DIR;
+  FreshSample sample;
   int status = -1;
   std::string window = run("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:987 SDL_AUDIODRIVER=dummy '" +
                                build + "/quernfold-window' --no-card 2>&1",
@@ -79,7 +100,7 @@ TEST(RunCommand, ADisplayThatCannotBeOpenedGivesTheTourToo) {
   EXPECT_EQ(status, 5) << window;
   EXPECT_NE(window.find("no display"), std::string::npos) << window;
   std::string out = run("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:987 SDL_AUDIODRIVER=dummy QUERNFOLD_BUILD='" +
-                            build + "' bash '" + std::string(QUERNFOLD_SOURCE_DIR) + "/tools/dev/start.sh' 2>&1",
+                            build + "' bash '" + std::string(QUERNFOLD_SOURCE_DIR) + "/tools/dev/start.sh'" + sample.options() + " 2>&1",
                         &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find(build + "/tour"), std::string::npos) << out;
