@@ -72,5 +72,5 @@ printf '%s\n' "${sources[@]}" | xargs -P 4 -I{} bash -c '
   (cd "$out/obj" && "$SIZE" -t *.o)
   echo
   echo "Largest stack frames (bytes):"
-  cat "$out"/obj/*.su 2>/dev/null | sed "s|$src/||" | awk -F"\t" '{ printf "%8d  %-8s %s\n", $2, $3, $1 }' | sort -rn | head -15
+  cat "$out"/obj/*.su 2>/dev/null | sed "s|$src/||" | awk -F"\t" '{ printf "%8d  %-8s %s\n", $2, $3, $1 }' | sort -rn | awk 'NR <= 15'
 } | tee "$out/footprint.txt"
