@@ -16,7 +16,6 @@ namespace {
 
 constexpr unsigned screenWidth = 220;
 constexpr unsigned screenHeight = 176;
-constexpr uint32_t screenshotSize = screenWidth * screenHeight * 2;
 
 uint32_t word(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -119,20 +118,16 @@ bool drawScreenShoot(unsigned n) {
     if (!skipForward(m_Tag[1])) return false;
     if (!findTag(Screenshot, false)) return false;
   }
-  // Only the record's own bytes are pixels; rows that the record or the file does not hold
-  // come out black.
-  uint32_t left = m_Tag[1] < screenshotSize ? m_Tag[1] : screenshotSize;
+  // A screenshot is 176 rows of 440 bytes, read on from the record's first data byte. Rows
+  // that the end of the file cuts off come out black.
   setWindow(0, 0, 175, 219);
   setDRAMpoint(0, 0);
   uint8_t row[screenWidth * 2];
+  bool more = true;
   for (unsigned r = 0; r < screenHeight; r++) {
     std::memset(row, 0, sizeof row);
-    uint32_t want = left < sizeof row ? left : uint32_t(sizeof row);
-    if (want > 0) {
-      ssize_t got = popFile->read(row, want);
-      // A short read is the end of the file: nothing more comes.
-      left = (got == ssize_t(want)) ? left - want : 0;
-    }
+    // A short read is the end of the file: nothing more comes.
+    if (more) more = popFile->read(row, sizeof row) == ssize_t(sizeof row);
     for (unsigned p = 0; p < screenWidth; p++) write_data_16(uint16_t(row[2 * p] | row[2 * p + 1] << 8));
   }
   return true;

@@ -161,6 +161,26 @@ TEST_F(PopReader, ScreenshotCutShortShowsBlackForTheMissingPart) {
   EXPECT_EQ(sim.lcdPixel(219, 175), 0);
 }
 
+// The picture is the 77,440 bytes from the record's first data byte, whatever length the
+// record gives.
+TEST_F(PopReader, ScreenshotIsReadWholeWhateverItsRecordLength) {
+  std::vector<uint16_t> px = screenshot(9);
+  Bytes data;
+  for (uint16_t v : px) {
+    data.push_back(uint8_t(v));
+    data.push_back(uint8_t(v >> 8));
+  }
+  PopWriter w;
+  w.addRecord(PopWriter::Screenshot, Bytes(data.begin(), data.begin() + 10 * 440));
+  w.addRawBytes(Bytes(data.begin() + 10 * 440, data.end()));
+  card(w.bytes());
+  Display::fillLCD(0xFFFF);
+  ASSERT_TRUE(Pop::drawScreenShoot(0));
+  for (int y = 0; y < 176; y += 5)
+    for (int x = 0; x < 220; x += 3) ASSERT_EQ(sim.lcdPixel(x, y), px[size_t(y) * 220 + x]) << x << "," << y;
+  EXPECT_EQ(sim.lcdPixel(219, 175), px.back());
+}
+
 TEST_F(PopReader, DamagedLengthsEndTheSearch) {
   // A length that would go backwards on a 32-bit file offset, and one past the end.
   for (uint32_t length : {0xFFFFFFF8u, 0x80000000u, 5000u}) {

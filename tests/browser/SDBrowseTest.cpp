@@ -123,6 +123,16 @@ TEST_F(Browser, ListingLayout) {
   EXPECT_EQ(highlighted(d), 1);
   EXPECT_TRUE(textAt(d, 35, rowY(0), 0, "GAMES"));
   EXPECT_TRUE(textAt(d, 35, rowY(1), 3, "notes.txt"));
+  // A pending move shows its mark at the right end of the header.
+  EXPECT_EQ(at(d, 205, 10), 1);
+  browser->movePending = 1;
+  browser->redraw = 1;
+  run("wait 1\n" + fb("move"));
+  Bytes m = fbOf("move");
+  EXPECT_TRUE(filled(m, 205, 10, 2, 12, 3));
+  EXPECT_TRUE(bitmapAt(m, 207, 12, Icons::Actions::Move));
+  EXPECT_EQ(at(m, 204, 10), 1);
+  EXPECT_EQ(at(m, 217, 10), 1);
 }
 
 TEST_F(Browser, DrawsOnlyWhenSomethingChanged) {
