@@ -10,8 +10,11 @@ const char* SimOptions::usage() {
   return "usage: quernfold-sim [--card IMAGE | --no-card] [--card-dir DIR] [--eeprom FILE]\n"
          "                     [--flash FILE] [--bootrom FILE] [--time EPOCH] [--battery VOLTS]\n"
          "                     [--battery-reference-zero] [--script FILE|-] [--headless]\n"
-         "                     [--audio-out FILE.wav] [--max-frames N]\n"
-         "\n"
+         "                     [--audio-out FILE.wav] [--max-frames N]\n";
+}
+
+const char* SimOptions::optionHelp() {
+  return "\n"
          "  --card IMAGE        the card image in the slot (bare FAT volume or MBR-partitioned);\n"
          "                      without it, a private copy of the built-in sample card\n"
          "  --no-card           the slot is empty\n"

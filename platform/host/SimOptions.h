@@ -29,4 +29,6 @@ struct SimOptions {
   // interactive runs and at HostDevice::kScriptedEpoch for scripted ones.
   DeviceConfig deviceConfig() const;
   static const char* usage();
+  // What each option means, printed after usage() by --help.
+  static const char* optionHelp();
 };

@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!options.parse(argc, argv, &error)) return usageError(error);
   if (options.help) {
-    std::printf("%s", SimOptions::usage());
+    std::printf("%s%s", SimOptions::usage(), SimOptions::optionHelp());
     return 0;
   }
 

@@ -45,7 +45,7 @@ int quernfold_window_run(int argc, char** argv) {
   std::string error;
   if (!options.parse(argc, argv, &error)) return usageError(error);
   if (options.help) {
-    std::printf("%s", SimOptions::usage());
+    std::printf("%s%s", SimOptions::usage(), SimOptions::optionHelp());
     std::printf("\nIn the window: arrows; Z or Enter = A; X or Backspace = B; C = C; F12 saves a PNG of\n"
                 "the screen; Escape or closing the window ends the run.\n");
     return 0;
