@@ -145,6 +145,9 @@ TEST_P(CostRow, StatRightAfterReaddirReadsOneSectorAtMost) {
   d->closedir();
   EXPECT_LE(at495, 1u);
   EXPECT_LE(worst, 1u);
+  // With clusters of several sectors the FAT sector read at a boundary goes out of the cache
+  // first: every entry's sectors are still there.
+  if (c.sectorsPerCluster > 1) EXPECT_EQ(statReads, 0u);
   std::ofstream report("cost-figures.txt", std::ios::app);
   report << "FAT" << c.fat << ", " << c.sectorsPerCluster * 512
          << "-byte clusters: f_stat right after each readdir of a 500-entry folder: "

@@ -470,8 +470,17 @@ int FatVolume::locate(FatDirCursor* cur, uint64_t* lba, uint16_t* offset) {
   }
   while (cur->clusterIndex < want) {
     uint32_t n;
+    uint32_t before = clock_;
     int r = nextCluster(cur->cluster, &n);
     if (r != FR_OK) return r;
+    // With clusters of several sectors the folder's own sectors push the FAT sector out before
+    // the next step needs it: it goes first, so that an entry running over the boundary keeps
+    // both its sectors cached. (With one-sector clusters it is kept: it serves the next step.)
+    if (sectorsPerCluster_ > 1) {
+      for (auto& s : cache_) {
+        if (s.valid && s.age > before && !s.dirtyFat) s.age = 0;
+      }
+    }
     if (n == 0) return FR_NO_FILE;
     cur->cluster = n;
     ++cur->clusterIndex;
