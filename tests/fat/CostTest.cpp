@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "CardSession.h"
 #include "platform/ff.h"
@@ -93,6 +95,190 @@ TEST(Cost, FiveHundredLongNames) {
   }
   report.close();
   std::cout << std::ifstream("cost-figures.txt").rdbuf();
+}
+
+// The browser draws a row by f_stat of the path readdir has just given. That entry is read
+// again from its own sectors: at most one sector (the one an entry running over a cluster
+// boundary lost to the FAT sector), never a walk from the root or along the folder's chain.
+struct RowCase {
+  int fat;
+  int sizeMiB;
+  int sectorsPerCluster;
+};
+
+// 46 characters: four long-name slots and the 8.3 slot, so entries run over sector and
+// cluster boundaries.
+std::string rowName(int i) {
+  char buf[80];
+  std::snprintf(buf, sizeof buf, "A rather long file name number %03d of many.txt", i);
+  return buf;
+}
+
+class CostRow : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(CostRow, StatRightAfterReaddirReadsOneSectorAtMost) {
+  const RowCase& c = GetParam();
+  CardSession card(c.fat, c.sizeMiB, false, c.sectorsPerCluster);
+  ASSERT_EQ(f_mkdir("/Big"), FR_OK);
+  for (int i = 0; i < 500; ++i) {
+    ASSERT_TRUE(CardSession::put("/Big/" + rowName(i), std::string(static_cast<size_t>(i), 'x')));
+  }
+  card.reload();
+  Meter m;
+  DirHandle* d = sdFs->opendir("/Big");
+  ASSERT_NE(d, nullptr);
+  uint64_t statReads = 0, worst = 0, at495 = 0;
+  for (int i = 0; i < 500; ++i) {
+    struct dirent* e = d->readdir();
+    ASSERT_NE(e, nullptr) << i;
+    ASSERT_EQ(e->d_name, rowName(i));
+    uint64_t before = m.reads();
+    FILINFO info{};
+    ASSERT_EQ(f_stat(("/Big/" + rowName(i)).c_str(), &info), FR_OK) << i;
+    EXPECT_EQ(info.fsize, static_cast<uint32_t>(i));
+    uint64_t cost = m.reads() - before;
+    statReads += cost;
+    worst = std::max(worst, cost);
+    if (i == 495) at495 = cost;
+  }
+  EXPECT_EQ(d->readdir(), nullptr);
+  d->closedir();
+  EXPECT_LE(at495, 1u);
+  EXPECT_LE(worst, 1u);
+  // With clusters of several sectors the FAT sector read at a boundary goes out of the cache
+  // first: every entry's sectors are still there.
+  if (c.sectorsPerCluster > 1) EXPECT_EQ(statReads, 0u);
+  std::ofstream report("cost-figures.txt", std::ios::app);
+  report << "FAT" << c.fat << ", " << c.sectorsPerCluster * 512
+         << "-byte clusters: f_stat right after each readdir of a 500-entry folder: "
+         << statReads << " sectors for all 500, at most " << worst << " for one, " << at495
+         << " for the 496th\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cost, CostRow,
+    ::testing::Values(RowCase{16, 16, 4}, RowCase{32, 40, 1}, RowCase{12, 2, 1}),
+    [](const ::testing::TestParamInfo<RowCase>& info) {
+      return "Fat" + std::to_string(info.param.fat);
+    });
+
+TEST(Cost, PageOfFiveReadsOnePassAndOneSectorPerRow) {
+  CardSession card(16, 16, false, 4);
+  ASSERT_EQ(f_mkdir("/Big"), FR_OK);
+  for (int i = 0; i < 500; ++i) {
+    ASSERT_TRUE(CardSession::put("/Big/" + rowName(i), "x"));
+  }
+  card.reload();
+  auto pass = [](int upTo, bool statRows) {
+    Meter m;
+    DirHandle* d = sdFs->opendir("/Big");
+    for (int i = 0; i < upTo; ++i) d->readdir();
+    for (int i = 0; i < 5; ++i) {
+      struct dirent* e = d->readdir();
+      if (!e) return ~0ull;
+      FILINFO info{};
+      if (statRows && f_stat((std::string("/Big/") + e->d_name).c_str(), &info) != FR_OK) {
+        return ~0ull;
+      }
+    }
+    d->closedir();
+    return static_cast<unsigned long long>(m.reads());
+  };
+  unsigned long long listing = pass(495, false);
+  unsigned long long page = pass(495, true);
+  EXPECT_LE(page, listing + 5);
+  std::ofstream report("cost-figures.txt", std::ios::app);
+  report << "FAT16, 2048-byte clusters, 500 entries: readdir up to the last page " << listing
+         << " sectors; with f_stat of its five rows " << page << " sectors\n";
+}
+
+// What happens in the folder between readdir and f_stat: the answer is the one a freshly
+// mounted card gives, the remembered entry notwithstanding.
+TEST(Cost, RememberedEntryIsNotTrustedAfterAChange) {
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* path;      // what f_stat asks for afterwards
+    int result;
+    uint32_t size;
+  };
+  const std::string listed = "/Big/Listed entry with a long name.txt";  // listed last
+  const std::vector<Step> steps = {
+      {"nothing", [] {}, "/Big/Listed entry with a long name.txt", FR_OK, 6},
+      {"other case", [] {}, "/BIG/LISTED ENTRY WITH A LONG NAME.TXT", FR_OK, 6},
+      {"a neighbour", [] {}, "/Big/Neighbour with a long name.txt", FR_OK, 9},
+      {"same name elsewhere", [] {}, "/Other/Listed entry with a long name.txt", FR_OK, 2},
+      {"renamed",
+       [&] { ASSERT_EQ(f_rename(listed.c_str(), "/Big/Renamed.txt"), FR_OK); },
+       "/Big/Listed entry with a long name.txt", FR_NO_FILE, 0},
+      {"unlinked", [&] { ASSERT_EQ(f_unlink(listed.c_str()), FR_OK); },
+       "/Big/Listed entry with a long name.txt", FR_NO_FILE, 0},
+      {"unlinked, its slots taken by a new name",
+       [&] {
+         ASSERT_EQ(f_unlink(listed.c_str()), FR_OK);
+         ASSERT_TRUE(CardSession::put("/Big/Newcomer with a long name too.txt", "abc"));
+       },
+       "/Big/Listed entry with a long name.txt", FR_NO_FILE, 0},
+      {"unlinked and made again",
+       [&] {
+         ASSERT_EQ(f_unlink(listed.c_str()), FR_OK);
+         ASSERT_TRUE(CardSession::put("/Big/Newcomer.txt", "abcd"));
+         ASSERT_TRUE(CardSession::put(listed, "abcdefgh"));
+       },
+       "/Big/Listed entry with a long name.txt", FR_OK, 8},
+      {"rewritten", [&] { ASSERT_TRUE(CardSession::put(listed, "abc")); },
+       "/Big/Listed entry with a long name.txt", FR_OK, 3},
+      {"its folder renamed and made again",
+       [] {
+         ASSERT_EQ(f_rename("/Big", "/Old"), FR_OK);
+         ASSERT_EQ(f_mkdir("/Big"), FR_OK);
+       },
+       "/Big/Listed entry with a long name.txt", FR_NO_FILE, 0},
+      {"its folder swapped with another",
+       [] {
+         ASSERT_EQ(f_rename("/Big", "/Old"), FR_OK);
+         ASSERT_EQ(f_rename("/Other", "/Big"), FR_OK);
+       },
+       "/Big/Listed entry with a long name.txt", FR_OK, 2},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    CardSession card(16, 16);
+    ASSERT_EQ(f_mkdir("/Big"), FR_OK);
+    ASSERT_EQ(f_mkdir("/Other"), FR_OK);
+    ASSERT_TRUE(CardSession::put("/Other/Listed entry with a long name.txt", "ab"));
+    ASSERT_TRUE(CardSession::put("/Big/Neighbour with a long name.txt", "123456789"));
+    ASSERT_TRUE(CardSession::put(listed, "abcdef"));
+    DirHandle* d = sdFs->opendir("/Big");
+    ASSERT_NE(d, nullptr);
+    std::string last;
+    while (struct dirent* e = d->readdir()) last = e->d_name;
+    d->closedir();
+    ASSERT_EQ("/Big/" + last, listed);
+    step.change();
+    FILINFO info{};
+    char longName[256] = {};
+    info.lfname = longName;
+    info.lfsize = sizeof longName;
+    int r = f_stat(step.path, &info);
+    EXPECT_EQ(r, step.result);
+    if (r == FR_OK) EXPECT_EQ(info.fsize, step.size);
+    // The same question on a freshly mounted card, which remembers nothing.
+    card.reload();
+    FILINFO fresh{};
+    char freshName[256] = {};
+    fresh.lfname = freshName;
+    fresh.lfsize = sizeof freshName;
+    EXPECT_EQ(f_stat(step.path, &fresh), r);
+    if (r == FR_OK) {
+      EXPECT_EQ(fresh.fsize, info.fsize);
+      EXPECT_STREQ(fresh.fname, info.fname);
+      EXPECT_STREQ(freshName, longName);
+    }
+    int rc = 0;
+    card.image().fsck(&rc);
+    EXPECT_EQ(rc, 0);
+  }
 }
 
 TEST(Cost, BenchmarkFile) {

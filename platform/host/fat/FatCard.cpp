@@ -291,7 +291,10 @@ int FatCard::openFolder(const char* path, FatDirCursor* out) {
   } else if (!volume_.validCluster(start)) {
     return FR_INT_ERR;
   }
-  volume_.openFolder(start == 0 ? volume_.rootFolder() : start, out);
+  start = start == 0 ? volume_.rootFolder() : start;
+  volume_.openFolder(start, out);
+  // What the listing gives can be looked up by its path without walking the path again.
+  if (at.hashed) volume_.notePath(start, at.pathHash);
   return FR_OK;
 }
 

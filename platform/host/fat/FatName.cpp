@@ -244,4 +244,16 @@ bool same(const std::u16string& a, const std::u16string& b) {
   return true;
 }
 
+uint64_t addToPath(uint64_t hash, const std::u16string& component) {
+  constexpr uint64_t kPrime = 0x100000001B3ull;
+  // A separator first: no name holds '/', so ("ab", "c") and ("a", "bc") differ.
+  hash = (hash ^ u'/') * kPrime;
+  for (char16_t c : component) {
+    char16_t f = fold(c);
+    hash = (hash ^ (f & 0xFF)) * kPrime;
+    hash = (hash ^ (f >> 8)) * kPrime;
+  }
+  return hash;
+}
+
 }  // namespace FatName

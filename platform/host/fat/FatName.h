@@ -35,4 +35,9 @@ std::string toUtf8(const std::u16string& name);
 // Case-insensitive equality, as names match on the volume.
 bool same(const std::u16string& a, const std::u16string& b);
 
+// A path's identity without keeping the path: start from kPathHash and add each component.
+// Names that match give the same value (64-bit FNV-1a over the case-folded units).
+constexpr uint64_t kPathHash = 0xCBF29CE484222325ull;
+uint64_t addToPath(uint64_t hash, const std::u16string& component);
+
 }  // namespace FatName

@@ -69,6 +69,7 @@ int FatVolume::mount(BlockDevice* device) {
 void FatVolume::unmount() {
   device_ = nullptr;
   hintValid_ = false;
+  forgetPlace();
   for (auto& s : cache_) s.valid = s.dirtyFat = false;
   type_ = 0;
   freeCount_ = 0xFFFFFFFF;
@@ -269,6 +270,7 @@ bool FatVolume::readData(uint64_t lba, uint8_t* out) {
 
 bool FatVolume::writeData(uint64_t lba, const uint8_t* data) {
   if (!device_) return false;
+  forgetPlace();  // on a damaged volume, file data may lie in a folder's cluster
   for (auto& s : cache_) {
     if (s.valid && s.lba == lba) std::memcpy(s.data, data, kSector);
   }
@@ -327,6 +329,7 @@ int FatVolume::getFat(uint32_t c, uint32_t* value) {
 
 int FatVolume::setFat(uint32_t c, uint32_t value) {
   if (c < 2 || c > clusters_ + 1) return FR_INT_ERR;
+  forgetPlace();  // a folder's chain is taken as known no longer
   uint64_t base = start_ + reserved_ + static_cast<uint64_t>(activeFat_) * fatSize_;
   if (type_ == 12) {
     uint32_t off = c + c / 2;
@@ -467,8 +470,17 @@ int FatVolume::locate(FatDirCursor* cur, uint64_t* lba, uint16_t* offset) {
   }
   while (cur->clusterIndex < want) {
     uint32_t n;
+    uint32_t before = clock_;
     int r = nextCluster(cur->cluster, &n);
     if (r != FR_OK) return r;
+    // With clusters of several sectors the folder's own sectors push the FAT sector out before
+    // the next step needs it: it goes first, so that an entry running over the boundary keeps
+    // both its sectors cached. (With one-sector clusters it is kept: it serves the next step.)
+    if (sectorsPerCluster_ > 1) {
+      for (auto& s : cache_) {
+        if (s.valid && s.age > before && !s.dirtyFat) s.age = 0;
+      }
+    }
     if (n == 0) return FR_NO_FILE;
     cur->cluster = n;
     ++cur->clusterIndex;
@@ -485,13 +497,80 @@ int FatVolume::advance(FatDirCursor* cur) {
   return FR_OK;
 }
 
+int FatVolume::take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, uint16_t off,
+                     uint32_t folder, bool withDots, FatEntry* out) const {
+  if (e[0] == 0) return FR_NO_FILE;
+  if (e[0] == kDeleted) {
+    g.expect = 0;
+    return kMore;
+  }
+  uint8_t attr = e[11];
+  if ((attr & 0x3F) == kLongSlot) {
+    uint8_t ord = e[0];
+    if (ord & 0x40) {
+      ord &= 0x3F;
+      if (ord == 0 || ord > 20) {
+        g.expect = 0;
+        return kMore;
+      }
+      g.expect = ord;
+      g.sum = e[13];
+      g.first = here;
+      g.firstSector = lba;
+      g.length = 0;
+      for (auto& c : g.buf) c = 0;
+    } else if (g.expect <= 0 || ord != g.expect || e[13] != g.sum) {
+      g.expect = 0;
+      return kMore;
+    }
+    static const int pos[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
+    size_t at = static_cast<size_t>(ord - 1) * 13;
+    for (int k = 0; k < 13; ++k) {
+      char16_t ch = static_cast<char16_t>(le16(e + pos[k]));
+      g.buf[at + k] = ch;
+      if (ch == 0) break;
+      if (at + k + 1 > g.length) g.length = at + k + 1;
+    }
+    g.expect = ord - 1;
+    if (g.expect == 0) g.expect = -1;  // complete: the 8.3 slot must follow
+    return kMore;
+  }
+  // An 8.3 slot.
+  bool dot = e[0] == '.';
+  if ((attr & 0x08) || (dot && !withDots)) {
+    g.expect = 0;
+    return kMore;
+  }
+  FatEntry& en = *out;
+  en.longName.clear();
+  std::memcpy(en.shortName, e, 11);
+  if (g.expect == -1 && FatName::checksum(e) == g.sum) {
+    size_t n = 0;
+    while (n < g.length && g.buf[n] != 0) ++n;
+    en.longName.assign(g.buf, n);
+    en.firstSlot = g.first;
+    en.firstSector = g.firstSector;
+  } else {
+    en.firstSlot = here;
+    en.firstSector = lba;
+  }
+  g.expect = 0;
+  en.attr = attr;
+  en.caseBits = e[12] & (FatName::kLowerBase | FatName::kLowerExt);
+  en.firstCluster = type_ == 32 ? (static_cast<uint32_t>(le16(e + 20)) << 16) | le16(e + 26)
+                                : le16(e + 26);
+  en.size = le32(e + 28);
+  en.time = le16(e + 22);
+  en.date = le16(e + 24);
+  en.folder = folder;
+  en.slot = here;
+  en.sector = lba;
+  en.offset = off;
+  return FR_OK;
+}
+
 int FatVolume::next(FatDirCursor* cur, FatEntry* out, bool withDots) {
-  std::u16string lfn;
-  uint8_t lfnSum = 0;
-  int expect = 0;  // the order number the next long-name slot must have; 0 = none pending
-  uint32_t lfnFirst = 0;
-  char16_t buf[260];
-  size_t lfnLen = 0;
+  Gather g;
   for (;;) {
     uint64_t lba;
     uint16_t off;
@@ -499,99 +578,100 @@ int FatVolume::next(FatDirCursor* cur, FatEntry* out, bool withDots) {
     if (r != FR_OK) return r;
     const uint8_t* s = sector(lba);
     if (!s) return FR_DISK_ERR;
-    const uint8_t* e = s + off;
     uint32_t here = cur->index;
     advance(cur);
-    if (e[0] == 0) {
-      cur->index = kMaxEntries;  // the end mark: nothing follows
-      return FR_NO_FILE;
-    }
-    if (e[0] == kDeleted) {
-      expect = 0;
-      continue;
-    }
-    uint8_t attr = e[11];
-    if ((attr & 0x3F) == kLongSlot) {
-      uint8_t ord = e[0];
-      if (ord & 0x40) {
-        ord &= 0x3F;
-        if (ord == 0 || ord > 20) {
-          expect = 0;
-          continue;
-        }
-        expect = ord;
-        lfnSum = e[13];
-        lfnFirst = here;
-        lfnLen = 0;
-        for (auto& c : buf) c = 0;
-      } else if (expect == 0 || ord != expect || e[13] != lfnSum) {
-        expect = 0;
-        continue;
-      }
-      static const int pos[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
-      size_t at = static_cast<size_t>(ord - 1) * 13;
-      for (int k = 0; k < 13; ++k) {
-        char16_t ch = static_cast<char16_t>(le16(e + pos[k]));
-        buf[at + k] = ch;
-        if (ch == 0) break;
-        if (at + k + 1 > lfnLen) lfnLen = at + k + 1;
-      }
-      expect = ord - 1;
-      if (expect == 0) expect = -1;  // complete: the 8.3 slot must follow
-      continue;
-    }
-    // An 8.3 slot.
-    bool dot = e[0] == '.';
-    if ((attr & 0x08) || (dot && !withDots)) {
-      expect = 0;
-      continue;
-    }
-    FatEntry& en = *out;
-    en.longName.clear();
-    std::memcpy(en.shortName, e, 11);
-    if (expect == -1 && FatName::checksum(e) == lfnSum) {
-      size_t n = 0;
-      while (n < lfnLen && buf[n] != 0) ++n;
-      en.longName.assign(buf, n);
-      en.firstSlot = lfnFirst;
-    } else {
-      en.firstSlot = here;
-    }
-    en.attr = attr;
-    en.caseBits = e[12] & (FatName::kLowerBase | FatName::kLowerExt);
-    en.firstCluster = type_ == 32 ? (static_cast<uint32_t>(le16(e + 20)) << 16) | le16(e + 26)
-                                  : le16(e + 26);
-    en.size = le32(e + 28);
-    en.time = le16(e + 22);
-    en.date = le16(e + 24);
-    en.folder = cur->start;
-    en.slot = here;
-    en.sector = lba;
-    en.offset = off;
-    return FR_OK;
+    r = take(g, s + off, here, lba, off, cur->start, withDots, out);
+    if (r == kMore) continue;
+    if (r == FR_NO_FILE) cur->index = kMaxEntries;  // the end mark: nothing follows
+    return r;
   }
 }
 
 void FatVolume::noteEntry(const FatEntry& entry) {
+  if (!hintValid_ || hintFolder_ != entry.folder) hintPath_ = false;
+  if (entry.folder == rootFolder()) {
+    hintPath_ = true;  // the root is the only folder reached by no component
+    hintPathHash_ = FatName::kPathHash;
+  }
   hintValid_ = true;
   hintFolder_ = entry.folder;
   hintSlot_ = entry.firstSlot;
+  hintEntry_ = true;
+  hintShort_ = entry.slot;
+  hintFirstSector_ = entry.firstSector;
+  hintSector_ = entry.sector;
+}
+
+void FatVolume::notePath(uint32_t folder, uint64_t pathHash) {
+  if (!hintValid_ || hintFolder_ != folder) {
+    hintValid_ = true;
+    hintFolder_ = folder;
+    hintSlot_ = 0;
+    hintEntry_ = false;
+  }
+  hintPath_ = true;
+  hintPathHash_ = pathHash;
+}
+
+namespace {
+bool nameMatches(const FatEntry& e, const std::u16string& name) {
+  return (!e.longName.empty() && FatName::same(e.longName, name)) ||
+         FatName::same(FatName::shortText16(e.shortName, 0), name);
+}
+}  // namespace
+
+int FatVolume::recall(const std::u16string& name, FatEntry* out) {
+  if (!hintValid_ || !hintEntry_ || hintShort_ < hintSlot_) return FR_NO_FILE;
+  // Slot i lies in sector i / 16 of the folder. An entry spans three sectors at most (20
+  // long-name slots and its 8.3 slot); the middle one is known only within one cluster (or
+  // in the fixed root).
+  uint32_t firstPart = hintSlot_ / 16, lastPart = hintShort_ / 16;
+  if (lastPart - firstPart > 2) return FR_NO_FILE;
+  if (lastPart - firstPart == 2) {
+    bool oneRun = hintFolder_ == 0 ||
+                  (hintFirstSector_ >= dataStart_ && hintSector_ >= dataStart_ &&
+                   (hintFirstSector_ - dataStart_) / sectorsPerCluster_ ==
+                       (hintSector_ - dataStart_) / sectorsPerCluster_);
+    if (!oneRun || hintSector_ != hintFirstSector_ + 2) return FR_NO_FILE;
+  }
+  Gather g;
+  for (uint32_t i = hintSlot_; i <= hintShort_; ++i) {
+    uint32_t part = i / 16;
+    uint64_t lba = part == firstPart ? hintFirstSector_
+                   : part == lastPart ? hintSector_
+                                      : hintFirstSector_ + 1;
+    const uint8_t* s = sector(lba);
+    if (!s) return FR_DISK_ERR;
+    uint16_t off = static_cast<uint16_t>((i % 16) * 32);
+    int r = take(g, s + off, i, lba, off, hintFolder_, false, out);
+    if (r == kMore) continue;
+    if (r != FR_OK) return FR_NO_FILE;
+    // The whole entry, exactly where it was, and the one asked for.
+    if (i != hintShort_ || out->firstSlot != hintSlot_) return FR_NO_FILE;
+    return nameMatches(*out, name) ? FR_OK : FR_NO_FILE;
+  }
+  return FR_NO_FILE;
 }
 
 int FatVolume::find(uint32_t folder, const std::u16string& name, FatEntry* out) {
-  auto matches = [&name](const FatEntry& e) {
-    return (!e.longName.empty() && FatName::same(e.longName, name)) ||
-           FatName::same(FatName::shortText16(e.shortName, 0), name);
-  };
-  uint32_t from = hintValid_ && hintFolder_ == folder ? hintSlot_ : 0;
+  bool hinted = hintValid_ && hintFolder_ == folder;
+  uint32_t from = hinted ? hintSlot_ : 0;
   FatDirCursor cur;
   openFolder(folder, &cur);
   cur.index = from;
+  if (hinted && hintEntry_ && folder != 0 && hintFirstSector_ >= dataStart_) {
+    // The cluster of the start is known: no walk along the chain up to it.
+    uint32_t c = static_cast<uint32_t>((hintFirstSector_ - dataStart_) / sectorsPerCluster_) + 2;
+    if (validCluster(c)) {
+      cur.cluster = c;
+      cur.clusterIndex = from / (clusterBytes() / 32);
+    }
+  }
   for (;;) {
     int r = next(&cur, out);
     if (r == FR_NO_FILE) break;
     if (r != FR_OK) return r;
-    if (matches(*out)) return FR_OK;
+    if (nameMatches(*out, name)) return FR_OK;
   }
   // The entries before the start.
   openFolder(folder, &cur);
@@ -599,7 +679,7 @@ int FatVolume::find(uint32_t folder, const std::u16string& name, FatEntry* out) 
     int r = next(&cur, out);
     if (r != FR_OK) return r;
     if (out->firstSlot >= from) break;
-    if (matches(*out)) return FR_OK;
+    if (nameMatches(*out, name)) return FR_OK;
   }
   return FR_NO_FILE;
 }
@@ -615,8 +695,43 @@ int FatVolume::lookup(const char* path, FatLookup* out) {
     out->isRoot = true;
     out->found = true;
     out->parent = folder;
+    out->hashed = true;
+    out->pathHash = FatName::kPathHash;
     return FR_OK;
   }
+  // The path's identity and that of its parent, read off the text alone. A component that
+  // is no valid name leaves it to the walk below to say so where it gets there.
+  {
+    uint64_t hash = FatName::kPathHash, parentHash = hash;
+    std::u16string name;
+    bool valid = true;
+    for (const char* q = p; *q && valid;) {
+      const char* end = q;
+      while (*end && !sep(*end)) ++end;
+      valid = FatName::parse(q, static_cast<size_t>(end - q), &name);
+      parentHash = hash;
+      hash = FatName::addToPath(hash, name);
+      q = end;
+      while (*q && sep(*q)) ++q;
+    }
+    if (valid) {
+      out->hashed = true;
+      out->pathHash = hash;
+      if (hintPath_ && hintPathHash_ == parentHash) {
+        FatEntry e;
+        int r = recall(name, &e);
+        if (r == FR_DISK_ERR) return r;
+        if (r == FR_OK) {
+          out->parent = hintFolder_;
+          out->lastName = name;
+          out->found = true;
+          out->entry = e;
+          return FR_OK;
+        }
+      }
+    }
+  }
+  uint64_t hash = FatName::kPathHash;
   for (;;) {
     const char* end = p;
     while (*end && !sep(*end)) ++end;
@@ -635,6 +750,7 @@ int FatVolume::lookup(const char* path, FatLookup* out) {
       if (out->found) {
         out->entry = e;
         noteEntry(e);  // folders passed on the way do not move the start of the next search
+        notePath(folder, hash);
       }
       return FR_OK;
     }
@@ -646,6 +762,7 @@ int FatVolume::lookup(const char* path, FatLookup* out) {
     } else {
       folder = e.firstCluster;
     }
+    hash = FatName::addToPath(hash, name);
     out->trail.push_back(folder);
     p = rest;
   }
@@ -698,6 +815,7 @@ int FatVolume::growFolder(FatDirCursor* cur) {
 int FatVolume::addEntry(uint32_t folder, const std::u16string& name, const uint8_t model[32],
                         FatEntry* out) {
   hintValid_ = false;
+  forgetPlace();
   uint8_t shortName[11];
   uint8_t caseBits = 0;
   bool needsLong = false;
@@ -810,6 +928,7 @@ int FatVolume::addEntry(uint32_t folder, const std::u16string& name, const uint8
 
 int FatVolume::removeEntry(const FatEntry& entry) {
   hintValid_ = false;
+  forgetPlace();
   FatDirCursor cur;
   openFolder(entry.folder, &cur);
   struct Where {

@@ -33,6 +33,7 @@ struct FatEntry {
   uint32_t firstSlot = 0;   // index of its first slot (the long-name slots come first)
   uint32_t slot = 0;        // index of its 8.3 slot
   uint64_t sector = 0;      // where the 8.3 slot lies
+  uint64_t firstSector = 0; // where the first slot lies
   uint16_t offset = 0;
 
   std::u16string name() const;  // the long name, else the 8.3 name
@@ -54,7 +55,12 @@ struct FatLookup {
   uint32_t parent = 0;         // the folder holding the last component
   std::u16string lastName;     // the last component
   FatEntry entry;              // when found
-  std::vector<uint32_t> trail; // first clusters of every folder passed, the parent last
+  // First clusters of every folder passed, the parent last. Complete whenever the last
+  // component is not found; an entry recalled from the last listing or search (see
+  // FatVolume::lookup) has only the root here.
+  std::vector<uint32_t> trail;
+  bool hashed = false;         // every component is a valid name: `pathHash` holds
+  uint64_t pathHash = 0;       // the whole path's identity (FatName::addToPath)
 };
 
 class FatVolume {
@@ -84,13 +90,19 @@ class FatVolume {
   int freeClusters(uint32_t* out);
 
   // --- Paths: "" or "/" is the root; "/" and "\" separate components.
+  // The entry last listed or found is answered from its own sectors (one read at most, none
+  // when they are cached) when the path names it in the folder that was last reached by the
+  // same path (or in the root); any other path is walked from the root.
   int lookup(const char* path, FatLookup* out);
   // FR_OK with the entry found, FR_NO_FILE when no entry matches. The search starts where the
   // last entry listed or found lies and wraps around, so looking up the entry a listing has
   // just given reads no sector again.
   int find(uint32_t folder, const std::u16string& name, FatEntry* out);
-  // Remembers where an entry lies, as the start of the next search in its folder.
+  // Remembers where an entry lies, as the start of the next search in its folder and as the
+  // entry a lookup may answer without a search.
   void noteEntry(const FatEntry& entry);
+  // Remembers that `folder` is what the path with identity `pathHash` leads to.
+  void notePath(uint32_t folder, uint64_t pathHash);
 
   // --- Folders.
   void openFolder(uint32_t start, FatDirCursor* cursor) const;
@@ -129,6 +141,17 @@ class FatVolume {
   static void stamp(std::time_t t, uint16_t* date, uint16_t* time);
 
  private:
+  // Long-name slots gathered on the way to an 8.3 slot.
+  struct Gather {
+    int expect = 0;  // the order number the next long-name slot must have; 0 = none pending
+    uint8_t sum = 0;
+    uint32_t first = 0;
+    uint64_t firstSector = 0;
+    size_t length = 0;
+    char16_t buf[260];
+  };
+  static constexpr int kMore = -1;
+
   struct Slot {
     uint64_t lba = 0;
     bool valid = false;
@@ -149,6 +172,14 @@ class FatVolume {
   bool isEnd(uint32_t v) const;
   int locate(FatDirCursor* cursor, uint64_t* lba, uint16_t* offset);
   int advance(FatDirCursor* cursor);
+  // Takes the slot `e` (index `here`, in sector `lba` at `off`) of `folder`: FR_OK with `out`
+  // filled at an 8.3 slot a listing shows, FR_NO_FILE at the end mark, else kMore.
+  int take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, uint16_t off,
+           uint32_t folder, bool withDots, FatEntry* out) const;
+  // The remembered entry read again from its sectors: FR_OK when it is still there and
+  // carries `name`, FR_NO_FILE when it cannot be told without a search.
+  int recall(const std::u16string& name, FatEntry* out);
+  void forgetPlace() { hintEntry_ = hintPath_ = false; }
   int growFolder(FatDirCursor* cursor);
   int shortNameUsed(uint32_t folder, const uint8_t name[11], bool* used);
 
@@ -173,9 +204,16 @@ class FatVolume {
   uint32_t freeCount_ = 0xFFFFFFFF;
   uint32_t nextFree_ = 2;
   bool fsInfoDirty_ = false;
-  // Where the next search in `hintFolder_` starts: the first slot of an entry. Dropped when
-  // a folder changes.
-  bool hintValid_ = false;
+  // What the last entry listed or found leaves behind; all of it is dropped when an entry is
+  // added or removed anywhere, the entry and the path also when a FAT entry or file data is
+  // written. On the device: 4 + 2 + 2 + 4 + 4 + 8 bytes and the flags, 28 bytes.
+  bool hintValid_ = false;      // the next search in `hintFolder_` starts at `hintSlot_`
+  bool hintEntry_ = false;      // the entry from `hintSlot_` to `hintShort_` lies in these sectors
+  bool hintPath_ = false;       // `hintFolder_` is where the path `hintPathHash_` leads
   uint32_t hintFolder_ = 0;
-  uint32_t hintSlot_ = 0;
+  uint32_t hintSlot_ = 0;       // 16 bits on the device (kMaxEntries)
+  uint32_t hintShort_ = 0;      // its 8.3 slot; 16 bits on the device
+  uint64_t hintFirstSector_ = 0;  // 32 bits on the device (an SDHC card's sector number)
+  uint64_t hintSector_ = 0;
+  uint64_t hintPathHash_ = 0;
 };
