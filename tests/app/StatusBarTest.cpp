@@ -109,7 +109,8 @@ TEST(StatusBar, BatteryMeasuredEveryFourthNewSecond) {
   ASSERT_EQ(seconds.size(), 6u);
   for (int second = 0; second < 6; ++second) {
     const char* text = second < 4 ? "3.70v 37%" : "4.20v 100%";
-    EXPECT_TRUE(probe::textAt(seconds[second], text, 165, 2, 3, font3x5)) << "second " << second;
+    // "100%" ends two pixels before the battery mark: one column beyond the text is free.
+    EXPECT_TRUE(probe::textAt(seconds[second], text, 165, 2, 3, font3x5, 1, 1)) << "second " << second;
   }
   EXPECT_TRUE(probe::textAt(seconds[5], "01-01-2026 00:00", 5, 2, 3, font3x5));
 }
