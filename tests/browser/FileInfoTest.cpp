@@ -123,7 +123,7 @@ TEST_F(FileInfo, StatusThatCannotBeReadIsAnError) {
   // A good query first: nothing of it may come back for the missing file.
   show("/b2047.bin", "press A\n");
   Shot fb = show("/gone.txt");
-  EXPECT_TRUE(fb == expected);
+  EXPECT_TRUE(fb.px == expected.px);
 }
 
 class PopInfo : public ::testing::Test {

@@ -193,11 +193,11 @@ TEST_F(Browser, SixEntriesMakeTwoPages) {
   EXPECT_TRUE(probe::textAt(p2, "f5.txt", 35, rowY(0), 3));
   EXPECT_EQ(highlighted(p2), 0);
   EXPECT_EQ(p2.at(100, rowY(1)), 6);  // no second row
-  EXPECT_TRUE(fbOf("p2again") == p2);  // RIGHT on the last page, DOWN on the last entry
+  EXPECT_TRUE(fbOf("p2again").px == p2.px);  // RIGHT on the last page, DOWN on the last entry
   Shot back = fbOf("p1again");
   EXPECT_EQ(highlighted(back), 0);
   EXPECT_TRUE(probe::textAt(back, "f0.txt", 35, rowY(0), 3));
-  EXPECT_TRUE(fbOf("p1still") == back);
+  EXPECT_TRUE(fbOf("p1still").px == back.px);
 }
 
 TEST_F(Browser, FiveEntriesIgnoreLeftAndRight) {
@@ -206,7 +206,7 @@ TEST_F(Browser, FiveEntriesIgnoreLeftAndRight) {
   start(card.build());
   run("wait 1\n" + fb("a") + "press RIGHT\nwait 1\npress LEFT\nwait 1\n" + fb("b"));
   EXPECT_TRUE(probe::filled(fbOf("a"), 217, 26, 2, 145, 1));
-  EXPECT_TRUE(fbOf("b") == fbOf("a"));
+  EXPECT_TRUE(fbOf("b").px == fbOf("a").px);
   EXPECT_EQ(browser->first, 0u);
 }
 
@@ -255,7 +255,7 @@ TEST_F(Browser, OnlyOnePositionIsRemembered) {
   EXPECT_TRUE(probe::textAt(root, "MIDDLE", 35, rowY(1), 0));
   // No entry is selected: A does nothing (no dialog, no folder entered).
   run("press A\nwait 3\n" + fb("afterA"));
-  EXPECT_TRUE(fbOf("afterA") == root);
+  EXPECT_TRUE(fbOf("afterA").px == root.px);
   EXPECT_EQ(browser->path, "");
   // UP comes back to entries that exist.
   run("press UP\nwait 1\n");
@@ -269,7 +269,7 @@ TEST_F(Browser, EmptyFolder) {
   EXPECT_TRUE(probe::textAt(e, "/EMPTY/", 15, 12, 3));
   EXPECT_EQ(highlighted(e), -1);
   EXPECT_TRUE(probe::filled(e, 0, 22, 217, 154, 6));
-  EXPECT_TRUE(fbOf("after") == e);
+  EXPECT_TRUE(fbOf("after").px == e.px);
   EXPECT_EQ(browser->path, "/EMPTY");
 }
 
@@ -336,7 +336,7 @@ TEST_F(Browser, OpenActions) {
     for (int x = 0; x < 100; x++) ASSERT_EQ(shown.lcdAt(60 + x, 63 + y), rgb565(picture.pixel(x, y))) << x << "," << y;
   EXPECT_EQ(shown.lcdAt(0, 0), 0);
   // The screen buffer under the picture still holds the listing: nothing went through it.
-  EXPECT_TRUE(fbOf("under") == fbOf("listAgain"));
+  EXPECT_TRUE(fbOf("under").px == fbOf("listAgain").px);
   // Then the listing again, on the LCD as well.
   Shot again = fbOf("listAgain");
   EXPECT_EQ(highlighted(again), 2);

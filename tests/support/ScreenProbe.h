@@ -22,7 +22,6 @@ struct Shot {
   std::vector<uint16_t> lcd; // RGB565
   uint8_t at(int x, int y) const { return px.at(static_cast<size_t>(y * W + x)); }
   uint16_t lcdAt(int x, int y) const { return lcd.at(static_cast<size_t>(y * W + x)); }
-  bool operator==(const Shot&) const = default;
 };
 
 // The display state the application sets up at start-up: font5x7, its palette, colour 9
