@@ -1,56 +1,31 @@
 // Runs the whole program on the simulated device from a key script, with a card image in the
-// slot (or none), and reads the screen buffers the script captured with `fb NAME`.
+// slot (or none), and reads the screen buffers the script captured with `fb @NAME`; and what
+// the program's own screens look like (the main menu's tiles, an error dialog).
 #pragma once
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
-#include "platform/host/HostCard.h"
-#include "platform/host/SimHarness.h"
-#include "tests/app/CardImage.h"
-#include "tests/ui/ScreenProbe.h"
+#include "tests/support/CardImage.h"
+#include "tests/support/ScreenProbe.h"
+#include "tests/support/SimRun.h"
 
 int quernfold_entry();
 
+using support::CardImage;
+
 namespace app {
 
-struct Run {
-  SimHarness::Result result;
-  std::map<std::string, probe::Shot> shots;  // by capture name
-  probe::Shot last;                          // the screen when the script ended
-};
+using Run = support::Run;
 
 // `script` may capture the screen buffer with "fb @NAME"; the captures come back by NAME.
-inline Run run(const std::string& image, std::string script, const DeviceConfig& config = {}) {
-  std::map<std::string, std::string> files;
-  for (size_t at = script.find('@'); at != std::string::npos; at = script.find('@', at)) {
-    const size_t end = script.find('\n', at);
-    const std::string name = script.substr(at + 1, end - at - 1);
-    const std::string path = card::tempPath(name + ".fb");
-    files[name] = path;
-    script.replace(at, end - at, path);
-  }
-  Run r;
-  {
-    SimHarness sim(config);
-    if (!image.empty()) {
-      std::string error;
-      EXPECT_TRUE(HostCard::insertImage(image, &error)) << error;
-    }
-    std::string error;
-    EXPECT_TRUE(sim.script(script, &error)) << error;
-    r.result = sim.run(quernfold_entry);
-    r.last = probe::take(sim);
-    HostCard::remove();
-  }
-  for (const auto& [name, path] : files) r.shots[name] = probe::readFb(path);
-  return r;
+inline Run run(const std::string& image, const std::string& script, const DeviceConfig& config = {}) {
+  return support::runEntry(quernfold_entry, image, script, config);
 }
 
 // A card on which the working folders already exist: start-up shows no dialog.
 inline std::string readyCard() {
-  return card::formatted({"/Quernfold", "/Quernfold/EEPROM", "/Quernfold/Cookies"});
+  return CardImage::formatted({"/Quernfold", "/Quernfold/EEPROM", "/Quernfold/Cookies"});
 }
 
 // The main-menu tile of each item, and which one is highlighted (-1: no menu on screen).

@@ -17,7 +17,7 @@ TEST(StartUp, NoCardGivesOneErrorAndTheMenuStillWorks) {
 }
 
 TEST(StartUp, CardWithoutAVolumeGivesThreeMkdirErrors) {
-  const std::string image = card::blank();
+  const std::string image = CardImage::blank();
   const app::Run r = app::run(image,
                               "wait 2\nfb @first\npress A\nwait 1\nfb @second\npress A\n"
                               "wait 1\nfb @third\npress A\nwait 12\nfb @menu\n");
@@ -36,7 +36,7 @@ TEST(StartUp, FoldersPresentNoDialogSplashUntilTheFirstMenuFrame) {
   EXPECT_TRUE(probe::bitmapAt(splash, authorLogo, 78, 82, 1));
   EXPECT_TRUE(probe::filled(splash, 0, 94, 220, 82, 1));
   EXPECT_EQ(app::highlighted(r.shots.at("menu")), 0);
-  EXPECT_TRUE(card::consistent(image));
+  EXPECT_TRUE(CardImage::consistent(image));
 }
 
 TEST(StartUp, InputInTheFirstTenFramesIsIgnored) {
@@ -49,25 +49,25 @@ TEST(StartUp, InputInTheFirstTenFramesIsIgnored) {
 }
 
 TEST(StartUp, MissingFoldersAreMadeSilently) {
-  const std::string image = card::formatted({});
+  const std::string image = CardImage::formatted({});
   const app::Run r = app::run(image, "wait 11\nfb @menu\n");
   EXPECT_EQ(app::highlighted(r.shots.at("menu")), 0);
-  EXPECT_TRUE(card::hasFolder(image, "/Quernfold"));
-  EXPECT_TRUE(card::hasFolder(image, "/Quernfold/EEPROM"));
-  EXPECT_TRUE(card::hasFolder(image, "/Quernfold/Cookies"));
-  EXPECT_TRUE(card::consistent(image));
+  EXPECT_TRUE(CardImage::hasFolder(image, "/Quernfold"));
+  EXPECT_TRUE(CardImage::hasFolder(image, "/Quernfold/EEPROM"));
+  EXPECT_TRUE(CardImage::hasFolder(image, "/Quernfold/Cookies"));
+  EXPECT_TRUE(CardImage::consistent(image));
 }
 
 TEST(StartUp, AFolderThatCannotBeMadeGetsItsDialogAndStartUpGoesOn) {
   // A file already holds the name of the EEPROM folder.
-  const std::string image = card::formatted({"/Quernfold"});
-  card::putFile(image, "/Quernfold/EEPROM");
+  const std::string image = CardImage::formatted({"/Quernfold"});
+  CardImage::putFile(image, "/Quernfold/EEPROM");
   const app::Run r = app::run(image, "wait 2\nfb @dialog\npress A\nwait 12\nfb @menu\n");
   app::expectError(r.shots.at("dialog"), "Error  8", "mkdir error  /Quernfold/EEPROM");
   EXPECT_EQ(app::highlighted(r.shots.at("menu")), 0);
-  EXPECT_TRUE(card::hasFolder(image, "/Quernfold/Cookies"));
-  EXPECT_FALSE(card::hasFolder(image, "/Quernfold/EEPROM"));
-  EXPECT_TRUE(card::consistent(image));
+  EXPECT_TRUE(CardImage::hasFolder(image, "/Quernfold/Cookies"));
+  EXPECT_FALSE(CardImage::hasFolder(image, "/Quernfold/EEPROM"));
+  EXPECT_TRUE(CardImage::consistent(image));
 }
 
 }  // namespace

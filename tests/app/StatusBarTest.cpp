@@ -39,7 +39,8 @@ probe::Shot withBar(const DeviceConfig& config, const std::function<void(StatusB
 
 void expectBar(const probe::Shot& s, const std::string& date, const std::string& battery) {
   EXPECT_TRUE(probe::textAt(s, date, 5, 2, 3, font3x5)) << date;
-  EXPECT_TRUE(probe::textAt(s, battery, 165, 2, 3, font3x5)) << battery;
+  // "100%" ends two pixels before the battery mark: one column beyond the text is free.
+  EXPECT_TRUE(probe::textAt(s, battery, 165, 2, 3, font3x5, 1, 1)) << battery;
   EXPECT_TRUE(probe::sameInBox(s, probe::mask([] {
                                  Display::setFont(font5x7);
                                  Display::setCursor(207, 1);
@@ -109,7 +110,7 @@ TEST(StatusBar, BatteryMeasuredEveryFourthNewSecond) {
   ASSERT_EQ(seconds.size(), 6u);
   for (int second = 0; second < 6; ++second) {
     const char* text = second < 4 ? "3.70v 37%" : "4.20v 100%";
-    EXPECT_TRUE(probe::textAt(seconds[second], text, 165, 2, 3, font3x5)) << "second " << second;
+    EXPECT_TRUE(probe::textAt(seconds[second], text, 165, 2, 3, font3x5, 1, 1)) << "second " << second;
   }
   EXPECT_TRUE(probe::textAt(seconds[5], "01-01-2026 00:00", 5, 2, 3, font3x5));
 }

@@ -21,28 +21,28 @@ TEST(AppBrowse, MainMenuOpensAndLeavesTheBrowser) {
     quernfold.init();
     quernfold.run();
   });
-  Bytes list = readFb(dir + "/list.fb");
-  EXPECT_TRUE(textAt(list, 15, 12, 3, "/"));
-  EXPECT_TRUE(bitmapAt(list, 7, 27, Icons::Files::Folder));
-  EXPECT_TRUE(textAt(list, 35, 27, 3, "GAMES"));
-  EXPECT_TRUE(textAt(list, 35, 57, 0, "notes.txt"));
-  EXPECT_TRUE(textAt(list, 186, 57 + 19, 15, "1.5 KB", font3x5));
+  Shot list = readFb(dir + "/list.fb");
+  EXPECT_TRUE(probe::textAt(list, "/", 15, 12, 3));
+  EXPECT_TRUE(probe::bitmapAt(list, Icons::Files::Folder, 7, 27));
+  EXPECT_TRUE(probe::textAt(list, "GAMES", 35, 27, 3));
+  EXPECT_TRUE(probe::textAt(list, "notes.txt", 35, 57, 0));
+  EXPECT_TRUE(probe::textAt(list, "1.5 KB", 186, 57 + 19, 15, font3x5));
   // The working folder made at start-up comes after the card's own entries.
-  EXPECT_TRUE(textAt(list, 35, 87, 0, "Quernfold"));
-  Bytes down = readFb(dir + "/down.fb");
-  EXPECT_EQ(at(down, 6, 55), 7);
-  EXPECT_TRUE(textAt(down, 35, 57, 3, "notes.txt"));
+  EXPECT_TRUE(probe::textAt(list, "Quernfold", 35, 87, 0));
+  Shot down = readFb(dir + "/down.fb");
+  EXPECT_EQ(down.at(6, 55), 7);
+  EXPECT_TRUE(probe::textAt(down, "notes.txt", 35, 57, 3));
   // Back in the main menu, SD Card still highlighted: its tile carries the highlight colour.
-  Bytes menu = readFb(dir + "/menu.fb");
+  Shot menu = readFb(dir + "/menu.fb");
   auto highlight = [&](int x, int y) {
     int n = 0;
     for (int yy = y; yy < y + 48; yy++)
-      for (int xx = x; xx < x + 48; xx++) n += at(menu, xx, yy) == 7;
+      for (int xx = x; xx < x + 48; xx++) n += menu.at(xx, yy) == 7;
     return n;
   };
   EXPECT_GT(highlight(26, 20), 0);
   EXPECT_EQ(highlight(86, 20), 0);
-  EXPECT_EQ(at(menu, 100, 150), 1);  // the menu's dark background where the listing was
+  EXPECT_EQ(menu.at(100, 150), 1);  // the menu's dark background where the listing was
 }
 
 }  // namespace

@@ -88,13 +88,13 @@ TEST_F(BmpViewer, PixelDataCutShortShowsBlack) {
 }
 
 // The error dialog the viewer must show, drawn by the dialog itself for comparison.
-Bytes errorDialog(const std::string& text) {
+Shot errorDialog(const std::string& text) {
   SimHarness reference;
   startDevice(CardImage(testDir()).build());
   Display::fillScreen(5);
   reference.script("wait 1\n");
   reference.run([&] { Popup::Error("ERROR", text, 0); });
-  return Bytes(reference.screenBuffer(), reference.screenBuffer() + 220 * 176);
+  return probe::take(reference);
 }
 
 struct BadHeader {
@@ -129,7 +129,7 @@ TEST(BmpViewerErrors, HeaderErrorsShowTheirDialogAndDrawNothing) {
   };
   for (const BadHeader& c : cases) {
     SCOPED_TRACE(c.name);
-    Bytes expected = errorDialog(c.error);
+    Shot expected = errorDialog(c.error);
     SimHarness sim;
     std::string image = CardImage(testDir()).file("/bad.bmp", c.make()).build();
     startDevice(image);
@@ -140,14 +140,14 @@ TEST(BmpViewerErrors, HeaderErrorsShowTheirDialogAndDrawNothing) {
     auto r = sim.run([&] { shown = Bmp::draw("/bad.bmp"); });
     EXPECT_TRUE(r.returned);  // A closed the dialog
     EXPECT_FALSE(shown);
-    EXPECT_TRUE(Bytes(sim.screenBuffer(), sim.screenBuffer() + 220 * 176) == expected);
+    EXPECT_TRUE(probe::take(sim).px == expected.px);
     // Nothing went straight to the LCD: it shows the pushed buffer, not black.
     EXPECT_NE(sim.lcdPixel(0, 0), 0);
   }
 }
 
 TEST(BmpViewerErrors, MissingFile) {
-  Bytes expected = errorDialog("Open file failed");
+  Shot expected = errorDialog("Open file failed");
   SimHarness sim;
   startDevice(CardImage(testDir()).build());
   Display::fillScreen(5);
@@ -156,7 +156,7 @@ TEST(BmpViewerErrors, MissingFile) {
   auto r = sim.run([&] { shown = Bmp::draw("/none.bmp"); });
   EXPECT_TRUE(r.returned);
   EXPECT_FALSE(shown);
-  EXPECT_TRUE(Bytes(sim.screenBuffer(), sim.screenBuffer() + 220 * 176) == expected);
+  EXPECT_TRUE(probe::take(sim).px == expected.px);
 }
 
 TEST(BmpHeader, RowSizes) {

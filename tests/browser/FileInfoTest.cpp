@@ -40,13 +40,13 @@ class FileInfo : public ::testing::Test {
                 .build();
   }
   // Runs the dialog until the script ends; the screen it left.
-  Bytes show(const std::string& path, const std::string& script = "wait 2\n") {
+  Shot show(const std::string& path, const std::string& script = "wait 2\n") {
     SimHarness sim;
     startDevice(image);
     Display::fillScreen(6);
     sim.script(script);
     sim.run([&] { Popup::fileInfo(path); });
-    return screen(sim);
+    return probe::take(sim);
   }
   std::string image;
 };
@@ -66,36 +66,36 @@ TEST_F(FileInfo, SizeTimeStampAndAttributes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    Bytes fb = show(c.path);
-    EXPECT_TRUE(filled(fb, 20, 19, 180, 5, 3));  // the tall frame's surface
-    EXPECT_EQ(at(fb, 10, 80), 6);                 // its outline
-    EXPECT_EQ(at(fb, 15, 68), 6);                 // the rule
-    EXPECT_EQ(at(fb, 204, 68), 6);
-    EXPECT_TRUE(textAt(fb, 16, 25, 4, c.path));
-    EXPECT_TRUE(textAt(fb, 16, 33, 8, c.size));
+    Shot fb = show(c.path);
+    EXPECT_TRUE(probe::filled(fb, 20, 19, 180, 5, 3));  // the tall frame's surface
+    EXPECT_EQ(fb.at(10, 80), 6);                 // its outline
+    EXPECT_EQ(fb.at(15, 68), 6);                 // the rule
+    EXPECT_EQ(fb.at(204, 68), 6);
+    EXPECT_TRUE(probe::textAt(fb, c.path, 16, 25, 4));
+    EXPECT_TRUE(probe::textAt(fb, c.size, 16, 33, 8));
     FILINFO info{};
     ASSERT_EQ(f_stat(c.path, &info), FR_OK);
-    EXPECT_TRUE(textAt(fb, 18, 75, 0, std::string("Short Name: ") + info.fname));
-    if (c.stamp) EXPECT_TRUE(textAt(fb, 18, 88, 0, c.stamp));
-    EXPECT_TRUE(textAt(fb, 18, 101, 0, c.attributes));
-    EXPECT_EQ(at(fb, 76, 145), 6);  // the button
-    EXPECT_TRUE(textAt(fb, 86, 141, 3, "A: Close"));
+    EXPECT_TRUE(probe::textAt(fb, std::string("Short Name: ") + info.fname, 18, 75, 0));
+    if (c.stamp) EXPECT_TRUE(probe::textAt(fb, c.stamp, 18, 88, 0));
+    EXPECT_TRUE(probe::textAt(fb, c.attributes, 18, 101, 0));
+    EXPECT_EQ(fb.at(76, 145), 6);  // the button
+    EXPECT_TRUE(probe::textAt(fb, "A: Close", 86, 141, 3));
   }
 }
 
 TEST_F(FileInfo, LongPathWrapsAndTheSizeFollows) {
   std::string path = "/Quernfold-pictures-of-summer/a-rather-long-file-name.txt";
-  Bytes fb = show(path);
+  Shot fb = show(path);
   std::string lines = Popup::fmt(4, 30, path);
   int y = 25;
   size_t start = 0, end;
   while ((end = lines.find('\n', start)) != std::string::npos) {
-    EXPECT_TRUE(textAt(fb, 0, y, 4, lines.substr(start, end - start))) << y;
+    EXPECT_TRUE(probe::textAt(fb, lines.substr(start, end - start), 0, y, 4)) << y;
     start = end + 1;
     y += 8;
   }
   EXPECT_GT(y, 25 + 8);  // more than one line
-  EXPECT_TRUE(textAt(fb, 16, y, 8, "Size: 4.8 KB"));
+  EXPECT_TRUE(probe::textAt(fb, "Size: 4.8 KB", 16, y, 8));
 }
 
 TEST_F(FileInfo, ClosesOnAOrBButNotOnTheOpeningPress) {
@@ -119,11 +119,11 @@ TEST_F(FileInfo, ClosesOnAOrBButNotOnTheOpeningPress) {
 }
 
 TEST_F(FileInfo, StatusThatCannotBeReadIsAnError) {
-  Bytes expected = referenceScreen(6, [] { Popup::Error("Error ", "Cannot read the file information", FR_NO_FILE); });
+  Shot expected = referenceScreen(6, [] { Popup::Error("Error ", "Cannot read the file information", FR_NO_FILE); });
   // A good query first: nothing of it may come back for the missing file.
   show("/b2047.bin", "press A\n");
-  Bytes fb = show("/gone.txt");
-  EXPECT_TRUE(fb == expected);
+  Shot fb = show("/gone.txt");
+  EXPECT_TRUE(fb.px == expected.px);
 }
 
 class PopInfo : public ::testing::Test {
@@ -136,7 +136,7 @@ class PopInfo : public ::testing::Test {
   std::string card(const PopWriter& w) {
     return CardImage(testDir()).file("/game.pop", w.bytes()).file("/other.txt", Bytes(10)).build();
   }
-  bool run(const std::string& image, const std::string& script, Bytes* fb, bool* returned = nullptr) {
+  bool run(const std::string& image, const std::string& script, Shot* fb, bool* returned = nullptr) {
     SimHarness sim;
     startDevice(image);
     Display::fillScreen(1);
@@ -150,7 +150,7 @@ class PopInfo : public ::testing::Test {
       frames = HostDevice::framesConsumed();
     });
     if (returned) *returned = r.returned;
-    if (fb) *fb = screen(sim);
+    if (fb) *fb = probe::take(sim);
     return result;
   }
   uint64_t frames = 0;
@@ -165,23 +165,23 @@ TEST_F(PopInfo, GamePage) {
   w.addIcon36(icon(36, 12, 9));
   w.setImage(PopWriter::programImage(1200));
   std::string image = card(w);
-  Bytes fb;
+  Shot fb;
   bool returned = false;
   run(image, "wait 2\n", &fb, &returned);
   EXPECT_FALSE(returned);
-  EXPECT_TRUE(textAt(fb, 56, 25, 4, "Quern Racer"));
-  EXPECT_TRUE(textAt(fb, 56, 35, 8, "by Ada"));
+  EXPECT_TRUE(probe::textAt(fb, "Quern Racer", 56, 25, 4));
+  EXPECT_TRUE(probe::textAt(fb, "by Ada", 56, 35, 8));
   size_t size = w.bytes().size();
-  EXPECT_TRUE(textAt(fb, 56, 45, 8, "Size: " + Popup::sizeText(uint32_t(size))));
+  EXPECT_TRUE(probe::textAt(fb, "Size: " + Popup::sizeText(uint32_t(size)), 56, 45, 8));
   // The 36 x 36 icon, index 9 drawn as it is.
-  for (int i = 0; i < 36 * 36; i++) ASSERT_EQ(at(fb, 15 + i % 36, 25 + i / 36), (i % 3) ? 12 : 9) << i;
+  for (int i = 0; i < 36 * 36; i++) ASSERT_EQ(fb.at(15 + i % 36, 25 + i / 36), (i % 3) ? 12 : 9) << i;
   std::string lines = Popup::fmt(4, 32, "Race the mill wheel down the river, grinding grain as you go, before the flood.");
-  EXPECT_TRUE(textAt(fb, 0, 75, 0, lines.substr(0, lines.find('\n'))));
-  EXPECT_TRUE(textAt(fb, 0, 83, 0, lines.substr(lines.find('\n') + 1, lines.find('\n', lines.find('\n') + 1) - lines.find('\n') - 1)));
-  EXPECT_EQ(at(fb, 24, 145), 6);
-  EXPECT_TRUE(textAt(fb, 33, 141, 3, "A: Screenshots"));
-  EXPECT_EQ(at(fb, 129, 145), 6);
-  EXPECT_TRUE(textAt(fb, 138, 141, 3, "B: Close"));
+  EXPECT_TRUE(probe::textAt(fb, lines.substr(0, lines.find('\n')), 0, 75, 0));
+  EXPECT_TRUE(probe::textAt(fb, lines.substr(lines.find('\n') + 1, lines.find('\n', lines.find('\n') + 1) - lines.find('\n') - 1), 0, 83, 0));
+  EXPECT_EQ(fb.at(24, 145), 6);
+  EXPECT_TRUE(probe::textAt(fb, "A: Screenshots", 33, 141, 3));
+  EXPECT_EQ(fb.at(129, 145), 6);
+  EXPECT_TRUE(probe::textAt(fb, "B: Close", 138, 141, 3));
 }
 
 TEST_F(PopInfo, TwentyFourPixelIconAndNoAuthor) {
@@ -189,11 +189,11 @@ TEST_F(PopInfo, TwentyFourPixelIconAndNoAuthor) {
   w.addText(PopWriter::LongName, "Tiny");
   w.addIcon24(icon(24, 14, 9));
   std::string image = card(w);
-  Bytes fb;
+  Shot fb;
   run(image, "wait 2\n", &fb);
-  for (int i = 0; i < 24 * 24; i++) ASSERT_EQ(at(fb, 15 + i % 24, 25 + i / 24), (i % 3) ? 14 : 9) << i;
-  EXPECT_EQ(at(fb, 15 + 30, 25 + 30), 3);  // nothing beyond the small icon
-  EXPECT_TRUE(textAt(fb, 56, 35, 8, "by ", nullptr, 30));
+  for (int i = 0; i < 24 * 24; i++) ASSERT_EQ(fb.at(15 + i % 24, 25 + i / 24), (i % 3) ? 14 : 9) << i;
+  EXPECT_EQ(fb.at(15 + 30, 25 + 30), 3);  // nothing beyond the small icon
+  EXPECT_TRUE(probe::textAt(fb, "by ", 56, 35, 8, font5x7, 1, 30));
 }
 
 TEST_F(PopInfo, AKeepsTheFileOpenBClosesIt) {
@@ -209,7 +209,7 @@ TEST_F(PopInfo, AKeepsTheFileOpenBClosesIt) {
 }
 
 TEST_F(PopInfo, FileThatCannotBeOpenedIsAnError) {
-  Bytes expected = referenceScreen(1, [] { Popup::Error("Error", "Open file failed", 0); });
+  Shot expected = referenceScreen(1, [] { Popup::Error("Error", "Open file failed", 0); });
   SimHarness sim;
   startDevice(CardImage(testDir()).file("/other.txt", Bytes(10)).build());
   Display::fillScreen(1);
@@ -219,7 +219,7 @@ TEST_F(PopInfo, FileThatCannotBeOpenedIsAnError) {
   EXPECT_TRUE(r.returned);
   EXPECT_FALSE(result);
   EXPECT_EQ(Pop::popFile, nullptr);
-  EXPECT_TRUE(sameRegion(screen(sim), expected, 0, 0, 220, 176));
+  EXPECT_TRUE(probe::sameInBox(probe::take(sim), expected, 0, 0, 220, 176));
 }
 
 TEST(LoaderInfo, VersionAndSize) {
@@ -245,15 +245,15 @@ TEST(LoaderInfo, VersionAndSize) {
     Display::fillScreen(1);
     sim.script("wait 2\n");
     sim.run([&, p = path] { Popup::LoaderInfo(p); });
-    Bytes fb = screen(sim);
-    EXPECT_TRUE(filled(fb, 20, 39, 180, 5, 3));
-    EXPECT_EQ(at(fb, 15, 88), 6);
-    EXPECT_TRUE(bitmapAt(fb, 15, 45, Icons::Files::Der));
-    EXPECT_TRUE(textAt(fb, 56, 45, 4, path));
-    EXPECT_TRUE(textAt(fb, 56, 55, 8, version));
-    EXPECT_TRUE(textAt(fb, 56, 65, 8, size));
-    EXPECT_TRUE(textAt(fb, 33, 121, 3, "A: Install"));
-    EXPECT_TRUE(textAt(fb, 138, 121, 3, "B: Close"));
+    Shot fb = probe::take(sim);
+    EXPECT_TRUE(probe::filled(fb, 20, 39, 180, 5, 3));
+    EXPECT_EQ(fb.at(15, 88), 6);
+    EXPECT_TRUE(probe::bitmapAt(fb, Icons::Files::Der, 15, 45));
+    EXPECT_TRUE(probe::textAt(fb, path, 56, 45, 4));
+    EXPECT_TRUE(probe::textAt(fb, version, 56, 55, 8));
+    EXPECT_TRUE(probe::textAt(fb, size, 56, 65, 8));
+    EXPECT_TRUE(probe::textAt(fb, "A: Install", 33, 121, 3));
+    EXPECT_TRUE(probe::textAt(fb, "B: Close", 138, 121, 3));
   }
   for (const auto& [script, expected] : {std::pair{"wait 1\npress A\n", true}, std::pair{"wait 1\npress B\n", false}}) {
     SimHarness sim;
@@ -270,7 +270,7 @@ TEST(LoaderInfo, VersionAndSize) {
   bool result = true;
   EXPECT_TRUE(sim.run([&] { result = Popup::LoaderInfo("/none.der"); }).returned);
   EXPECT_FALSE(result);
-  EXPECT_TRUE(filled(screen(sim), 0, 0, 220, 176, 1));
+  EXPECT_TRUE(probe::filled(probe::take(sim), 0, 0, 220, 176, 1));
 }
 
 }  // namespace

@@ -58,18 +58,18 @@ class Browser : public ::testing::Test {
   // A script line that captures the screen buffer (or the LCD) under a name.
   std::string fb(const std::string& name) { return "fb " + testDir() + "/" + name + ".fb\n"; }
   std::string lcd(const std::string& name) { return "lcd " + testDir() + "/" + name + ".lcd\n"; }
-  Bytes fbOf(const std::string& name) { return readFb(testDir() + "/" + name + ".fb"); }
-  std::vector<uint16_t> lcdOf(const std::string& name) { return readLcd(testDir() + "/" + name + ".lcd"); }
+  Shot fbOf(const std::string& name) { return readFb(testDir() + "/" + name + ".fb"); }
+  Shot lcdOf(const std::string& name) { return readLcd(testDir() + "/" + name + ".lcd"); }
 
   // The row that is highlighted, or -1.
-  static int highlighted(const Bytes& fb) {
+  static int highlighted(const Shot& fb) {
     int found = -1;
     for (int row = 0; row < 5; row++)
-      if (at(fb, 6, rowY(row) - 2) == 7 && at(fb, 213, rowY(row) + 25) == 7) found = row;
+      if (fb.at(6, rowY(row) - 2) == 7 && fb.at(213, rowY(row) + 25) == 7) found = row;
     return found;
   }
 
-  Bytes shown() const { return screen(*harness); }
+  Shot shown() const { return probe::take(*harness); }
 
   std::unique_ptr<SimHarness> harness;
   SDBrowse* browser = nullptr;
@@ -87,52 +87,52 @@ TEST_F(Browser, ListingLayout) {
             .file("/odd.rom", sized(2047))
             .build());
   run("wait 2\n" + fb("root") + "press DOWN\nwait 1\n" + fb("down"));
-  Bytes f = fbOf("root");
-  EXPECT_TRUE(filled(f, 0, 10, 220, 12, 1) == false);  // the strip carries the header text
-  EXPECT_EQ(at(f, 0, 10), 1);
-  EXPECT_EQ(at(f, 219, 21), 1);
-  EXPECT_TRUE(textAt(f, 15, 12, 3, "/"));
-  EXPECT_EQ(at(f, 0, 22), 6);     // background
-  EXPECT_EQ(at(f, 219, 175), 6);
-  EXPECT_TRUE(filled(f, 217, 26, 2, 145, 1));  // track without a slider
-  EXPECT_EQ(at(f, 217, 25), 6);
-  EXPECT_EQ(at(f, 217, 171), 6);
+  Shot f = fbOf("root");
+  EXPECT_TRUE(!probe::filled(f, 0, 10, 220, 12, 1));  // the strip carries the header text
+  EXPECT_EQ(f.at(0, 10), 1);
+  EXPECT_EQ(f.at(219, 21), 1);
+  EXPECT_TRUE(probe::textAt(f, "/", 15, 12, 3));
+  EXPECT_EQ(f.at(0, 22), 6);     // background
+  EXPECT_EQ(f.at(219, 175), 6);
+  EXPECT_TRUE(probe::filled(f, 217, 26, 2, 145, 1));  // track without a slider
+  EXPECT_EQ(f.at(217, 25), 6);
+  EXPECT_EQ(f.at(217, 171), 6);
   // Rows: boxes, the first highlighted.
   EXPECT_EQ(highlighted(f), 0);
-  EXPECT_EQ(at(f, 5, rowY(1) - 2), 3);
-  EXPECT_EQ(at(f, 214, rowY(1) + 25), 3);
-  EXPECT_EQ(at(f, 4, rowY(1)), 6);
-  EXPECT_EQ(at(f, 215, rowY(1)), 6);
-  EXPECT_EQ(at(f, 100, rowY(1) + 26), 6);  // the gap between rows
+  EXPECT_EQ(f.at(5, rowY(1) - 2), 3);
+  EXPECT_EQ(f.at(214, rowY(1) + 25), 3);
+  EXPECT_EQ(f.at(4, rowY(1)), 6);
+  EXPECT_EQ(f.at(215, rowY(1)), 6);
+  EXPECT_EQ(f.at(100, rowY(1) + 26), 6);  // the gap between rows
   // Icons, names, sizes.
-  EXPECT_TRUE(bitmapAt(f, 7, rowY(0), Icons::Files::Folder));
-  EXPECT_TRUE(textAt(f, 35, rowY(0), 3, "GAMES"));
-  EXPECT_TRUE(bitmapAt(f, 7, rowY(1), Icons::Files::Txt));
-  EXPECT_TRUE(textAt(f, 35, rowY(1), 0, "notes.txt"));
+  EXPECT_TRUE(probe::bitmapAt(f, Icons::Files::Folder, 7, rowY(0)));
+  EXPECT_TRUE(probe::textAt(f, "GAMES", 35, rowY(0), 3));
+  EXPECT_TRUE(probe::bitmapAt(f, Icons::Files::Txt, 7, rowY(1)));
+  EXPECT_TRUE(probe::textAt(f, "notes.txt", 35, rowY(1), 0));
   const std::pair<int, const char*> sizes[] = {{1, "1.5 KB"}, {2, "0.0 KB"}, {3, "10.0 KB"}, {4, "1.9 KB"}};
   for (const auto& [row, text] : sizes) {
     int width = 4 * int(std::string(text).size());
-    EXPECT_TRUE(textAt(f, 210 - width, rowY(row) + 19, 15, text, font3x5)) << text;
+    EXPECT_TRUE(probe::textAt(f, text, 210 - width, rowY(row) + 19, 15, font3x5)) << text;
   }
-  EXPECT_TRUE(bitmapAt(f, 7, rowY(3), Icons::Files::Snd));
-  EXPECT_TRUE(bitmapAt(f, 7, rowY(4), Icons::Files::Rom));
+  EXPECT_TRUE(probe::bitmapAt(f, Icons::Files::Snd, 7, rowY(3)));
+  EXPECT_TRUE(probe::bitmapAt(f, Icons::Files::Rom, 7, rowY(4)));
   // The folder row has no size.
-  for (int x = 150; x < 212; x++) ASSERT_NE(at(f, x, rowY(0) + 21), 15) << x;
+  for (int x = 150; x < 212; x++) ASSERT_NE(f.at(x, rowY(0) + 21), 15) << x;
 
-  Bytes d = fbOf("down");
+  Shot d = fbOf("down");
   EXPECT_EQ(highlighted(d), 1);
-  EXPECT_TRUE(textAt(d, 35, rowY(0), 0, "GAMES"));
-  EXPECT_TRUE(textAt(d, 35, rowY(1), 3, "notes.txt"));
+  EXPECT_TRUE(probe::textAt(d, "GAMES", 35, rowY(0), 0));
+  EXPECT_TRUE(probe::textAt(d, "notes.txt", 35, rowY(1), 3));
   // A pending move shows its mark at the right end of the header.
-  EXPECT_EQ(at(d, 205, 10), 1);
+  EXPECT_EQ(d.at(205, 10), 1);
   browser->movePending = 1;
   browser->redraw = 1;
   run("wait 1\n" + fb("move"));
-  Bytes m = fbOf("move");
-  EXPECT_TRUE(filled(m, 205, 10, 2, 12, 3));
-  EXPECT_TRUE(bitmapAt(m, 207, 12, Icons::Actions::Move));
-  EXPECT_EQ(at(m, 204, 10), 1);
-  EXPECT_EQ(at(m, 217, 10), 1);
+  Shot m = fbOf("move");
+  EXPECT_TRUE(probe::filled(m, 205, 10, 2, 12, 3));
+  EXPECT_TRUE(probe::bitmapAt(m, Icons::Actions::Move, 207, 12));
+  EXPECT_EQ(m.at(204, 10), 1);
+  EXPECT_EQ(m.at(217, 10), 1);
 }
 
 TEST_F(Browser, DrawsOnlyWhenSomethingChanged) {
@@ -143,11 +143,11 @@ TEST_F(Browser, DrawsOnlyWhenSomethingChanged) {
   Display::fillRect(0, 10, 220, 166);
   uint64_t reads = CardSlot::instance().device().readsDone();
   run("wait 10\n");
-  EXPECT_TRUE(filled(shown(), 0, 10, 220, 166, 13));
+  EXPECT_TRUE(probe::filled(shown(), 0, 10, 220, 166, 13));
   EXPECT_EQ(CardSlot::instance().device().readsDone(), reads);
   // A key that changes nothing (UP on the first row) draws nothing either.
   run("press UP\nwait 2\n");
-  EXPECT_TRUE(filled(shown(), 0, 10, 220, 166, 13));
+  EXPECT_TRUE(probe::filled(shown(), 0, 10, 220, 166, 13));
   run("press DOWN\nwait 1\n");
   EXPECT_EQ(highlighted(shown()), 1);
 }
@@ -162,13 +162,13 @@ TEST_F(Browser, FoldersInAndOut) {
   bool left = run("wait 1\npress DOWN\npress A\nwait 1\n" + fb("games") + "press A\nwait 1\n" + fb("arcade") +
                   "press B\nwait 1\n" + fb("back") + "press B\nwait 1\n" + fb("root"));
   EXPECT_FALSE(left);
-  EXPECT_TRUE(textAt(fbOf("games"), 15, 12, 3, "/GAMES/"));
-  EXPECT_TRUE(textAt(fbOf("games"), 35, rowY(0), 3, "ARCADE"));
-  EXPECT_TRUE(textAt(fbOf("arcade"), 15, 12, 3, "/GAMES/ARCADE/"));
-  EXPECT_TRUE(textAt(fbOf("arcade"), 35, rowY(0), 3, "x.txt"));
-  EXPECT_TRUE(textAt(fbOf("back"), 15, 12, 3, "/GAMES/"));
-  Bytes root = fbOf("root");
-  EXPECT_TRUE(textAt(root, 15, 12, 3, "/"));
+  EXPECT_TRUE(probe::textAt(fbOf("games"), "/GAMES/", 15, 12, 3));
+  EXPECT_TRUE(probe::textAt(fbOf("games"), "ARCADE", 35, rowY(0), 3));
+  EXPECT_TRUE(probe::textAt(fbOf("arcade"), "/GAMES/ARCADE/", 15, 12, 3));
+  EXPECT_TRUE(probe::textAt(fbOf("arcade"), "x.txt", 35, rowY(0), 3));
+  EXPECT_TRUE(probe::textAt(fbOf("back"), "/GAMES/", 15, 12, 3));
+  Shot root = fbOf("root");
+  EXPECT_TRUE(probe::textAt(root, "/", 15, 12, 3));
   // Only one position is kept: the root gets the one GAMES had when ARCADE was entered.
   EXPECT_EQ(highlighted(root), 0);
   EXPECT_EQ(browser->path, "");
@@ -183,21 +183,21 @@ TEST_F(Browser, SixEntriesMakeTwoPages) {
   run("wait 1\n" + fb("p1") + "press DOWN\npress DOWN\npress RIGHT\nwait 1\n" + fb("p2") + "press RIGHT\nwait 1\n" +
       fb("p2again") + "press DOWN\nwait 1\n" + "press LEFT\nwait 1\n" + fb("p1again") + "press LEFT\nwait 1\n" +
       fb("p1still"));
-  Bytes p1 = fbOf("p1");
-  EXPECT_TRUE(filled(p1, 217, 26, 2, 72, 3));  // 145 / 2 pages
-  EXPECT_TRUE(filled(p1, 217, 98, 2, 73, 1));
-  Bytes p2 = fbOf("p2");
-  EXPECT_TRUE(filled(p2, 217, 26, 2, 72, 1));
-  EXPECT_TRUE(filled(p2, 217, 98, 2, 72, 3));
-  EXPECT_EQ(at(p2, 217, 170), 1);
-  EXPECT_TRUE(textAt(p2, 35, rowY(0), 3, "f5.txt"));
+  Shot p1 = fbOf("p1");
+  EXPECT_TRUE(probe::filled(p1, 217, 26, 2, 72, 3));  // 145 / 2 pages
+  EXPECT_TRUE(probe::filled(p1, 217, 98, 2, 73, 1));
+  Shot p2 = fbOf("p2");
+  EXPECT_TRUE(probe::filled(p2, 217, 26, 2, 72, 1));
+  EXPECT_TRUE(probe::filled(p2, 217, 98, 2, 72, 3));
+  EXPECT_EQ(p2.at(217, 170), 1);
+  EXPECT_TRUE(probe::textAt(p2, "f5.txt", 35, rowY(0), 3));
   EXPECT_EQ(highlighted(p2), 0);
-  EXPECT_EQ(at(p2, 100, rowY(1)), 6);  // no second row
-  EXPECT_TRUE(fbOf("p2again") == p2);  // RIGHT on the last page, DOWN on the last entry
-  Bytes back = fbOf("p1again");
+  EXPECT_EQ(p2.at(100, rowY(1)), 6);  // no second row
+  EXPECT_TRUE(fbOf("p2again").px == p2.px);  // RIGHT on the last page, DOWN on the last entry
+  Shot back = fbOf("p1again");
   EXPECT_EQ(highlighted(back), 0);
-  EXPECT_TRUE(textAt(back, 35, rowY(0), 3, "f0.txt"));
-  EXPECT_TRUE(fbOf("p1still") == back);
+  EXPECT_TRUE(probe::textAt(back, "f0.txt", 35, rowY(0), 3));
+  EXPECT_TRUE(fbOf("p1still").px == back.px);
 }
 
 TEST_F(Browser, FiveEntriesIgnoreLeftAndRight) {
@@ -205,8 +205,8 @@ TEST_F(Browser, FiveEntriesIgnoreLeftAndRight) {
   for (int i = 0; i < 5; i++) card.file("/f" + std::to_string(i) + ".txt", sized(10));
   start(card.build());
   run("wait 1\n" + fb("a") + "press RIGHT\nwait 1\npress LEFT\nwait 1\n" + fb("b"));
-  EXPECT_TRUE(filled(fbOf("a"), 217, 26, 2, 145, 1));
-  EXPECT_TRUE(fbOf("b") == fbOf("a"));
+  EXPECT_TRUE(probe::filled(fbOf("a"), 217, 26, 2, 145, 1));
+  EXPECT_TRUE(fbOf("b").px == fbOf("a").px);
   EXPECT_EQ(browser->first, 0u);
 }
 
@@ -218,9 +218,9 @@ TEST_F(Browser, UpAndDownAcrossPages) {
   run("wait 1\npress DOWN\npress DOWN\npress DOWN\npress DOWN\npress DOWN\nwait 1\n" + fb("p2") + "press UP\nwait 1\n" +
       fb("p1"));
   EXPECT_EQ(highlighted(fbOf("p2")), 0);
-  EXPECT_TRUE(textAt(fbOf("p2"), 35, rowY(0), 3, "f5.txt"));
+  EXPECT_TRUE(probe::textAt(fbOf("p2"), "f5.txt", 35, rowY(0), 3));
   EXPECT_EQ(highlighted(fbOf("p1")), 4);
-  EXPECT_TRUE(textAt(fbOf("p1"), 35, rowY(4), 3, "f4.txt"));
+  EXPECT_TRUE(probe::textAt(fbOf("p1"), "f4.txt", 35, rowY(4), 3));
   // DOWN on the last entry (row 4 of page 2) stays; there is no page 3.
   run("press RIGHT\nhold DOWN 12\nwait 1\n");
   EXPECT_EQ(browser->first, 5u);
@@ -242,20 +242,20 @@ TEST_F(Browser, OnlyOnePositionIsRemembered) {
   run("wait 1\npress RIGHT\npress DOWN\npress A\n"            // into MIDDLE from (5, 1)
       "press RIGHT\npress DOWN\npress DOWN\npress A\nwait 1\n"  // into INNER from (5, 2)
       + fb("inner") + "press B\nwait 1\n" + fb("middle") + "press B\nwait 1\n" + fb("root"));
-  EXPECT_TRUE(textAt(fbOf("inner"), 15, 12, 3, "/MIDDLE/INNER/"));
+  EXPECT_TRUE(probe::textAt(fbOf("inner"), "/MIDDLE/INNER/", 15, 12, 3));
   EXPECT_EQ(highlighted(fbOf("middle")), 2);
-  EXPECT_TRUE(textAt(fbOf("middle"), 35, rowY(2), 3, "INNER"));
+  EXPECT_TRUE(probe::textAt(fbOf("middle"), "INNER", 35, rowY(2), 3));
   // The root gets the middle folder's position: page 2, row 2, which is past its last entry.
-  Bytes root = fbOf("root");
-  EXPECT_TRUE(textAt(root, 15, 12, 3, "/"));
+  Shot root = fbOf("root");
+  EXPECT_TRUE(probe::textAt(root, "/", 15, 12, 3));
   EXPECT_EQ(browser->first, 5u);
   EXPECT_EQ(browser->cursor, 2u);
   EXPECT_EQ(highlighted(root), -1);
-  EXPECT_TRUE(textAt(root, 35, rowY(0), 0, "r5.txt"));
-  EXPECT_TRUE(textAt(root, 35, rowY(1), 0, "MIDDLE"));
+  EXPECT_TRUE(probe::textAt(root, "r5.txt", 35, rowY(0), 0));
+  EXPECT_TRUE(probe::textAt(root, "MIDDLE", 35, rowY(1), 0));
   // No entry is selected: A does nothing (no dialog, no folder entered).
   run("press A\nwait 3\n" + fb("afterA"));
-  EXPECT_TRUE(fbOf("afterA") == root);
+  EXPECT_TRUE(fbOf("afterA").px == root.px);
   EXPECT_EQ(browser->path, "");
   // UP comes back to entries that exist.
   run("press UP\nwait 1\n");
@@ -265,11 +265,11 @@ TEST_F(Browser, OnlyOnePositionIsRemembered) {
 TEST_F(Browser, EmptyFolder) {
   start(CardImage(testDir()).folder("/EMPTY").build());
   run("wait 1\npress A\nwait 1\n" + fb("empty") + "press A\nwait 3\npress DOWN\nwait 1\n" + fb("after"));
-  Bytes e = fbOf("empty");
-  EXPECT_TRUE(textAt(e, 15, 12, 3, "/EMPTY/"));
+  Shot e = fbOf("empty");
+  EXPECT_TRUE(probe::textAt(e, "/EMPTY/", 15, 12, 3));
   EXPECT_EQ(highlighted(e), -1);
-  EXPECT_TRUE(filled(e, 0, 22, 217, 154, 6));
-  EXPECT_TRUE(fbOf("after") == e);
+  EXPECT_TRUE(probe::filled(e, 0, 22, 217, 154, 6));
+  EXPECT_TRUE(fbOf("after").px == e.px);
   EXPECT_EQ(browser->path, "/EMPTY");
 }
 
@@ -289,19 +289,19 @@ TEST_F(Browser, TypeIcons) {
             .file("/misc.xyz", sized(3))
             .build());
   run("wait 1\n" + fb("p1") + "press RIGHT\nwait 1\n" + fb("p2"));
-  Bytes p1 = fbOf("p1"), p2 = fbOf("p2");
-  EXPECT_TRUE(bitmapAt(p1, 7, rowY(0), Icons::Files::Wav));
-  EXPECT_TRUE(bitmapAt(p1, 7, rowY(1), Icons::Files::Folder));
-  EXPECT_TRUE(bitmapAt(p1, 7, rowY(2), Icons::Files::Bmp));
-  EXPECT_TRUE(bitmapAt(p1, 7, rowY(3), Icons::Files::File));
-  EXPECT_TRUE(bitmapAt(p1, 7, rowY(4), Icons::Files::PokiBin));
-  EXPECT_FALSE(bitmapAt(p1, 7, rowY(4), Icons::Files::Bin));
-  EXPECT_TRUE(bitmapAt(p2, 7, rowY(0), Icons::Files::Bin));
-  EXPECT_TRUE(bitmapAt(p2, 7, rowY(1), Icons::Files::Bin));
-  EXPECT_FALSE(bitmapAt(p2, 7, rowY(1), Icons::Files::PokiBin));
-  EXPECT_TRUE(bitmapAt(p2, 7, rowY(2), Icons::Files::Snd));
-  EXPECT_TRUE(bitmapAt(p2, 7, rowY(3), Icons::Files::Der));
-  EXPECT_TRUE(bitmapAt(p2, 7, rowY(4), Icons::Files::File));
+  Shot p1 = fbOf("p1"), p2 = fbOf("p2");
+  EXPECT_TRUE(probe::bitmapAt(p1, Icons::Files::Wav, 7, rowY(0)));
+  EXPECT_TRUE(probe::bitmapAt(p1, Icons::Files::Folder, 7, rowY(1)));
+  EXPECT_TRUE(probe::bitmapAt(p1, Icons::Files::Bmp, 7, rowY(2)));
+  EXPECT_TRUE(probe::bitmapAt(p1, Icons::Files::File, 7, rowY(3)));
+  EXPECT_TRUE(probe::bitmapAt(p1, Icons::Files::PokiBin, 7, rowY(4)));
+  EXPECT_FALSE(probe::bitmapAt(p1, Icons::Files::Bin, 7, rowY(4)));
+  EXPECT_TRUE(probe::bitmapAt(p2, Icons::Files::Bin, 7, rowY(0)));
+  EXPECT_TRUE(probe::bitmapAt(p2, Icons::Files::Bin, 7, rowY(1)));
+  EXPECT_FALSE(probe::bitmapAt(p2, Icons::Files::PokiBin, 7, rowY(1)));
+  EXPECT_TRUE(probe::bitmapAt(p2, Icons::Files::Snd, 7, rowY(2)));
+  EXPECT_TRUE(probe::bitmapAt(p2, Icons::Files::Der, 7, rowY(3)));
+  EXPECT_TRUE(probe::bitmapAt(p2, Icons::Files::File, 7, rowY(4)));
 }
 
 // What A opens, by the open action's order of tests.
@@ -317,7 +317,7 @@ TEST_F(Browser, OpenActions) {
                           .build();
   // The file information page of song.wav.txt (the sound player is not there yet), drawn
   // over the listing by itself for comparison.
-  Bytes info = referenceScreen(6, [] {
+  Shot info = referenceScreen(6, [] {
     startDevice(CardImage(testDir()).file("/song.wav.txt", sized(3)).build());
     Popup::fileInfo("/song.wav.txt");
   });
@@ -326,27 +326,27 @@ TEST_F(Browser, OpenActions) {
       "press DOWN\npress A\nwait 1\n" + fb("folder") + "press B\nwait 1\n"
       "press DOWN\npress A\nwait 3\n" + lcd("picture") + fb("under") + "press B\nwait 2\n" + fb("listAgain") +
       lcd("listLcd") + "press DOWN\npress A\nwait 1\n" + fb("mixed"));
-  EXPECT_TRUE(sameRegion(fbOf("info"), info, 15, 23, 190, 130));
-  Bytes list = fbOf("list");
+  EXPECT_TRUE(probe::sameInBox(fbOf("info"), info, 15, 23, 190, 130));
+  Shot list = fbOf("list");
   EXPECT_EQ(highlighted(list), 0);
-  EXPECT_TRUE(textAt(fbOf("folder"), 15, 12, 3, "/game.pop/"));
+  EXPECT_TRUE(probe::textAt(fbOf("folder"), "/game.pop/", 15, 12, 3));
   // photo.BMP: the picture straight on the LCD, kept while the keys are polled.
-  std::vector<uint16_t> shown = lcdOf("picture");
+  Shot shown = lcdOf("picture");
   for (int y = 0; y < 50; y++)
-    for (int x = 0; x < 100; x++) ASSERT_EQ(at(shown, 60 + x, 63 + y), rgb565(picture.pixel(x, y))) << x << "," << y;
-  EXPECT_EQ(at(shown, 0, 0), 0);
+    for (int x = 0; x < 100; x++) ASSERT_EQ(shown.lcdAt(60 + x, 63 + y), rgb565(picture.pixel(x, y))) << x << "," << y;
+  EXPECT_EQ(shown.lcdAt(0, 0), 0);
   // The screen buffer under the picture still holds the listing: nothing went through it.
-  EXPECT_TRUE(fbOf("under") == fbOf("listAgain"));
+  EXPECT_TRUE(fbOf("under").px == fbOf("listAgain").px);
   // Then the listing again, on the LCD as well.
-  Bytes again = fbOf("listAgain");
+  Shot again = fbOf("listAgain");
   EXPECT_EQ(highlighted(again), 2);
-  EXPECT_TRUE(textAt(again, 35, rowY(2), 3, "photo.BMP"));
-  std::vector<uint16_t> listLcd = lcdOf("listLcd");
-  EXPECT_EQ(at(listLcd, 60, 63), popPalette[at(again, 60, 63)]);
+  EXPECT_TRUE(probe::textAt(again, "photo.BMP", 35, rowY(2), 3));
+  Shot listLcd = lcdOf("listLcd");
+  EXPECT_EQ(listLcd.lcdAt(60, 63), popPalette[again.at(60, 63)]);
   // image.Bmp (mixed case) is no picture: its file information.
-  Bytes mixed = fbOf("mixed");
-  EXPECT_TRUE(textAt(mixed, 16, 25, 4, "/image.Bmp"));
-  EXPECT_TRUE(textAt(mixed, 16, 33, 8, "Size: " + Popup::sizeText(uint32_t(bmp.size()))));
+  Shot mixed = fbOf("mixed");
+  EXPECT_TRUE(probe::textAt(mixed, "/image.Bmp", 16, 25, 4));
+  EXPECT_TRUE(probe::textAt(mixed, "Size: " + Popup::sizeText(uint32_t(bmp.size())), 16, 33, 8));
 }
 
 // The listing looks for ".txt" before ".bmp", the open action for pictures before anything
@@ -356,19 +356,19 @@ TEST_F(Browser, ListingAndOpeningTestTypesInTheirOwnOrder) {
   Picture picture = pattern(30, 20, 8);
   start(CardImage(testDir()).file("/notes.txt.bmp", imageMagickBmp(picture)).build());
   run("wait 1\n" + fb("list") + "press A\nwait 2\n" + lcd("picture"));
-  EXPECT_TRUE(bitmapAt(fbOf("list"), 7, rowY(0), Icons::Files::Txt));
-  EXPECT_EQ(at(lcdOf("picture"), 95, 78), rgb565(picture.pixel(0, 0)));
+  EXPECT_TRUE(probe::bitmapAt(fbOf("list"), Icons::Files::Txt, 7, rowY(0)));
+  EXPECT_EQ(lcdOf("picture").lcdAt(95, 78), rgb565(picture.pixel(0, 0)));
 }
 
 TEST_F(Browser, BrokenPictureShowsItsErrorAndTheListingComesBack) {
   Bytes bad = imageMagickBmp(pattern(10, 10));
   bad[28] = 32;
-  Bytes expected = referenceScreen(6, [] { Popup::Error("ERROR", "Only 24 bits Bmp are supported", 0); });
+  Shot expected = referenceScreen(6, [] { Popup::Error("ERROR", "Only 24 bits Bmp are supported", 0); });
   start(CardImage(testDir()).file("/bad.bmp", bad).file("/z.txt", sized(1)).build());
   run("wait 1\npress A\nwait 1\n" + fb("error") + "press A\nwait 1\n" + fb("list"));
-  EXPECT_TRUE(sameRegion(fbOf("error"), expected, 15, 43, 190, 90));
+  EXPECT_TRUE(probe::sameInBox(fbOf("error"), expected, 15, 43, 190, 90));
   EXPECT_EQ(highlighted(fbOf("list")), 0);
-  EXPECT_TRUE(textAt(fbOf("list"), 35, rowY(0), 3, "bad.bmp"));
+  EXPECT_TRUE(probe::textAt(fbOf("list"), "bad.bmp", 35, rowY(0), 3));
 }
 
 std::vector<uint16_t> shot(uint16_t seed) {
@@ -397,27 +397,27 @@ TEST_F(Browser, GamesWithIconsAuthorsAndScreenshots) {
   run("wait 1\n" + fb("list") + "press A\nwait 1\n" + fb("page") + "press A\nwait 1\n" + lcd("s0") +
       "press A\nwait 1\n" + lcd("s1") + "press A\nwait 1\n" + lcd("s2") + "wait 5\n" + lcd("s2still") +
       "press A\nwait 1\n" + fb("back"));
-  Bytes list = fbOf("list");
+  Shot list = fbOf("list");
   // The game's own icon, every index drawn (9 too, over the highlight).
-  for (int i = 0; i < 24 * 24; i++) ASSERT_EQ(at(list, 7 + i % 24, rowY(0) + i / 24), (i % 5) ? 12 : 9) << i;
-  EXPECT_TRUE(textAt(list, 35, rowY(0) + 19, 8, "by Ada", font3x5));
-  EXPECT_TRUE(bitmapAt(list, 7, rowY(1), Icons::Files::Pop));
-  EXPECT_TRUE(textAt(list, 35, rowY(1) + 19, 8, "by ", font3x5, 20));
-  EXPECT_TRUE(textAt(list, 35, rowY(1), 0, "BARE.POP"));
-  EXPECT_TRUE(textAt(fbOf("page"), 56, 25, 4, "Quern Racer"));
+  for (int i = 0; i < 24 * 24; i++) ASSERT_EQ(list.at(7 + i % 24, rowY(0) + i / 24), (i % 5) ? 12 : 9) << i;
+  EXPECT_TRUE(probe::textAt(list, "by Ada", 35, rowY(0) + 19, 8, font3x5));
+  EXPECT_TRUE(probe::bitmapAt(list, Icons::Files::Pop, 7, rowY(1)));
+  EXPECT_TRUE(probe::textAt(list, "by ", 35, rowY(1) + 19, 8, font3x5, 1, 20));
+  EXPECT_TRUE(probe::textAt(list, "BARE.POP", 35, rowY(1), 0));
+  EXPECT_TRUE(probe::textAt(fbOf("page"), "Quern Racer", 56, 25, 4));
   for (int n = 0; n < 3; n++) {
-    std::vector<uint16_t> got = lcdOf("s" + std::to_string(n)), want = shot(uint16_t(n + 1));
+    std::vector<uint16_t> got = lcdOf("s" + std::to_string(n)).lcd, want = shot(uint16_t(n + 1));
     ASSERT_TRUE(got == want) << "screenshot " << n;
   }
-  EXPECT_TRUE(lcdOf("s2still") == shot(3));
+  EXPECT_TRUE(lcdOf("s2still").lcd == shot(3));
   // After the last screenshot A brings the listing back.
   EXPECT_EQ(highlighted(fbOf("back")), 0);
-  EXPECT_TRUE(textAt(fbOf("back"), 35, rowY(0), 3, "racer.pop"));
+  EXPECT_TRUE(probe::textAt(fbOf("back"), "racer.pop", 35, rowY(0), 3));
   EXPECT_EQ(Pop::popFile, nullptr);
   // B leaves the screenshots at once.
   run("press A\nwait 1\npress A\nwait 1\npress B\nwait 1\n" + fb("afterB"));
   EXPECT_EQ(highlighted(fbOf("afterB")), 0);
-  EXPECT_TRUE(textAt(fbOf("afterB"), 35, rowY(0), 3, "racer.pop"));
+  EXPECT_TRUE(probe::textAt(fbOf("afterB"), "racer.pop", 35, rowY(0), 3));
 }
 
 TEST_F(Browser, GameWithoutScreenshots) {
@@ -426,22 +426,22 @@ TEST_F(Browser, GameWithoutScreenshots) {
   start(CardImage(testDir()).file("/bare.pop", bare.bytes()).build());
   run("wait 1\npress A\nwait 1\npress A\nwait 1\n" + fb("back"));
   EXPECT_EQ(highlighted(fbOf("back")), 0);
-  EXPECT_TRUE(textAt(fbOf("back"), 35, rowY(0), 3, "bare.pop"));
+  EXPECT_TRUE(probe::textAt(fbOf("back"), "bare.pop", 35, rowY(0), 3));
 }
 
 TEST_F(Browser, FolderThatVanishesGoesBackUp) {
-  Bytes expected = referenceScreen(6, [] { Popup::Error("Error", "Cannot open the folder /OUTER/GONE", 0); });
+  Shot expected = referenceScreen(6, [] { Popup::Error("Error", "Cannot open the folder /OUTER/GONE", 0); });
   start(CardImage(testDir()).folder("/OUTER").folder("/OUTER/GONE").file("/z.txt", sized(1)).build());
   run("wait 1\npress A\npress A\nwait 1\n");
   ASSERT_EQ(browser->path, "/OUTER/GONE");
   ASSERT_EQ(f_unlink("/OUTER/GONE"), FR_OK);
   ASSERT_EQ(f_unlink("/OUTER"), FR_OK);
   run("press A\nwait 1\n" + fb("error") + "press A\nwait 1\n" + fb("root"));
-  EXPECT_TRUE(sameRegion(fbOf("error"), expected, 15, 43, 190, 90));
+  EXPECT_TRUE(probe::sameInBox(fbOf("error"), expected, 15, 43, 190, 90));
   EXPECT_EQ(browser->path, "");
-  Bytes root = fbOf("root");
-  EXPECT_TRUE(textAt(root, 15, 12, 3, "/"));
-  EXPECT_TRUE(textAt(root, 35, rowY(0), 3, "z.txt"));
+  Shot root = fbOf("root");
+  EXPECT_TRUE(probe::textAt(root, "/", 15, 12, 3));
+  EXPECT_TRUE(probe::textAt(root, "z.txt", 35, rowY(0), 3));
 }
 
 TEST_F(Browser, CardPulledLeavesTheBrowser) {
@@ -451,8 +451,8 @@ TEST_F(Browser, CardPulledLeavesTheBrowser) {
   HostCard::remove();
   bool left = run("press DOWN\nwait 1\n" + fb("error") + "press A\nwait 2\n");
   EXPECT_TRUE(left);
-  Bytes e = fbOf("error");
-  EXPECT_EQ(at(e, 10, 80), 11);  // an error dialog's frame
+  Shot e = fbOf("error");
+  EXPECT_EQ(e.at(10, 80), 11);  // an error dialog's frame
 }
 
 // Sectors read and device time of drawing one page of a folder of 500 long names.
@@ -487,8 +487,8 @@ TEST_F(Browser, LargeFolderPageCost) {
   };
   uint64_t firstUs = measure(0, "first");
   uint64_t lastUs = measure(495, "last");
-  Bytes f = shown();
-  EXPECT_TRUE(textAt(f, 35, rowY(4), 0, "A rather long file name number 499 of many.txt"));
+  Shot f = shown();
+  EXPECT_TRUE(probe::textAt(f, "A rather long file name number 499 of many.txt", 35, rowY(4), 0));
 
   // What the card layer charges for one pass over the folder and for one status query.
   uint64_t reads = CardSlot::instance().device().readsDone();

@@ -10,24 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/HostFiles.h"
+
 namespace {
 
-std::string run(const std::string& command, int* status) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int rc = pclose(p);
-  *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
-}
+using support::shellOutput;
 
 // A PNG as 8-bit RGB through ImageMagick; empty when it cannot be read.
 std::vector<uint8_t> rgb(const std::string& png) {
   int status = -1;
-  std::string out = run("/usr/bin/convert-im6.q16 '" + png + "' -depth 8 rgb:- 2>/dev/null", &status);
+  std::string out = shellOutput("/usr/bin/convert-im6.q16 '" + png + "' -depth 8 rgb:- 2>/dev/null", &status);
   if (status != 0 || out.size() != 220u * 176 * 3) return {};
   return std::vector<uint8_t>(out.begin(), out.end());
 }
@@ -46,7 +38,7 @@ uint32_t colour(uint16_t c) {
 // Options that run on a fresh copy of the sample (the build's own copy may hold what a user
 // changed on it).
 struct FreshSample {
-  std::string dir = testing::TempDir() + "runcommand_" + std::to_string(getpid());
+  std::string dir = support::tempPath("sample");
   FreshSample() {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -65,7 +57,7 @@ TEST(RunCommand, WithoutADisplayToursTheMenuHelpAndAbout) {
   const std::string build = QUERNFOLD_BUILD_DIR;
   FreshSample sample;
   int status = -1;
-  std::string out = run("env -u DISPLAY -u WAYLAND_DISPLAY QUERNFOLD_BUILD='" + build + "' bash '" +
+  std::string out = shellOutput("env -u DISPLAY -u WAYLAND_DISPLAY QUERNFOLD_BUILD='" + build + "' bash '" +
                             std::string(QUERNFOLD_SOURCE_DIR) + "/tools/dev/start.sh'" + sample.options() + " 2>&1",
                         &status);
   ASSERT_EQ(status, 0) << out;
@@ -94,12 +86,12 @@ TEST(RunCommand, ADisplayThatCannotBeOpenedGivesTheTourToo) {
   const std::string build = QUERNFOLD_BUILD_DIR;
   FreshSample sample;
   int status = -1;
-  std::string window = run("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:987 SDL_AUDIODRIVER=dummy '" +
+  std::string window = shellOutput("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:987 SDL_AUDIODRIVER=dummy '" +
                                build + "/quernfold-window' --no-card 2>&1",
                            &status);
   EXPECT_EQ(status, 5) << window;
   EXPECT_NE(window.find("no display"), std::string::npos) << window;
-  std::string out = run("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:987 SDL_AUDIODRIVER=dummy QUERNFOLD_BUILD='" +
+  std::string out = shellOutput("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:987 SDL_AUDIODRIVER=dummy QUERNFOLD_BUILD='" +
                             build + "' bash '" + std::string(QUERNFOLD_SOURCE_DIR) + "/tools/dev/start.sh'" + sample.options() + " 2>&1",
                         &status);
   EXPECT_EQ(status, 0) << out;

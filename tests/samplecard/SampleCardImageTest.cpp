@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/HostFiles.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -18,16 +20,9 @@ namespace {
 const std::string kDir = SAMPLECARD_DIR;
 const std::string kImage = kDir + "/card.img";
 
+// mtools read the card in UTC, without their geometry check.
 std::string run(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* p = popen(("MTOOLS_SKIP_CHECK=1 TZ=UTC " + command).c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int rc = pclose(p);
-  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
+  return support::shellOutput("MTOOLS_SKIP_CHECK=1 TZ=UTC " + command, status);
 }
 
 struct Entry {
@@ -104,7 +99,7 @@ TEST(SampleCardImage, FoldersOfManyEntriesAndNesting) {
 }
 
 TEST(SampleCardImage, ContentAndTimeStampsCopyBack) {
-  std::string out = testing::TempDir() + "samplecard_copy_" + std::to_string(getpid());
+  std::string out = support::tempPath("copy");
   fs::remove_all(out);
   fs::create_directories(out);
   int status = -1;
@@ -131,8 +126,8 @@ TEST(SampleCardImage, ContentAndTimeStampsCopyBack) {
 
 TEST(SampleCardImage, GeneratorIsReproducible) {
   // Two runs give the same bytes: card image, EEPROM and flash.
-  const std::string a = testing::TempDir() + "samplecard_a_" + std::to_string(getpid());
-  const std::string b = testing::TempDir() + "samplecard_b_" + std::to_string(getpid());
+  const std::string a = support::tempPath("a");
+  const std::string b = support::tempPath("b");
   int status = -1;
   run("'" + std::string(SAMPLECARD_GENERATOR) + "' '" + a + "' 40 >/dev/null && '" + SAMPLECARD_GENERATOR + "' '" + b +
           "' 40 >/dev/null",

@@ -15,6 +15,7 @@
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
 #include "platform/host/HostCard.h"
+#include "tests/support/HostFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -45,14 +46,14 @@ std::string parentOf(const std::string& path) {
 }
 
 std::string hostFile(const std::string& path) {
-  std::ifstream in(kDir + "/files/" + path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const support::Bytes bytes = support::readHostFile(kDir + "/files/" + path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 class SampleCardLayer : public testing::Test {
  protected:
   void SetUp() override {
-    image_ = testing::TempDir() + "samplecard_layer_" + std::to_string(getpid()) + ".img";
+    image_ = support::tempPath("card.img");
     fs::copy_file(kDir + "/card.img", image_, fs::copy_options::overwrite_existing);
     std::string error;
     ASSERT_TRUE(HostCard::insertImage(image_, &error)) << error;

@@ -19,41 +19,24 @@
 #include "SamplePictures.h"
 #include "SampleTunes.h"
 #include "ToneSynth.h"
+#include "tests/support/HostFiles.h"
 
 using namespace samplecard;
 
 namespace {
 
-std::string tempPath(const std::string& name) {
-  return testing::TempDir() + std::to_string(getpid()) + "_" + name;
-}
-
-void writeFile(const std::string& path, const Bytes& data) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-}
-
-// Runs a shell command and returns its standard output; the exit status goes to *status.
-std::string run(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int rc = pclose(p);
-  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
-}
+using support::shellOutput;
+using support::tempPath;
+using support::writeHostFile;
 
 const char* kConvert = "/usr/bin/convert-im6.q16";
 
 // The picture as ImageMagick decodes the file: 8-bit red, green, blue per pixel, from the top.
 std::string decodeWithImageMagick(const Bytes& bmp, const std::string& name) {
   std::string path = tempPath(name + ".bmp");
-  writeFile(path, bmp);
+  writeHostFile(path, bmp);
   int status = -1;
-  std::string rgb = run(std::string(kConvert) + " '" + path + "' -depth 8 rgb:- 2>/dev/null", &status);
+  std::string rgb = shellOutput(std::string(kConvert) + " '" + path + "' -depth 8 rgb:- 2>/dev/null", &status);
   std::remove(path.c_str());
   EXPECT_EQ(status, 0) << name;
   return rgb;
@@ -147,8 +130,8 @@ TEST(SampleBmp, HeaderFieldsOfTheDamagedSamples) {
   int status = 0;
   for (const Bytes* b : {&twoPlanes, &compressed}) {
     std::string path = tempPath("damaged.bmp");
-    writeFile(path, *b);
-    run(std::string(kConvert) + " '" + path + "' rgb:- >/dev/null 2>&1", &status);
+    writeHostFile(path, *b);
+    shellOutput(std::string(kConvert) + " '" + path + "' rgb:- >/dev/null 2>&1", &status);
     EXPECT_NE(status, 0);
     std::remove(path.c_str());
   }

@@ -14,6 +14,7 @@
 #include "platform/host/HostDevice.h"
 #include "platform/host/SimHarness.h"
 #include "platform/host/VirtualTime.h"
+#include "tests/support/HostFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -27,10 +28,9 @@ void collect(const uint8_t* samples, size_t count, void* user) {
 }  // namespace
 
 TEST(SoundTap, PlaysTheSampleTuneAsItIsPlayed) {
-  const std::string image = testing::TempDir() + "soundtap_" + std::to_string(getpid()) + ".img";
+  const std::string image = support::tempPath("card.img");
   fs::copy_file(std::string(SAMPLECARD_DIR) + "/card.img", image, fs::copy_options::overwrite_existing);
-  std::ifstream in(std::string(SAMPLECARD_DIR) + "/files/Music/Ten seconds.raw", std::ios::binary);
-  const std::vector<uint8_t> tune((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> tune = support::readHostFile(std::string(SAMPLECARD_DIR) + "/files/Music/Ten seconds.raw");
   ASSERT_EQ(tune.size(), 110250u);
 
   SimHarness sim;

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/HostFiles.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -63,10 +65,7 @@ bool waitForFile(const std::string& path, size_t size, int seconds) {
   return false;
 }
 
-std::vector<uint8_t> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using support::readHostFile;
 
 // RGB565 widened to 8 bits a channel by bit replication, as the simulator's pictures do.
 void widen(uint16_t c, uint8_t* rgb) {
@@ -135,14 +134,14 @@ class WindowTest : public testing::Test {
     std::string out = dir_ + "/root.rgb";
     EXPECT_EQ(runCommand({"import-im6.q16", "-display", display_, "-window", "root", "-depth", "8", "rgb:" + out}, {}),
               0);
-    return readFile(out);
+    return readHostFile(out);
   }
 
   // The LCD picture in a PNG the simulator wrote, as 8-bit RGB.
   std::vector<uint8_t> png(const std::string& path) {
     std::string out = dir_ + "/png.rgb";
     EXPECT_EQ(runCommand({"/usr/bin/convert-im6.q16", path, "-depth", "8", "rgb:" + out}, {}), 0);
-    return readFile(out);
+    return readHostFile(out);
   }
 
   // Pixels below the status bar (rows 10 on: the clock above may tick between the capture
@@ -203,7 +202,7 @@ TEST_F(WindowTest, ScriptedRunShowsTheLcdInTheWindow) {
   startWindow("wait 40\npress DOWN\npress A\nwait 10\nlcd " + dir_ + "/help.lcd\nwait 150\n");
   ASSERT_TRUE(waitForFile(dir_ + "/help.lcd", size_t(kW * kH * 2), 30)) << "no LCD capture";
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  std::vector<uint8_t> raw = readFile(dir_ + "/help.lcd"), lcd(size_t(kW * kH * 3));
+  std::vector<uint8_t> raw = readHostFile(dir_ + "/help.lcd"), lcd(size_t(kW * kH * 3));
   for (int i = 0; i < kW * kH; ++i) widen(uint16_t(raw[2 * i] | raw[2 * i + 1] << 8), &lcd[size_t(i) * 3]);
   // Help: white (colour 3) below the status bar, with near-black (colour 0) text.
   EXPECT_EQ(at(lcd, 200, 150), colour(0xFFFF));

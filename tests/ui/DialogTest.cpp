@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/Pokitto.h"
-#include "tests/ui/ScreenProbe.h"
+#include "tests/support/ScreenProbe.h"
 #include "ui/DialogFrame.h"
 #include "ui/Popup.h"
 

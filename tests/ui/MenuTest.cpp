@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/Pokitto.h"
-#include "tests/ui/ScreenProbe.h"
+#include "tests/support/ScreenProbe.h"
 #include "ui/Icons.h"
 #include "ui/Popup.h"
 
