@@ -1,11 +1,16 @@
 // The real-time clock: seconds since 1970-01-01 00:00:00 (a stopped clock starts at 0).
+// Call it as Pokitto::time (or time(nullptr) with `using namespace Pokitto;`), never as the
+// C library's ::time or std::time, which on the host read the host's clock.
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <ctime>
 
 namespace Pokitto {
 
 std::time_t time(std::time_t* out);
+// time(nullptr) under `using namespace Pokitto;` picks this one over the C library's time().
+inline std::time_t time(std::nullptr_t) { return time(static_cast<std::time_t*>(nullptr)); }
 void set_time(std::time_t seconds);
 
 }  // namespace Pokitto

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/Fonts.h"
 #include "platform/host/HostDevice.h"
@@ -148,6 +149,32 @@ void drawGlyph(int x, int y, unsigned char code) {
   }
 }
 
+// Moves the cursor for one character as the kit's text output does; true when the character
+// is a glyph to draw at the (new) cursor, which then advances by the glyph's width + 1.
+bool layoutChar(unsigned char c, const unsigned char* font, int fontSize, int& x, int& y) {
+  const int gw = font[0], gh = font[1];
+  const int size = fontSize >= 2 ? 2 : 1;
+  const int pitch = gh + 1;  // also at size 2
+  if (c == '\n') {
+    x = 0;
+    y += pitch;
+    return false;
+  }
+  if (c == '\r') return false;
+  // A character that would start at or beyond the last glyph position wraps first.
+  if (x >= W - gw) {
+    x = 0;
+    y += pitch;
+  }
+  if (c == ' ') {
+    // A space is narrower: half the glyph width rounded up (3 in font5x7, 2 in font3x5), and
+    // one pixel of spacing, which is not doubled at size 2.
+    x += (gw + 1) / 2 * size + 1;
+    return false;
+  }
+  return true;
+}
+
 void printUnsigned(unsigned long value, int base, bool negative) {
   char digits[72];
   int n = 0;
@@ -184,30 +211,10 @@ int16_t getCursorX() { return static_cast<int16_t>(g_cursorX); }
 int16_t getCursorY() { return static_cast<int16_t>(g_cursorY); }
 
 void print(char ch) {
-  const unsigned char c = static_cast<unsigned char>(ch);
-  const int gw = g_font[0], gh = g_font[1];
-  const int size = fontSize >= 2 ? 2 : 1;
-  const int pitch = gh + 1;
-  if (c == '\n') {
-    g_cursorX = 0;
-    g_cursorY += pitch;
-    return;
+  if (layoutChar(static_cast<unsigned char>(ch), g_font, fontSize, g_cursorX, g_cursorY)) {
+    drawGlyph(g_cursorX, g_cursorY, static_cast<unsigned char>(ch));
+    g_cursorX += (g_font[0] + 1) * (fontSize >= 2 ? 2 : 1);
   }
-  if (c == '\r') return;
-  // A character that would start at or beyond the last glyph position wraps first.
-  if (g_cursorX >= W - gw) {
-    g_cursorX = 0;
-    g_cursorY += pitch;
-  }
-  if (c == ' ') {
-    // A space is narrower: half the glyph width rounded up (3 in font5x7, 2 in font3x5), and
-    // one pixel of spacing, which is not doubled at size 2.
-    const int spaceWidth = (gw + 1) / 2;
-    g_cursorX += spaceWidth * size + 1;
-    return;
-  }
-  drawGlyph(g_cursorX, g_cursorY, c);
-  g_cursorX += (gw + 1) * size;
 }
 
 void print(const char* text) {
@@ -425,5 +432,34 @@ void resetDisplay() {
 
 const uint8_t* screenBuffer() { return g_buffer; }
 const uint16_t* palette() { return g_palette; }
+
+std::string checkText(int x, int y, const std::string& text, uint8_t colour,
+                      const unsigned char* font, int fontSize) {
+  if (!font) font = font5x7;
+  const int gw = font[0], gh = font[1], first = font[2], count = font[3];
+  const int size = fontSize >= 2 ? 2 : 1;
+  for (const char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (!layoutChar(c, font, fontSize, x, y)) continue;
+    const unsigned char* rows = (c >= first && c < first + count) ? font + 4 + (c - first) * gh : nullptr;
+    for (int r = 0; r < gh * size; ++r) {
+      for (int col = 0; col < gw * size; ++col) {
+        const int px = x + col, py = y + r;
+        if (px < 0 || py < 0 || px >= W || py >= H) continue;
+        const bool set = rows && (rows[r / size] & (0x80u >> (col / size)));
+        const uint8_t got = g_buffer[py * W + px];
+        if (set != (got == colour)) {
+          char text[160];
+          std::snprintf(text, sizeof text,
+                        "'%c' at (%d, %d): pixel (%d, %d) is colour %d, %s colour %d", ch, x, y,
+                        px, py, got, set ? "expected" : "a clear glyph pixel in", colour);
+          return text;
+        }
+      }
+    }
+    x += (gw + 1) * size;
+  }
+  return "";
+}
 
 }  // namespace HostDevice

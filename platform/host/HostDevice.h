@@ -42,6 +42,12 @@ const uint16_t* lcd();
 // The palette loaded with Display::load565Palette.
 const uint16_t* palette();
 
+// Checks that the screen buffer shows text as the kit prints it from cursor (x, y): every
+// glyph pixel in colour and no clear pixel of a glyph cell in that colour (newline, wrap and
+// size 2 as in Display::print). Empty when it does, else what differs first.
+std::string checkText(int x, int y, const std::string& text, uint8_t colour,
+                      const unsigned char* font, int fontSize = 1);
+
 // Input: a source of frames (null: the held mask below, for ever).
 void setKeySource(KeySource* source);
 void setHeld(uint8_t mask);

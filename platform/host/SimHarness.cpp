@@ -51,6 +51,8 @@ SimHarness::Result SimHarness::run(const std::function<void()>& entry) {
   Result r{Returned, true, SimExit::Normal, "returned", 0};
   try {
     entry();
+    // Captures that follow the last frame the entry used are still made.
+    if (hasScript_) script_.runPendingActions();
   } catch (const SimStop& stop) {
     static const Outcome map[] = {ScriptEnd, Quit, StartApplication, Fault, FrameLimit};
     r = Result{map[stop.reason], false, stop.exitCode, stop.message, 0};

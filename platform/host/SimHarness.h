@@ -9,6 +9,7 @@
 //   auto r = sim.run([&] { answer = Popup::YesNo("Title", "Question?"); });
 //   EXPECT_TRUE(r.returned);               // the lambda came back before the script ended
 //   EXPECT_EQ(sim.pixel(15, 60), 0);       // the screen buffer (palette index)
+//   EXPECT_EQ(sim.textAt(86, 45, "Title", 0), "");  // a text at its cursor, in colour 0
 //   EXPECT_EQ(sim.lcdPixel(0, 0), 0x18E4); // the LCD (RGB565, as last pushed or written)
 //
 // run() calls the entry until it returns or the script is used up. The application's own loop
@@ -30,6 +31,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/Fonts.h"
 #include "platform/host/DeviceConfig.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/KeyScript.h"
@@ -73,6 +75,12 @@ class SimHarness {
   const uint8_t* screenBuffer() const { return HostDevice::screenBuffer(); }
   const uint16_t* lcd() const { return HostDevice::lcd(); }
   uint64_t frames() const { return HostDevice::framesConsumed(); }
+  // "" when the screen buffer shows text in colour with its cursor at (x, y), as the kit
+  // prints it; else the first pixel that differs. EXPECT_EQ(sim.textAt(16, 70, "Hi", 0), "");
+  std::string textAt(int x, int y, const std::string& text, uint8_t colour,
+                     const unsigned char* font = font5x7, int fontSize = 1) const {
+    return HostDevice::checkText(x, y, text, colour, font, fontSize);
+  }
 
  private:
   KeyScript script_;

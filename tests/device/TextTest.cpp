@@ -150,4 +150,23 @@ TEST_F(TextTest, BothFontsDrawEveryPrintableCharacterAndTheSpecialGlyphs) {
   EXPECT_NE(left[2] & 0x40, 0);
 }
 
+TEST_F(TextTest, TextAtFindsAPrintedTextAndNamesTheFirstDifference) {
+  Display::setColor(7);
+  Display::fillRect(0, 60, 220, 30);
+  Display::setColor(3, 9);
+  Display::setCursor(16, 70);
+  Display::print("Do you\nwant");
+  EXPECT_EQ(sim.textAt(16, 70, "Do you\nwant", 3), "");
+  EXPECT_NE(sim.textAt(16, 70, "Do yoU", 3), "");
+  EXPECT_NE(sim.textAt(17, 70, "Do", 3), "");
+  EXPECT_NE(sim.textAt(16, 70, "Do", 7), "");
+  Display::fontSize = 2;
+  Display::setFont(font3x5);
+  Display::setCursor(200, 100);
+  Display::print("12:34");  // "3" would start at 224: it wraps to (0, 106)
+  EXPECT_EQ(sim.textAt(200, 100, "12:34", 3, font3x5, 2), "");
+  EXPECT_EQ(sim.textAt(200, 100, "12:35", 3, font3x5, 2),
+            "'5' at (8, 106): pixel (10, 106) is colour 0, expected colour 3");
+}
+
 }  // namespace

@@ -40,4 +40,14 @@ check "short eeprom" 2 "has 4095 bytes, expected 4096; left untouched" -- "$sim"
 [ "$(stat -c %s short.bin)" = 4095 ] || { echo "FAIL short eeprom touched"; fail=1; }
 check "short bootrom" 2 "boot ROM file 'short.bin' has 4095 bytes" -- "$sim" --no-card --bootrom short.bin --script good.txt
 
+# The audio recording is a WAV file an independent reader accepts: 8-bit mono at 11025 Hz,
+# one sample per 1/11025 s of device time (5 frames of the demo or the program).
+check "audio out" 0 "" -- "$sim" --no-card --script good.txt --audio-out out.wav
+python3 - <<'PY' || { echo "FAIL wav"; fail=1; }
+import wave
+w = wave.open("out.wav")
+assert (w.getnchannels(), w.getsampwidth(), w.getframerate()) == (1, 1, 11025), w.getparams()
+assert w.getnframes() > 0
+PY
+
 exit $fail

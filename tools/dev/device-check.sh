@@ -38,6 +38,15 @@ if [ -n "$bad" ]; then
   exit 1
 fi
 
+# The clock is the kit's (Pokitto::time); the C library's reads the host's clock on the host.
+bad=$( (for d in "${app_dirs[@]}"; do [ -d "$src/$d" ] && echo "$src/$d"; done) |
+  xargs -r grep -rnE '(^|[^A-Za-z0-9_])(std)?::time[[:space:]]*\(' --include='*.cpp' --include='*.h' || true)
+if [ -n "$bad" ]; then
+  echo "device-check: the C library's clock in the application (use Pokitto::time):" >&2
+  echo "$bad" >&2
+  exit 1
+fi
+
 # Every platform header, compiled on its own for the device.
 headers_tu="$out/platform_headers.cpp"
 {
