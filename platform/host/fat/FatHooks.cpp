@@ -1,9 +1,10 @@
 #include "platform/host/fat/FatHooks.h"
 
-#include "platform/Clock.h"
 #include "platform/host/VirtualTime.h"
 
 // Weak references: resolved when the simulated kit is part of the program, null otherwise.
+// The kit's clock is declared here alone (not through its header, whose inline overload would
+// make the address ambiguous and the reference strong).
 namespace Pokitto {
 std::time_t time(std::time_t* out) __attribute__((weak));
 }
