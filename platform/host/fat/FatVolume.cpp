@@ -180,15 +180,20 @@ int FatVolume::freeClusters(uint32_t* out) {
 // ---------------------------------------------------------------------------------------------
 // The sector cache: a few sectors, folders written through, one FAT sector held back.
 
+FatVolume::Slot* FatVolume::cached(uint64_t lba) {
+  for (auto& s : cache_) {
+    if (s.valid && s.lba == lba) return &s;
+  }
+  return nullptr;
+}
+
 uint8_t* FatVolume::sector(uint64_t lba) {
   if (!device_) return nullptr;
-  Slot* victim = nullptr;
-  for (auto& s : cache_) {
-    if (s.valid && s.lba == lba) {
-      s.age = ++clock_;
-      return s.data;
-    }
+  if (Slot* hit = cached(lba)) {
+    hit->age = ++clock_;
+    return hit->data;
   }
+  Slot* victim = nullptr;
   for (auto& s : cache_) {
     if (!s.valid) {
       victim = &s;
@@ -230,10 +235,7 @@ int FatVolume::flushFat() {
 }
 
 int FatVolume::markFat(uint64_t lba) {
-  Slot* mine = nullptr;
-  for (auto& s : cache_) {
-    if (s.valid && s.lba == lba) mine = &s;
-  }
+  Slot* mine = cached(lba);
   if (!mine) return FR_INT_ERR;
   for (auto& s : cache_) {
     if (&s != mine && s.valid && s.dirtyFat) {
@@ -246,10 +248,7 @@ int FatVolume::markFat(uint64_t lba) {
 }
 
 int FatVolume::commit(uint64_t lba) {
-  Slot* mine = nullptr;
-  for (auto& s : cache_) {
-    if (s.valid && s.lba == lba) mine = &s;
-  }
+  Slot* mine = cached(lba);
   if (!mine) return FR_INT_ERR;
   int r = flushFat();
   if (r != FR_OK) return r;
@@ -259,11 +258,9 @@ int FatVolume::commit(uint64_t lba) {
 
 bool FatVolume::readData(uint64_t lba, uint8_t* out) {
   if (!device_) return false;
-  for (auto& s : cache_) {
-    if (s.valid && s.lba == lba) {
-      std::memcpy(out, s.data, kSector);
-      return true;
-    }
+  if (const Slot* hit = cached(lba)) {
+    std::memcpy(out, hit->data, kSector);
+    return true;
   }
   return device_->read(lba, out);
 }
@@ -271,9 +268,7 @@ bool FatVolume::readData(uint64_t lba, uint8_t* out) {
 bool FatVolume::writeData(uint64_t lba, const uint8_t* data) {
   if (!device_) return false;
   forgetPlace();  // on a damaged volume, file data may lie in a folder's cluster
-  for (auto& s : cache_) {
-    if (s.valid && s.lba == lba) std::memcpy(s.data, data, kSector);
-  }
+  if (Slot* hit = cached(lba)) std::memcpy(hit->data, data, kSector);
   return device_->write(lba, data);
 }
 

@@ -161,6 +161,7 @@ class FatVolume {
   };
 
   int tryMount(uint64_t start);
+  Slot* cached(uint64_t lba);     // the cache slot holding the sector, null when none
   uint8_t* sector(uint64_t lba);
   int commit(uint64_t lba);       // writes a cached sector through, the FAT first
   int markFat(uint64_t lba);      // a cached FAT sector changed
