@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/samplecard/SampleManifest.h"
 #include "tests/support/HostFiles.h"
 
 namespace fs = std::filesystem;
@@ -25,28 +26,8 @@ std::string run(const std::string& command, int* status = nullptr) {
   return support::shellOutput("MTOOLS_SKIP_CHECK=1 TZ=UTC " + command, status);
 }
 
-struct Entry {
-  char kind;
-  bool readOnly;
-  long long stamp;
-  std::string path;
-};
-
-std::vector<Entry> manifest() {
-  std::vector<Entry> out;
-  std::ifstream in(kDir + "/manifest.txt");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream f(line);
-    std::string kind, attrs, stamp, path;
-    std::getline(f, kind, '\t');
-    std::getline(f, attrs, '\t');
-    std::getline(f, stamp, '\t');
-    std::getline(f, path);
-    out.push_back({kind[0], attrs == "r", std::stoll(stamp), path});
-  }
-  return out;
-}
+using Entry = SampleEntry;
+std::vector<Entry> manifest() { return sampleManifest(kDir); }
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;

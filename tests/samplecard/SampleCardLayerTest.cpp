@@ -15,6 +15,7 @@
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
 #include "platform/host/HostCard.h"
+#include "tests/samplecard/SampleManifest.h"
 #include "tests/support/HostFiles.h"
 
 namespace fs = std::filesystem;
@@ -23,22 +24,8 @@ namespace {
 
 const std::string kDir = SAMPLECARD_DIR;
 
-struct Entry {
-  bool folder;
-  bool readOnly;
-  long long stamp;
-  std::string path;
-};
-
-std::vector<Entry> manifest() {
-  std::vector<Entry> out;
-  std::ifstream in(kDir + "/manifest.txt");
-  std::string kind, attrs, stamp, path;
-  while (std::getline(in, kind, '\t') && std::getline(in, attrs, '\t') && std::getline(in, stamp, '\t') &&
-         std::getline(in, path))
-    out.push_back({kind == "d", attrs == "r", std::stoll(stamp), path});
-  return out;
-}
+using Entry = SampleEntry;
+std::vector<Entry> manifest() { return sampleManifest(kDir); }
 
 std::string parentOf(const std::string& path) {
   size_t slash = path.rfind('/');
