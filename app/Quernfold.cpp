@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/Version.h"
 #include "browser/SDBrowse.h"
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
@@ -12,6 +11,7 @@
 #include "ui/Icons.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
+#include "ui/Version.h"
 
 using namespace Pokitto;
 

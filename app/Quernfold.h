@@ -56,3 +56,7 @@ class Quernfold {
 };
 
 extern Quernfold quernfold;
+
+// The program: starts the application and runs its frame loop (never returns). Each target's
+// main() calls it.
+int quernfold_entry();

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "browser/Bmp.h"
+#include "browser/FileInfo.h"
 #include "browser/Pop.h"
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
-#include "ui/FileInfo.h"
 #include "ui/Icons.h"
 #include "ui/Popup.h"
 

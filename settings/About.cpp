@@ -1,8 +1,8 @@
 #include "settings/About.h"
 
-#include "app/Version.h"
 #include "platform/Pokitto.h"
 #include "ui/Icons.h"
+#include "ui/Version.h"
 
 using namespace Pokitto;
 

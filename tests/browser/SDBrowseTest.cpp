@@ -5,6 +5,7 @@
 
 #include "BrowserFixture.h"
 #include "PopWriter.h"
+#include "browser/FileInfo.h"
 #include "browser/Pop.h"
 #include "browser/SDBrowse.h"
 #include "platform/Pokitto.h"
@@ -13,7 +14,6 @@
 #include "platform/host/HostCard.h"
 #include "platform/host/VirtualTime.h"
 #include "platform/host/fat/CardSlot.h"
-#include "ui/FileInfo.h"
 #include "ui/Icons.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"

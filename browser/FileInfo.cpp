@@ -1,4 +1,4 @@
-#include "ui/FileInfo.h"
+#include "browser/FileInfo.h"
 
 #include <cstdio>
 
