@@ -109,7 +109,7 @@ TEST_F(FileInfo, ClosesOnAOrBButNotOnTheOpeningPress) {
     uint64_t framesAtReturn = 0;
     auto r = sim.run([&] {
       // The frame in which the opening press arrives, as in a screen's update().
-      while (!Core::update(false, 0, 0, 220, 176)) {
+      while (!Core::update()) {
       }
       ASSERT_TRUE(Buttons::pressed(BTN_A));
       Popup::fileInfo("/a1536.txt");
@@ -146,7 +146,7 @@ class PopInfo : public ::testing::Test {
     bool result = false;
     auto r = sim.run([&] {
       // The frame in which the opening press arrives, as in the browser's update().
-      while (!Core::update(false, 0, 0, 220, 176)) {
+      while (!Core::update()) {
       }
       result = Popup::PopInfo("/game.pop");
       frames = HostDevice::framesConsumed();

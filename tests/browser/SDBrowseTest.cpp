@@ -45,7 +45,7 @@ class Browser : public ::testing::Test {
     sim.run([&] {
       if (first) browser->init();
       for (;;) {
-        if (!Core::update(false, 0, 0, 220, 176)) continue;
+        if (!Core::update()) continue;
         if (!browser->update()) {
           left = true;
           return;

@@ -2,12 +2,14 @@
 // with the RTC and sector transfers take virtual time, without any set-up of the card layer.
 #include <gtest/gtest.h>
 
-#include "CardImage.h"
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
 #include "platform/host/HostCard.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/VirtualTime.h"
+#include "tests/support/CardImage.h"
+
+using support::CardImage;
 
 TEST(KitHooks, RtcStampsAndVirtualTime) {
   DeviceConfig config;
