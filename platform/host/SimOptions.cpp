@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <sys/stat.h>
+
+#include "platform/host/HostCard.h"
 #include "platform/host/HostDevice.h"
 
 const char* SimOptions::usage() {
@@ -16,7 +19,8 @@ const char* SimOptions::usage() {
 const char* SimOptions::optionHelp() {
   return "\n"
          "  --card IMAGE        the card image in the slot (bare FAT volume or MBR-partitioned);\n"
-         "                      without it, a private copy of the built-in sample card\n"
+         "                      without --card, --card-dir and --no-card the sample card and,\n"
+         "                      unless named, its EEPROM and flash (build/sample/), kept\n"
          "  --no-card           the slot is empty\n"
          "  --card-dir DIR      a temporary card made from the host folder DIR; changes made on\n"
          "                      it are not written back to DIR\n"
@@ -110,6 +114,25 @@ bool SimOptions::parse(int argc, const char* const* argv, std::string* error) {
     return false;
   }
   return true;
+}
+
+bool SimOptions::chooseFiles(const std::string& sampleDir, std::string* error) {
+  if (!card.empty() || !cardDir.empty() || noCard) return true;
+  card = sampleDir + "/card.img";
+  if (eeprom.empty()) eeprom = sampleDir + "/eeprom.bin";
+  if (flash.empty()) flash = sampleDir + "/flash.bin";
+  struct stat st {};
+  if (stat(card.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    *error = "no sample card at " + card + " (cmake --build build --target samplecard makes it)";
+    return false;
+  }
+  return true;
+}
+
+bool SimOptions::insertCard(std::string* error) const {
+  if (noCard) return true;
+  if (!cardDir.empty()) return HostCard::insertFolder(cardDir, error);
+  return HostCard::insertImage(card, error);
 }
 
 DeviceConfig SimOptions::deviceConfig() const {
