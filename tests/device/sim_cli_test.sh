@@ -2,6 +2,7 @@
 # The simulator's command line as a user runs it: exit codes, messages, captures, state files.
 set -u
 sim="$1"
+convert="$2"  # ImageMagick's convert
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
@@ -20,7 +21,7 @@ printf 'wait 5\npng shot.png\nlcd shot.lcd\nfb shot.fb\n' >good.txt
 check "script run" 0 "" -- "$sim" --headless --no-card --script good.txt
 [ "$(stat -c %s shot.lcd)" = 77440 ] || { echo "FAIL lcd size"; fail=1; }
 [ "$(stat -c %s shot.fb)" = 38720 ] || { echo "FAIL fb size"; fail=1; }
-[ "$(convert-im6.q16 shot.png -format '%w x %h' info:)" = "220 x 176" ] || { echo "FAIL png"; fail=1; }
+[ "$("$convert" shot.png -format '%w x %h' info:)" = "220 x 176" ] || { echo "FAIL png"; fail=1; }
 
 check "unknown option" 2 "unknown option '--colour'" -- "$sim" --colour red
 check "missing value" 2 "option --script needs a value" -- "$sim" --script
