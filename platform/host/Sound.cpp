@@ -26,11 +26,15 @@ constexpr uint8_t kSilence = 128;
 constexpr size_t kBufferSize = 512;
 constexpr size_t kBuffers = 4;
 
+// Where a buffer holds no start of the file.
+constexpr size_t kNoRestart = kBufferSize;
+
 struct Buffer {
   uint8_t data[kBufferSize];
   size_t length = 0;
   bool full = false;
-  bool restart = false;  // holds the file's first byte after a wrap: the count starts again
+  // The place of the file's first byte after a wrap: the played count starts again there.
+  size_t restartAt = kNoRestart;
 };
 
 struct Stream {
@@ -39,8 +43,7 @@ struct Stream {
   size_t play = 0;  // the buffer the interrupt plays
   size_t at = 0;    // its next sample
   size_t fill = 0;  // the next buffer to refill (buffers are played and refilled in turn)
-  bool wrapped = false;  // the file's end was reached: the next buffer starts it again
-  bool dead = false;     // the file gives no more data (empty, or the card failed)
+  bool dead = false;  // the file gives no more data (empty, or the card failed)
   bool playing = false;
 } g_stream;
 
@@ -66,7 +69,7 @@ uint8_t playSample() {
     if (!g_stream.dead) ++g_stats.gapSamples;
     return kSilence;
   }
-  if (g_stream.at == 0 && b.restart) streamcounter = 0;
+  if (g_stream.at == b.restartAt) streamcounter = 0;
   const uint8_t raw = b.data[g_stream.at++];
   streamcounter = streamcounter + 1;
   if (g_stream.at == b.length) {
@@ -78,27 +81,28 @@ uint8_t playSample() {
   return static_cast<uint8_t>(kSilence + (static_cast<int>(raw) - kSilence) * g_volume / 255);
 }
 
-// The main loop's side: reads the next sector of the file into the next free buffer. False
-// when there is none free or the file gives nothing.
+// The main loop's side: reads the next sector of the file into the next free buffer; at the
+// file's end the same buffer goes on with the file's start, so that the loop has no gap. False
+// when no buffer is free or the file gives nothing.
 bool refillOne() {
   Buffer& b = g_stream.buffers[g_stream.fill];
   if (!g_stream.file || g_stream.dead || b.full) return false;
   // The interrupt goes on playing the other buffers while the card is read.
   HostDevice::serviceSound();
+  b.restartAt = kNoRestart;
   ssize_t got = g_stream.file->read(b.data, kBufferSize);
-  if (got == 0) {
-    // The end of the file: it plays again from its first byte.
-    g_stream.wrapped = true;
-    got = g_stream.file->lseek(0, 0) == 0 ? g_stream.file->read(b.data, kBufferSize) : -1;
+  size_t have = got > 0 ? static_cast<size_t>(got) : 0;
+  if (got >= 0 && have < kBufferSize && g_stream.file->lseek(0, 0) == 0) {
+    b.restartAt = have;
+    got = g_stream.file->read(b.data + have, kBufferSize - have);
+    if (got > 0) have += static_cast<size_t>(got);
   }
   HostDevice::serviceSound();
-  if (got <= 0) {
+  if (!have) {
     g_stream.dead = true;
     return false;
   }
-  b.length = static_cast<size_t>(got);
-  b.restart = g_stream.wrapped;
-  g_stream.wrapped = false;
+  b.length = have;
   b.full = true;
   g_stream.fill = (g_stream.fill + 1) % kBuffers;
 

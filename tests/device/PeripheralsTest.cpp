@@ -1,6 +1,7 @@
 // The clock, the battery ADC and the music stream.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,26 @@ TEST_F(SoundTest, TheStreamPlaysAsFramesRefillItLoopsAndPauses) {
   const uint32_t stopped = streamcounter;
   framesUntil(VirtualTime::nowUs() + 100000);
   EXPECT_EQ(streamcounter, stopped);
+}
+
+// A file shorter than a buffer loops without a gap as well; its count never passes its length.
+TEST_F(SoundTest, AShortFileLoopsWithoutAGap) {
+  {
+    std::ofstream f(dir.file("card/blip.raw"), std::ios::binary);
+    for (int i = 0; i < 300; ++i) f.put(static_cast<char>(i < 150 ? 40 : 220));
+  }
+  SimHarness sim(config);
+  mount();
+  ASSERT_EQ(Sound::playMusicStream("/blip.raw", 0), 1);
+  uint32_t most = 0;
+  const uint64_t start = VirtualTime::nowUs();
+  while (VirtualTime::nowUs() < start + 1000000) {
+    Core::update();
+    most = std::max(most, uint32_t(streamcounter));
+  }
+  EXPECT_EQ(HostDevice::streamStats().gapSamples, 0u);
+  EXPECT_LE(most, 300u);
+  EXPECT_GT(most, 200u);
 }
 
 // Without frame updates nothing refills the buffers: the sound runs dry after what they
