@@ -22,7 +22,9 @@ namespace {
 constexpr uint32_t kRate = 11025;
 constexpr uint8_t kSilence = 128;
 
-// One sector of the file per buffer, so that a refill is one sector read.
+// One sector of the file per buffer, so that a refill is one sector read (two where the file
+// ends and starts again). Four of them, 2 KB of the device's RAM, hold 186 ms of sound: a
+// frame may take that long before the sound runs dry.
 constexpr size_t kBufferSize = 512;
 constexpr size_t kBuffers = 4;
 

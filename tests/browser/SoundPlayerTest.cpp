@@ -127,6 +127,8 @@ struct Alone {
   void (*after)() = nullptr;
   // Run before the player is made.
   void (*before)() = nullptr;
+  // Run after each frame's draw(), with the frame's number from 1.
+  void (*everyFrame)(int frame) = nullptr;
 } alone;
 
 int playerAlone() {
@@ -138,10 +140,12 @@ int playerAlone() {
   probe::setUpDisplay();
   if (alone.before) alone.before();
   SoundPlayer* player = new SoundPlayer(alone.path);
-  for (;;) {
-    if (!Core::update(false, 0, 0, 220, 176)) continue;
+  for (int frame = 1;; frame++) {
+    while (!Core::update(false, 0, 0, 220, 176)) {
+    }
     if (!player->update()) break;
     player->draw();
+    if (alone.everyFrame) alone.everyFrame(frame);
   }
   delete player;
   alone.left = true;
@@ -281,6 +285,24 @@ TEST(SoundPlayer, ShortFilesAndLongNames) {
     ASSERT_GE(st.size(), 2u);
     EXPECT_TRUE(std::equal(c.bytes.begin(), c.bytes.begin() + 4, p.samples.begin() + long(st[1].start)));
   }
+}
+
+// The screen is drawn only when something on it changed: a mark put over it stays while the
+// player is paused, until a key changes the screen.
+TEST(SoundPlayer, DrawsOnlyWhenItsScreenChanged) {
+  std::string image = CardImage(testDir()).file("/tone.raw", tone(40000)).build();
+  alone = Alone{};
+  alone.path = "/tone.raw";
+  alone.everyFrame = [](int frame) {
+    if (frame == 5) {
+      Display::setColor(Palette::Brown);
+      Display::fillRect(100, 90, 4, 4);
+    }
+  };
+  support::Run r = support::runEntry(&playerAlone, image, "press A\nwait 80\nfb @paused\npress UP\nwait 1\nfb @up\n");
+  EXPECT_TRUE(probe::filled(r.shots["paused"], 100, 90, 4, 4, Palette::Brown));
+  EXPECT_TRUE(probe::textAt(r.shots["paused"], "  Paused", 30, 20, Palette::Yellow));
+  EXPECT_TRUE(probe::filled(r.shots["up"], 100, 90, 4, 4, Palette::DarkGrey));
 }
 
 struct VolumeCase {
