@@ -417,19 +417,28 @@ TEST(SoundPlayer, ASlowCardLeavesGapsInTheSoundNotInTheFrames) {
   const Bytes file = tone(110250);
   std::string image = CardImage(testDir()).file("/tone.raw", file).build();
   constexpr uint64_t slowReadUs = 60000;  // 200 times the modelled card
-  FatHooks::setCostSink([](uint64_t us) { VirtualTime::advanceUs(us == BlockDevice::kReadUs ? slowReadUs : us); });
   static std::vector<uint64_t> pushes;
   pushes.clear();
-  HostDevice::setLcdHook([](void*) { pushes.push_back(VirtualTime::nowUs()); }, nullptr);
-  Played p = runAlone(image, "/tone.raw", 255, "wait 60\nfb @late\n");
+  alone = Alone{};
+  alone.path = "/tone.raw";
+  // Once the device is up and the card mounted: from here on every sector read is slow.
+  alone.before = [] {
+    FatHooks::setCostSink([](uint64_t us) { VirtualTime::advanceUs(us == BlockDevice::kReadUs ? slowReadUs : us); });
+    HostDevice::setLcdHook([](void*) { pushes.push_back(VirtualTime::nowUs()); }, nullptr);
+  };
+  DeviceConfig config;
+  config.audioOutPath = support::tempPath("out.wav");
+  Played p;
+  p.run = support::runEntry(&playerAlone, image, "wait 60\nfb @late\n", config);
+  p.samples = recording(config.audioOutPath);
   HostDevice::setLcdHook(nullptr, nullptr);
-  FatHooks::setCostSink(nullptr);
+  FatHooks::setCostSink([](uint64_t us) { VirtualTime::advanceUs(us); });
 
-  // After the first frame (the card mounted, the file opened), from one push to the next: the
-  // push and two refills, one of which may cross into the next cluster and read a FAT sector.
+  // From one push to the next: the push and two refills, one of which may cross into the next
+  // cluster and read a FAT sector.
   ASSERT_GE(pushes.size(), 60u);
   uint64_t longest = 0;
-  for (size_t i = 2; i < pushes.size(); i++) longest = std::max(longest, pushes[i] - pushes[i - 1]);
+  for (size_t i = 1; i < pushes.size(); i++) longest = std::max(longest, pushes[i] - pushes[i - 1]);
   EXPECT_LE(longest, HostDevice::kPushUs + 3 * slowReadUs + 1000);
   EXPECT_GT(HostDevice::streamStats().gapSamples, 0u);
   const std::vector<Stretch> s = stretches(p.samples);
