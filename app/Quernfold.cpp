@@ -4,6 +4,7 @@
 
 #include "app/Version.h"
 #include "browser/SDBrowse.h"
+#include "eeprom/EEPROMManager.h"
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
@@ -104,6 +105,14 @@ void Quernfold::frame() {
         state = MAIN_MENU;
       }
       return;
+    case EEPROM + 1:
+      if (eepromManager->update()) {
+        eepromManager->draw();
+      } else {
+        delete eepromManager;
+        state = MAIN_MENU;
+      }
+      return;
     case HELP + 1:
       if (help->update()) {
         help->draw();
@@ -120,8 +129,7 @@ void Quernfold::frame() {
         state = MAIN_MENU;
       }
       return;
-    // The EEPROM manager (state 2) and the settings menu (state 3) are forwarded here in the
-    // same way once they exist.
+    // The settings menu (state 3) is forwarded here in the same way once it exists.
     default:
       state = MAIN_MENU;
       return;
@@ -151,8 +159,8 @@ bool Quernfold::enter() {
       sdBrowse->init();
       break;
     case EEPROM:
-      // The EEPROM manager opens here: eepromManager = new EEPROMManager() (all fields zero).
-      return false;
+      eepromManager = new EEPROMManager();
+      break;
     case SETTINGS:
       // The settings menu opens here: settings = new Settings() (all fields zero).
       return false;
