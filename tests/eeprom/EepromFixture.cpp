@@ -4,6 +4,7 @@
 
 #include "platform/SDFileSystem.h"
 #include "platform/host/HostCard.h"
+#include "platform/host/HostDevice.h"
 #include "ui/DialogFrame.h"
 
 namespace eepromtest {
@@ -102,6 +103,28 @@ void ScreenRun::go(const std::string& script, const std::function<void()>& code)
 std::string ScreenRun::fb(const std::string& name) const { return "fb " + support::tempPath(name + ".fb") + "\n"; }
 Shot ScreenRun::shot(const std::string& name) const { return probe::readFb(support::tempPath(name + ".fb")); }
 Shot ScreenRun::now() const { return probe::take(*harness_); }
+
+ProgressLog::ProgressLog(std::string title) : title_(std::move(title)) { HostDevice::setLcdHook(&ProgressLog::pushed, this); }
+
+ProgressLog::~ProgressLog() { HostDevice::setLcdHook(nullptr, nullptr); }
+
+int ProgressLog::widthFor(uint32_t percent) {
+  const uint32_t p = percent > 100 ? 100 : percent;
+  return 190 * p > 399 ? static_cast<int>(190 * p / 100) : 0;
+}
+
+void ProgressLog::pushed(void* self) {
+  auto* log = static_cast<ProgressLog*>(self);
+  const uint8_t* fb = HostDevice::screenBuffer();
+  auto at = [&](int x, int y) { return fb[y * 220 + x]; };
+  // The progress bar's frame is the only one drawn in colour 10, its track in colour 2.
+  if (at(15, 60) != 10 || (at(204, 102) != 2 && at(204, 102) != 15)) return;
+  int width = 0;
+  while (width < 190 && at(15 + width, 102) == 15) ++width;
+  log->widths.push_back(width);
+  if (HostDevice::checkText(DialogFrame::centredX(110, log->title_.size(), 6), 45, log->title_, 10, font5x7).empty())
+    ++log->titled;
+}
 
 ::testing::AssertionResult dialog(const Shot& s, const std::string& title, const std::string& text, uint8_t colour) {
   auto t = probe::textAt(s, title, DialogFrame::centredX(110, title.size(), 6), 45, colour);

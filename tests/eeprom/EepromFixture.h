@@ -86,6 +86,24 @@ class ScreenRun {
   std::unique_ptr<SimHarness> harness_;
 };
 
+// Watches the screen pushed to the LCD while it lives: for each progress bar the program
+// shows, the width of its filled part, and whether it carried the expected title.
+class ProgressLog {
+ public:
+  explicit ProgressLog(std::string title);
+  ~ProgressLog();
+  ProgressLog(const ProgressLog&) = delete;
+  ProgressLog& operator=(const ProgressLog&) = delete;
+  std::vector<int> widths;
+  int titled = 0;
+  // The filled width that a progress bar at `percent` shows.
+  static int widthFor(uint32_t percent);
+
+ private:
+  static void pushed(void* self);
+  std::string title_;
+};
+
 // The error, info or question dialog with this title and one-line text.
 ::testing::AssertionResult dialog(const Shot& s, const std::string& title, const std::string& text,
                                   uint8_t colour);
