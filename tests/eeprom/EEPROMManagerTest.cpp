@@ -5,7 +5,6 @@
 #include "EepromFixture.h"
 #include "eeprom/EEPROMManager.h"
 #include "platform/ff.h"
-#include "platform/host/VirtualTime.h"
 #include "platform/host/fat/CardSlot.h"
 #include "ui/Icons.h"
 
@@ -128,7 +127,6 @@ TEST(EEPROMBackup, IsAnExactCopyOfTheFirst4032Bytes) {
   ScreenRun device(image, e);
   EEPROMManager manager{};
   ProgressLog progress(kRomFolder + "/EEPROM_01.rom");
-  const uint64_t start = VirtualTime::nowUs();
   device.run(manager, "wait 1\npress DOWN\nwait 1\npress A\nwait 2\n" + device.fb("done"));
   EXPECT_TRUE(dialog(device.shot("done"), "Backing up", "Backup Complete.", 14));
   EXPECT_EQ(cardFile(image, kRomFolder + "/EEPROM_01.rom"), rom(e));
@@ -139,7 +137,6 @@ TEST(EEPROMBackup, IsAnExactCopyOfTheFirst4032Bytes) {
   for (uint32_t i = 0; i < 63; ++i)
     EXPECT_EQ(progress.widths[i], ProgressLog::widthFor(i == 0 ? 0 : 100 * i / 64 - 1)) << i;
   EXPECT_TRUE(CardImage::consistent(image));
-  std::cout << "[ cost     ] backup with its dialogs: " << (VirtualTime::nowUs() - start) / 1000 << " ms of device time\n";
 }
 
 // A card on which only `freeBytes` are left (rounded to its 512-byte clusters).
@@ -285,7 +282,6 @@ TEST(EEPROMRestore, TheFileComesInAndTheLast64BytesStay) {
     ScreenRun device(card({{kRomFolder + "/EEPROM_00.rom", file}}), before);
     EEPROMManager manager{};
     ProgressLog progress("Restoring EEPROM ");
-    const uint64_t start = VirtualTime::nowUs();
     device.run(manager, kOpenRestore + "press A\nwait 2\n" + device.fb("done"));
     EXPECT_TRUE(dialog(device.shot("done"), "Restoring", "Restore Complete.", 14)) << c.what;
     Bytes expected = before;
@@ -294,9 +290,6 @@ TEST(EEPROMRestore, TheFileComesInAndTheLast64BytesStay) {
     ASSERT_EQ(progress.widths.size(), 63u) << c.what;
     EXPECT_EQ(progress.titled, 63) << c.what;
     for (uint32_t i = 0; i < 63; ++i) EXPECT_EQ(progress.widths[i], ProgressLog::widthFor(100 * i / 64)) << i;
-    if (c.fileSize == 4032)
-      std::cout << "[ cost     ] restore with its dialogs: " << (VirtualTime::nowUs() - start) / 1000
-                << " ms of device time\n";
   }
 }
 

@@ -97,7 +97,8 @@ ScreenRun::~ScreenRun() { HostCard::remove(); }
 void ScreenRun::go(const std::string& script, const std::function<void()>& code) {
   std::string error;
   EXPECT_TRUE(harness_->script(script, &error)) << error;
-  harness_->run(code);
+  const SimHarness::Result r = harness_->run(code);
+  EXPECT_TRUE(r.outcome == SimHarness::ScriptEnd || r.outcome == SimHarness::Returned) << r.message;
 }
 
 std::string ScreenRun::fb(const std::string& name) const { return "fb " + support::tempPath(name + ".fb") + "\n"; }
