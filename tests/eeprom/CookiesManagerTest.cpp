@@ -174,6 +174,19 @@ TEST(CookieBackup, AFailedBackupLeavesNoFile) {
   EXPECT_TRUE(dialog(device.shot("error"), "Error 0", "Backing up Cookie", 11));
 }
 
+TEST(CookieBackup, ACardTooFullLeavesNoPartialFile) {
+  std::vector<unsigned> blocks;
+  for (unsigned b = 0; b < 100; ++b) blocks.push_back(b);
+  const Bytes e = store({{0, "BIG", blocks}});
+  const std::string image = nearlyFullCard(2048);
+  ScreenRun device(image, e);
+  CookiesManager m;
+  device.run(m, kBackup + device.fb("error"), start);
+  EXPECT_TRUE(dialog(device.shot("error"), "Error 0", "Backing up Cookie", 11));
+  EXPECT_TRUE(cardNames(image, kFolder).empty());
+  EXPECT_TRUE(CardImage::consistent(image));
+}
+
 // ---- restore ----
 
 const std::string kRestore = "wait 1\npress A\nwait 2\npress A\nwait 3\npress A\nwait 3\n";

@@ -139,25 +139,6 @@ TEST(EEPROMBackup, IsAnExactCopyOfTheFirst4032Bytes) {
   EXPECT_TRUE(CardImage::consistent(image));
 }
 
-// A card on which only `freeBytes` are left (rounded to its 512-byte clusters).
-std::string nearlyFullCard(long freeBytes) {
-  const std::string image = support::tempPath("full.img");
-  const std::string mt = "MTOOLS_SKIP_CHECK=1 ";
-  EXPECT_EQ(support::shell("rm -f '" + image + "' && mkfs.fat -C -F 12 -s 1 '" + image + "' 512 >/dev/null"), 0);
-  for (const char* f : {"/Quernfold", "/Quernfold/EEPROM", "/Quernfold/Cookies"})
-    EXPECT_EQ(support::shell(mt + "mmd -i '" + image + "' '::" + f + "'"), 0);
-  const std::string out = support::shellOutput(mt + "mdir -i '" + image + "' ::/");
-  const size_t at = out.find(" bytes free");
-  const size_t from = out.rfind('\n', at) + 1;
-  std::string digits;
-  for (char c : out.substr(from, at - from))
-    if (isdigit(static_cast<unsigned char>(c))) digits += c;
-  const long free = std::stol(digits);
-  support::writeHostFile(support::tempPath("filler"), Bytes(static_cast<size_t>(free - freeBytes), 0x46));
-  EXPECT_EQ(support::shell(mt + "mcopy -i '" + image + "' '" + support::tempPath("filler") + "' ::/filler"), 0);
-  return image;
-}
-
 TEST(EEPROMBackup, ACardTooFullLeavesNoPartialFile) {
   const std::string image = nearlyFullCard(2048);
   ScreenRun device(image, patternEeprom(4));

@@ -1,5 +1,6 @@
 #include "EepromFixture.h"
 
+#include <cctype>
 #include <sstream>
 
 #include "platform/SDFileSystem.h"
@@ -60,6 +61,24 @@ std::string card(const std::vector<CardFile>& files) {
   c.folder("/Quernfold").folder("/Quernfold/EEPROM").folder("/Quernfold/Cookies");
   for (const auto& f : files) c.file(f.path, f.bytes);
   return c.build();
+}
+
+std::string nearlyFullCard(long freeBytes) {
+  const std::string image = support::tempPath("full.img");
+  const std::string& mt = kMtools;
+  EXPECT_EQ(support::shell("rm -f '" + image + "' && mkfs.fat -C -F 12 -s 1 '" + image + "' 512 >/dev/null"), 0);
+  for (const char* f : {"/Quernfold", "/Quernfold/EEPROM", "/Quernfold/Cookies"})
+    EXPECT_EQ(support::shell(mt + "mmd -i '" + image + "' '::" + f + "'"), 0);
+  const std::string out = support::shellOutput(mt + "mdir -i '" + image + "' ::/");
+  const size_t at = out.find(" bytes free");
+  const size_t from = out.rfind('\n', at) + 1;
+  std::string digits;
+  for (char c : out.substr(from, at - from))
+    if (isdigit(static_cast<unsigned char>(c))) digits += c;
+  const long free = std::stol(digits);
+  support::writeHostFile(support::tempPath("filler"), Bytes(static_cast<size_t>(free - freeBytes), 0x46));
+  EXPECT_EQ(support::shell(mt + "mcopy -i '" + image + "' '" + support::tempPath("filler") + "' ::/filler"), 0);
+  return image;
 }
 
 void putKey(Bytes& e, unsigned slot, const std::string& key8) {

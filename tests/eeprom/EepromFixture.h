@@ -41,6 +41,9 @@ struct CardFile {
   Bytes bytes;
 };
 std::string card(const std::vector<CardFile>& files);
+// A small card with the working folders on which only `freeBytes` are left (in 512-byte
+// clusters).
+std::string nearlyFullCard(long freeBytes);
 
 // Cookie-store images built byte by byte: a key entry, a block's owner, a block's bytes.
 void putKey(Bytes& e, unsigned slot, const std::string& key8);
