@@ -124,6 +124,12 @@ TEST(CookiesManager, SevenCookiesMakeTwoPages) {
   device.run(m, "press UP\nwait 1\n" + device.fb("back"));
   EXPECT_EQ(m.first, 0u);
   EXPECT_EQ(m.cursor, 5u);
+  // UP and DOWN move every frame while held.
+  device.run(m, "hold UP 3\nwait 1\n");
+  EXPECT_EQ(m.cursor, 2u);
+  device.run(m, "hold DOWN 2\nwait 1\n");
+  EXPECT_EQ(m.cursor, 4u);
+  device.run(m, "press DOWN\nwait 1\n");
   EXPECT_EQ(highlighted(device.shot("back")), 5);
   EXPECT_TRUE(probe::filled(device.shot("back"), 217, 53, 2, 59, 3));
 }
