@@ -22,10 +22,8 @@ int Cookie::beginWithData(const char* keyText, int size, char* bytes) {
   data = bytes;
   initialized = 0;
   dataSize = size;
-  char padded[KEY_LENGTH];
-  padKey(keyText, padded);
   cleanKeytable();
-  for (unsigned i = 0; i < KEY_LENGTH; ++i) key[i] = padded[i];
+  padKey(keyText, key);
   initialize();
   return 0;
 }

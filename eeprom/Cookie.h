@@ -9,7 +9,9 @@
 // ascending block number. Blocks are given first-fit from block 0.
 //
 // A game derives its cookie from this record and calls begin("KEY", sizeof(*this),
-// (char*)this): the data bytes start RECORD_SIZE bytes into the object.
+// (char*)this): the data bytes start RECORD_SIZE bytes into the object. Every EEPROM access
+// is one byte through the kit; nothing else of the kit is touched (sound output is left
+// alone after a save).
 #pragma once
 #include <cstdint>
 
