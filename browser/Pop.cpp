@@ -126,7 +126,7 @@ bool drawScreenShoot(unsigned n) {
     std::memset(row, 0, sizeof row);
     // A short read is the end of the file: nothing more comes.
     if (more) more = popFile->read(row, sizeof row) == ssize_t(sizeof row);
-    for (unsigned p = 0; p < screenWidth; p++) write_data_16(uint16_t(row[2 * p] | row[2 * p + 1] << 8));
+    for (unsigned p = 0; p < screenWidth; p++) write_data_16(LittleEndian::read16(row + 2 * p));
   }
   return true;
 }

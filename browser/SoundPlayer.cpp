@@ -5,6 +5,7 @@
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/Palette.h"
 
 using namespace Pokitto;
@@ -106,7 +107,7 @@ void SoundPlayer::draw() {
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
 
   Display::setColor(Palette::DarkBackground);
-  Display::fillRect(0, 10, width, height - 10);
+  Display::fillRect(0, Layout::screenTop, width, Layout::screenHeight);
   Display::drawBitmap(3, 17, Icons::Files::Wav);
 
   Display::setFont(font5x7);

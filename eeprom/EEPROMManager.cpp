@@ -9,6 +9,7 @@
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
 
@@ -110,7 +111,7 @@ void EEPROMManager::draw() {
     return;
   }
   Display::setColor(Palette::ListBackground);
-  Display::fillRect(0, 10, Display::width, Display::height - 10);
+  Display::fillRect(0, Layout::screenTop, Display::width, Layout::screenHeight);
   for (uint32_t i = 0; i < ITEM_COUNT; ++i) {
     const bool highlighted = i == selected;
     const int16_t top = static_cast<int16_t>(ROW_TOP + ROW_PITCH * i);
