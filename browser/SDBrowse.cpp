@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "browser/Bmp.h"
+#include "browser/FileActions.h"
+#include "browser/LoaderInstall.h"
 #include "browser/Pop.h"
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
@@ -195,9 +197,9 @@ bool SDBrowse::handleKeys() {
       entryCount = fileCount(path);
       return true;
     }
-    open(fullPath);
+    const bool stay = open(fullPath);
     redraw = 1;
-    return true;
+    return stay;
   }
   if (Buttons::pressed(BTN_B)) {
     if (path.empty()) return false;
@@ -207,21 +209,25 @@ bool SDBrowse::handleKeys() {
     entryCount = fileCount(path);
     return true;
   }
+  if (Buttons::pressed(BTN_C)) FileActions::onC(*this);
   return true;
 }
 
-void SDBrowse::open(const std::string& fullPath) {
+bool SDBrowse::open(const std::string& fullPath) {
   // The order of these tests decides files whose path holds several type texts.
   if (isPop(fullPath)) {
     showPop(fullPath);
-  } else if (isDer(fullPath) || isSound(fullPath)) {
-    // Loader installation and the sound player are not part of the browser yet.
+  } else if (isDer(fullPath)) {
+    return LoaderInstall::install(fullPath);
+  } else if (isSound(fullPath)) {
+    // The sound player is not part of the browser yet.
     Popup::fileInfo(fullPath);
   } else if (isBmp(fullPath)) {
     showBmp(fullPath);
   } else {
     Popup::fileInfo(fullPath);
   }
+  return true;
 }
 
 void SDBrowse::showPop(const std::string& fullPath) {

@@ -1,0 +1,67 @@
+#include "browser/LoaderInstall.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Flash.h"
+#include "platform/SDFileSystem.h"
+#include "ui/FileInfo.h"
+#include "ui/Popup.h"
+
+std::string LoaderInstall::refusal(uint32_t start, uint32_t size) {
+  if (size < trailerSize) return "Loader file too short";
+  if (start < areaStart || start >= areaEnd || start % FLASH_PAGE_SIZE != 0) {
+    char text[80];
+    std::snprintf(text, sizeof text, "Loader start 0x%05X is outside the loader area 0x%05X-0x%05X",
+                  unsigned(start), unsigned(areaStart), unsigned(areaEnd - 1));
+    return text;
+  }
+  return "";
+}
+
+bool LoaderInstall::install(const std::string& path) {
+  if (!Popup::LoaderInfo(path)) return true;
+  FileHandle* file = sdFs ? sdFs->open(path.c_str(), O_RDONLY_) : nullptr;
+  if (!file) return false;
+
+  const off_t length = file->flen();
+  const uint32_t size = length < 0 ? 0 : uint32_t(length);
+  uint8_t page[FLASH_PAGE_SIZE];
+  uint32_t start = 0;
+  if (size >= trailerSize && file->lseek(off_t(size - 4), 0) >= 0 && file->read(page, 4) == 4)
+    start = uint32_t(page[0]) | uint32_t(page[1]) << 8 | uint32_t(page[2]) << 16 | uint32_t(page[3]) << 24;
+  // Nothing is erased before the image is known to belong in the loader's area: a damaged
+  // trailer must never make the program overwrite itself.
+  const std::string refused = refusal(start, size);
+  if (!refused.empty() || file->lseek(0, 0) != 0) {
+    file->close();
+    Popup::Error("Error", refused.empty() ? "Reading Loader file" : refused, 0);
+    return true;
+  }
+
+  const uint32_t room = FLASH_SIZE - start;
+  const uint32_t total = size < room ? size : room;
+  for (uint32_t off = 0;; off += FLASH_PAGE_SIZE) {
+    if (off == 0) Popup::Loading("Erasing old loader...");
+    else Popup::progressBar("Flashing Loader", off * 100 / total);
+    if (off >= total) {
+      file->close();
+      Popup::InfoBox("Loader", "Loader installed successfully");
+      return true;
+    }
+    // What the file does not fill of the last page is written as erased flash.
+    std::memset(page, 0xFF, sizeof page);
+    const ssize_t got = file->read(page, sizeof page);
+    const uint32_t wanted = total - off < FLASH_PAGE_SIZE ? total - off : FLASH_PAGE_SIZE;
+    if (got < 0 || uint32_t(got) < wanted) {
+      file->close();
+      Popup::Error("Error", "Reading Loader file", 0);
+      return true;
+    }
+    if (CopyPageToFlash(start + off, page) != 0) {
+      file->close();
+      Popup::Error("Error", "Flash write error", 0);
+      return true;
+    }
+  }
+}

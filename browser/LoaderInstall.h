@@ -1,0 +1,23 @@
+// Installing a loader image from the card into the loader's area at the top of flash, page by
+// page through the kit, with the erase notice, a progress bar and the result.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class LoaderInstall {
+ public:
+  // The loader's area: the last 32 KB sector of flash.
+  static constexpr uint32_t areaStart = 0x38000;
+  static constexpr uint32_t areaEnd = 0x40000;
+  // The image ends with its version and its flash start address.
+  static constexpr uint32_t trailerSize = 8;
+
+  // Shows the loader's information and, on the user's consent, writes it into flash. False
+  // when the file cannot be opened after the consent: the browser is then left.
+  static bool install(const std::string& path);
+
+  // Why an image of `size` bytes for `start` may not be written, or "" when it may: it must
+  // start on a page of the loader's area and hold at least its trailer. An image that would
+  // run past the end of flash is cut there.
+  static std::string refusal(uint32_t start, uint32_t size);
+};
