@@ -8,12 +8,28 @@
 #include "ui/FileInfo.h"
 #include "ui/Popup.h"
 
+bool LoaderInstall::eraseArea() {
+  uint8_t erased[FLASH_PAGE_SIZE];
+  std::memset(erased, 0xFF, sizeof erased);
+  return CopyPageToFlash(areaStart, erased) == 0;
+}
+
 std::string LoaderInstall::refusal(uint32_t start, uint32_t size) {
   if (size < trailerSize) return "Loader file too short";
   if (start < areaStart || start >= areaEnd || start % FLASH_PAGE_SIZE != 0) {
     char text[80];
     std::snprintf(text, sizeof text, "Loader start 0x%05X is outside the loader area 0x%05X-0x%05X",
                   unsigned(start), unsigned(areaStart), unsigned(areaEnd - 1));
+    return text;
+  }
+  // Programming the page at 0x39000 erases the whole area first: an image that starts below it
+  // and runs on past it would lose its first pages.
+  const uint32_t room = areaEnd - start;
+  const uint32_t total = size < room ? size : room;
+  if (start < areaErasingPage && total > areaErasingPage - start) {
+    char text[80];
+    std::snprintf(text, sizeof text, "Loader from 0x%05X runs over 0x%05X, where flashing erases the area",
+                  unsigned(start), unsigned(areaErasingPage));
     return text;
   }
   return "";
@@ -44,6 +60,13 @@ bool LoaderInstall::install(const std::string& path) {
   for (uint32_t off = 0;; off += FLASH_PAGE_SIZE) {
     if (off == 0) Popup::Loading("Erasing old loader...");
     else Popup::progressBar("Flashing Loader", off * 100 / total);
+    // An image starting elsewhere in the area would be programmed over the old loader without
+    // an erase: the page at the area's start, written erased, erases the area first.
+    if (off == 0 && start != areaStart && start != areaErasingPage && !eraseArea()) {
+      file->close();
+      Popup::Error("Error", "Flash write error", 0);
+      return true;
+    }
     if (off >= total) {
       file->close();
       Popup::InfoBox("Loader", "Loader installed successfully");

@@ -2,9 +2,7 @@
 // screen buffer and the card out, the card judged by mtools and fsck.fat.
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "BrowserFixture.h"
+#include "BrowserRun.h"
 #include "browser/FileActions.h"
 #include "browser/SDBrowse.h"
 #include "platform/Pokitto.h"
@@ -20,54 +18,19 @@ namespace {
 
 constexpr int rowY(int row) { return 27 + 30 * row; }
 
-class FileMenu : public ::testing::Test {
+class FileMenu : public BrowserRun {
  protected:
-  void start(const std::string& cardImage) {
-    image = cardImage;
-    harness = std::make_unique<SimHarness>();
-    startDevice(image);
-    browser = new SDBrowse();
-  }
-  // The browser as the application runs it, until the script ends (false) or it is left.
-  bool run(const std::string& script) {
-    std::string error;
-    EXPECT_TRUE(harness->script(script, &error)) << error;
-    bool left = false;
-    const bool first = !started;
-    started = true;
-    harness->run([&] {
-      if (first) browser->init();
-      for (;;) {
-        if (!Core::update(false, 0, 0, 220, 176)) continue;
-        if (!browser->update()) {
-          left = true;
-          return;
-        }
-        browser->draw();
-      }
-    });
-    return left;
-  }
-  std::string fb(const std::string& name) { return "fb " + testDir() + "/" + name + ".fb\n"; }
-  Shot fbOf(const std::string& name) { return readFb(testDir() + "/" + name + ".fb"); }
   // C, then the menu item by its index.
   static std::string menu(int item) {
     std::string s = "wait 1\npress C\n";
     for (int i = 0; i < item; i++) s += "press DOWN\n";
     return s + "press A\n";
   }
-  // Every path on the card, as mtools lists it.
-  std::string listing() { return shellOutput("mdir -/ -b -i '" + image + "' ::/"); }
   bool onCard(const std::string& path) {
     int status = 0;
     shellOutput("mdir -b -i '" + image + "' '::" + path + "' 2>/dev/null", &status);
     return status == 0;
   }
-
-  std::string image;
-  std::unique_ptr<SimHarness> harness;
-  SDBrowse* browser = nullptr;
-  bool started = false;
 };
 
 // The second line of a dialog's message starts at x = 0, on the frame's left edge: it is
@@ -232,7 +195,6 @@ TEST_F(FileMenu, DeletingTheLastEntryOfAPageMovesTheCursorToTheNewLast) {
   EXPECT_TRUE(probe::textAt(fbOf("up"), "f3.txt", 35, rowY(3), 3));
   // The only entry of a folder: the cursor stays at the top of the empty listing.
   start(CardImage(testDir() + "/one").file("/only.txt", Bytes(1, 'o')).build());
-  started = false;
   run(menu(4) + "press A\nwait 1\n");
   EXPECT_EQ(browser->entryCount, 0u);
   EXPECT_EQ(browser->first + browser->cursor, 0u);
