@@ -8,10 +8,9 @@
 #include "ui/FileInfo.h"
 #include "ui/Popup.h"
 
-bool LoaderInstall::eraseArea() {
-  uint8_t erased[FLASH_PAGE_SIZE];
-  std::memset(erased, 0xFF, sizeof erased);
-  return CopyPageToFlash(areaStart, erased) == 0;
+bool LoaderInstall::eraseArea(uint8_t* page) {
+  std::memset(page, 0xFF, FLASH_PAGE_SIZE);
+  return CopyPageToFlash(areaStart, page) == 0;
 }
 
 std::string LoaderInstall::refusal(uint32_t start, uint32_t size) {
@@ -55,6 +54,12 @@ bool LoaderInstall::install(const std::string& path) {
     return true;
   }
 
+  // Every way out of the copy closes the file; a failure is shown after it.
+  auto fail = [file](const char* text) {
+    file->close();
+    Popup::Error("Error", text, 0);
+    return true;
+  };
   const uint32_t room = FLASH_SIZE - start;
   const uint32_t total = size < room ? size : room;
   for (uint32_t off = 0;; off += FLASH_PAGE_SIZE) {
@@ -62,11 +67,8 @@ bool LoaderInstall::install(const std::string& path) {
     else Popup::progressBar("Flashing Loader", off * 100 / total);
     // An image starting elsewhere in the area would be programmed over the old loader without
     // an erase: the page at the area's start, written erased, erases the area first.
-    if (off == 0 && start != areaStart && start != areaErasingPage && !eraseArea()) {
-      file->close();
-      Popup::Error("Error", "Flash write error", 0);
-      return true;
-    }
+    if (off == 0 && start != areaStart && start != areaErasingPage && !eraseArea(page))
+      return fail("Flash write error");
     if (off >= total) {
       file->close();
       Popup::InfoBox("Loader", "Loader installed successfully");
@@ -76,15 +78,7 @@ bool LoaderInstall::install(const std::string& path) {
     std::memset(page, 0xFF, sizeof page);
     const ssize_t got = file->read(page, sizeof page);
     const uint32_t wanted = total - off < FLASH_PAGE_SIZE ? total - off : FLASH_PAGE_SIZE;
-    if (got < 0 || uint32_t(got) < wanted) {
-      file->close();
-      Popup::Error("Error", "Reading Loader file", 0);
-      return true;
-    }
-    if (CopyPageToFlash(start + off, page) != 0) {
-      file->close();
-      Popup::Error("Error", "Flash write error", 0);
-      return true;
-    }
+    if (got < 0 || uint32_t(got) < wanted) return fail("Reading Loader file");
+    if (CopyPageToFlash(start + off, page) != 0) return fail("Flash write error");
   }
 }

@@ -25,6 +25,6 @@ class LoaderInstall {
   static std::string refusal(uint32_t start, uint32_t size);
 
  private:
-  // Makes the kit erase the whole area; false when the page write fails.
-  static bool eraseArea();
+  // Makes the kit erase the whole area, with the page buffer given; false when the write fails.
+  static bool eraseArea(uint8_t* page);
 };
