@@ -13,7 +13,7 @@
 namespace {
 
 constexpr uint32_t menuCount = 8;
-const std::string menuTexts[menuCount] = {"Info",   "Open as", "Copy",     "Move",
+const char* const menuTexts[menuCount] = {"Info",   "Open as", "Copy",     "Move",
                                           "Delete", "Rename",  "New file", "New folder"};
 const unsigned char* const menuIcons[menuCount] = {
     Icons::Actions::Info,       Icons::Actions::Open,   Icons::Actions::Copy,    Icons::Actions::Move,
@@ -86,7 +86,13 @@ void FileActions::fileMenu(SDBrowse& browser) {
   std::string name;
   const bool selected = browser.selectedName(&name);
   const std::string fullPath = browser.path + "/" + name;
-  const uint32_t choice = Popup::Menu("File menu", menuTexts, menuIcons, menuCount);
+  uint32_t choice;
+  {
+    // The menu's strings live only while it is shown.
+    const std::string texts[menuCount] = {menuTexts[0], menuTexts[1], menuTexts[2], menuTexts[3],
+                                          menuTexts[4], menuTexts[5], menuTexts[6], menuTexts[7]};
+    choice = Popup::Menu("File menu", texts, menuIcons, menuCount);
+  }
   if (choice >= menuCount) return;
   // Without an entry the actions on one have nothing to act on: never on the folder itself.
   if (!selected && (choice == Info || choice == Move || choice == Delete || choice == Rename)) {
