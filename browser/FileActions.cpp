@@ -5,7 +5,7 @@
 #include "browser/SDBrowse.h"
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
-#include "ui/FileInfo.h"
+#include "browser/FileInfo.h"
 #include "ui/Icons.h"
 #include "ui/Keyboard.h"
 #include "ui/Popup.h"
@@ -64,7 +64,7 @@ std::string FileActions::editable(const std::string& name, unsigned maxLength) {
 void FileActions::onC(SDBrowse& browser) {
   if (browser.movePending) completeMove(browser);
   else fileMenu(browser);
-  browser.redraw = 1;
+  browser.redraw = true;
 }
 
 void FileActions::completeMove(SDBrowse& browser) {
@@ -79,7 +79,7 @@ void FileActions::completeMove(SDBrowse& browser) {
     return;
   }
   browser.entryCount = browser.fileCount(browser.path);
-  browser.movePending = 0;
+  browser.movePending = false;
 }
 
 void FileActions::fileMenu(SDBrowse& browser) {
@@ -109,7 +109,7 @@ void FileActions::fileMenu(SDBrowse& browser) {
       break;
     case Move:
       browser.movePath = fullPath;
-      browser.movePending = 1;
+      browser.movePending = true;
       break;
     case Delete:
       remove(browser, fullPath);

@@ -5,7 +5,7 @@
 
 #include "platform/Flash.h"
 #include "platform/SDFileSystem.h"
-#include "ui/FileInfo.h"
+#include "browser/FileInfo.h"
 #include "ui/Popup.h"
 
 bool LoaderInstall::eraseArea(uint8_t* page) {

@@ -44,7 +44,9 @@ void expectError(const Shot& s, const std::string& title, const std::string& lin
   EXPECT_EQ(s.at(10, 88), 11);
   EXPECT_TRUE(probe::textAt(s, title, 110 - 3 * int(title.size()), 45, 11)) << title;
   EXPECT_TRUE(probe::textAt(s, line1, 16, 70, 11, font5x7, 1, 0)) << line1;
-  if (!line2.empty()) EXPECT_TRUE(secondLine(s, line2, 11)) << line2;
+  if (!line2.empty()) {
+    EXPECT_TRUE(secondLine(s, line2, 11)) << line2;
+  }
 }
 // The question with its two lines; a first line that fills the dialog's width puts the second
 // one after an empty line, at the margin.
@@ -52,8 +54,11 @@ void expectQuestion(const Shot& s, const std::string& line1, const std::string& 
   EXPECT_EQ(s.at(10, 88), 0);
   EXPECT_TRUE(probe::textAt(s, "Are you sure?", 110 - 3 * 13, 45, 0));
   EXPECT_TRUE(probe::textAt(s, line1, 16, 70, 0, font5x7, 1, 0)) << line1;
-  if (wrapped) EXPECT_TRUE(probe::textAt(s, line2, 16, 86, 0, font5x7, 1, 0)) << line2;
-  else EXPECT_TRUE(secondLine(s, line2, 0)) << line2;
+  if (wrapped) {
+    EXPECT_TRUE(probe::textAt(s, line2, 16, 86, 0, font5x7, 1, 0)) << line2;
+  } else {
+    EXPECT_TRUE(secondLine(s, line2, 0)) << line2;
+  }
 }
 
 TEST_F(FileMenu, TitleEntriesAndIcons) {
@@ -73,7 +78,7 @@ TEST_F(FileMenu, TitleEntriesAndIcons) {
   }
   // B leaves the menu; the listing comes back and nothing changed.
   EXPECT_TRUE(probe::textAt(fbOf("back"), "a.txt", 35, rowY(0), 3));
-  EXPECT_EQ(browser->movePending, 0);
+  EXPECT_FALSE(browser->movePending);
 }
 
 TEST_F(FileMenu, InfoOpenAsAndCopy) {
@@ -111,7 +116,7 @@ TEST_F(FileMenu, MoveMarksTheEntryAndCompletesInAnotherFolder) {
   EXPECT_TRUE(probe::textAt(moved, "/DIR/SUB/", 15, 12, 3));
   EXPECT_TRUE(probe::textAt(moved, "a.txt", 35, rowY(0), 3));
   EXPECT_EQ(moved.at(207, 12), 1);  // the mark is gone
-  EXPECT_EQ(browser->movePending, 0);
+  EXPECT_FALSE(browser->movePending);
   EXPECT_EQ(browser->entryCount, 1u);
   EXPECT_FALSE(onCard("/a.txt"));
   EXPECT_EQ(shellOutput("mtype -i '" + image + "' ::/DIR/SUB/a.txt"), std::string(3000, 'a'));
@@ -128,7 +133,7 @@ TEST_F(FileMenu, FolderIsNeverMovedIntoItselfOrItsOwnFolders) {
   expectError(fbOf("itself"), "Error  7", "moving file", "/DIR/DIR");
   expectError(fbOf("inside"), "Error  7", "moving file", "/DIR/SUB/DIR");
   EXPECT_TRUE(probe::bitmapAt(fbOf("after"), Icons::Actions::Move, 207, 12));
-  EXPECT_EQ(browser->movePending, 1);
+  EXPECT_TRUE(browser->movePending);
   EXPECT_TRUE(readHostFile(image) == before);  // nothing was written
 }
 
