@@ -35,6 +35,14 @@ bool sameName(const std::string& a, size_t length, const std::string& b) {
 
 std::string lastName(const std::string& fullPath) { return fullPath.substr(fullPath.rfind('/') + 1); }
 
+// The menu's strings live only while it is shown, in a frame of their own that the action
+// chosen does not keep.
+[[gnu::noinline]] uint32_t showMenu() {
+  const std::string texts[menuCount] = {menuTexts[0], menuTexts[1], menuTexts[2], menuTexts[3],
+                                        menuTexts[4], menuTexts[5], menuTexts[6], menuTexts[7]};
+  return Popup::Menu("File menu", texts, menuIcons, menuCount);
+}
+
 }  // namespace
 
 bool FileActions::validName(const char* name) {
@@ -86,13 +94,7 @@ void FileActions::fileMenu(SDBrowse& browser) {
   std::string name;
   const bool selected = browser.selectedName(&name);
   const std::string fullPath = browser.path + "/" + name;
-  uint32_t choice;
-  {
-    // The menu's strings live only while it is shown.
-    const std::string texts[menuCount] = {menuTexts[0], menuTexts[1], menuTexts[2], menuTexts[3],
-                                          menuTexts[4], menuTexts[5], menuTexts[6], menuTexts[7]};
-    choice = Popup::Menu("File menu", texts, menuIcons, menuCount);
-  }
+  const uint32_t choice = showMenu();
   if (choice >= menuCount) return;
   // Without an entry the actions on one have nothing to act on: never on the folder itself.
   if (!selected && (choice == Info || choice == Move || choice == Delete || choice == Rename)) {

@@ -119,6 +119,7 @@ TEST_F(FileActionsCost, RenameAndMoveWriteOnlyEntriesDeleteWritesEachFatSectorOn
 
   const Cost rename = measured(menu(5) + KeyboardScript().back().back().back().back().type("2.dat").enter().script() +
                                "wait 1\n");
+  EXPECT_TRUE(CardImage::consistent(image)) << "after rename";
   report("FAT16, 2 KB clusters: rename a 1 MB file (listing included)", rename);
   EXPECT_EQ(rename.fileReads + rename.fileWrites, 0u);
   EXPECT_EQ(rename.fatWrites, 0u);
@@ -127,6 +128,7 @@ TEST_F(FileActionsCost, RenameAndMoveWriteOnlyEntriesDeleteWritesEachFatSectorOn
   const int big = rowOf("", "big2.dat");
   const int dir = rowOf("", "DIR");
   const Cost move = measured(down(big) + menu(3) + down(dir - big) + "press A\nwait 1\npress C\nwait 1\npress A\nwait 1\n");
+  EXPECT_TRUE(CardImage::consistent(image)) << "after move";
   report("move it into a folder (listings included)", move);
   EXPECT_EQ(browser->path, "/DIR");
   EXPECT_EQ(browser->entryCount, 1u);
@@ -135,6 +137,7 @@ TEST_F(FileActionsCost, RenameAndMoveWriteOnlyEntriesDeleteWritesEachFatSectorOn
   EXPECT_LE(move.writes, 3u);
 
   const Cost remove = measured(menu(4) + "press A\nwait 1\n");
+  EXPECT_TRUE(CardImage::consistent(image)) << "after remove";
   report("delete it (listing included)", remove);
   EXPECT_EQ(browser->entryCount, 0u);
   EXPECT_EQ(remove.fileReads + remove.fileWrites, 0u);
@@ -147,9 +150,11 @@ TEST_F(FileActionsCost, RenameAndMoveWriteOnlyEntriesDeleteWritesEachFatSectorOn
   EXPECT_TRUE(remove.eachFatSectorOncePerCopy);
 
   const Cost newFile = measured("press B\nwait 1\n" + menu(6) + KeyboardScript().type("n.txt").enter().script() + "wait 1\n");
+  EXPECT_TRUE(CardImage::consistent(image)) << "after newFile";
   report("new file (listings included)", newFile, false);
   EXPECT_EQ(newFile.fatWrites, 0u);
   const Cost newFolder = measured(menu(7) + KeyboardScript().enter().script() + "wait 1\n");
+  EXPECT_TRUE(CardImage::consistent(image)) << "after newFolder";
   report("new folder, its cluster cleared (listing included)", newFolder, false);
   EXPECT_TRUE(newFolder.eachFatSectorOncePerCopy);
   EXPECT_EQ(newFolder.fatWrites, g.fats);
