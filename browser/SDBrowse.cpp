@@ -7,6 +7,7 @@
 #include "browser/FileInfo.h"
 #include "browser/LoaderInstall.h"
 #include "browser/Pop.h"
+#include "browser/SoundPlayer.h"
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
@@ -61,7 +62,9 @@ const unsigned char* typeIcon(const std::string& path) {
 }  // namespace
 
 SDBrowse::SDBrowse()
-    : first(0),
+    : subScreen(0),
+      soundPlayer(nullptr),
+      first(0),
       cursor(0),
       savedFirst(0),
       savedCursor(0),
@@ -69,6 +72,10 @@ SDBrowse::SDBrowse()
       redraw(true),
       movePending(false),
       folderLost(false) {}
+
+SDBrowse::~SDBrowse() {
+  if (subScreen) delete soundPlayer;
+}
 
 void SDBrowse::init() {
   Popup::Loading("Loading SD Card..");
@@ -125,6 +132,14 @@ bool SDBrowse::selectedName(std::string* name) {
 }
 
 bool SDBrowse::update() {
+  if (subScreen) {
+    // The player has the keys; when it ends, the listing comes back as it was left.
+    if (!soundPlayer->update()) {
+      delete soundPlayer;
+      subScreen = 0;
+    }
+    return true;
+  }
   if (folderLost && !recover()) return false;
   if (!handleKeys()) return false;
   // A folder that would not open while handling the keys is dealt with at once.
@@ -208,8 +223,8 @@ bool SDBrowse::open(const std::string& fullPath) {
   } else if (isDer(fullPath)) {
     return LoaderInstall::install(fullPath);
   } else if (isSound(fullPath)) {
-    // The sound player is not part of the browser yet.
-    Popup::fileInfo(fullPath);
+    soundPlayer = new SoundPlayer(fullPath);
+    subScreen = 1;
   } else if (isBmp(fullPath)) {
     showBmp(fullPath);
   } else {
@@ -239,6 +254,10 @@ void SDBrowse::showBmp(const std::string& fullPath) {
 }
 
 void SDBrowse::draw() {
+  if (subScreen) {
+    soundPlayer->draw();
+    return;
+  }
   if (!redraw) return;
   DirHandle* dir = sdFs ? sdFs->opendir(path.c_str()) : nullptr;
   if (!dir) {
