@@ -9,6 +9,7 @@
 #include "platform/ff.h"
 #include "settings/About.h"
 #include "settings/Help.h"
+#include "settings/Settings.h"
 #include "ui/Icons.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
@@ -104,6 +105,14 @@ void Quernfold::frame() {
         state = MAIN_MENU;
       }
       return;
+    case SETTINGS + 1:
+      if (settings->update()) {
+        settings->draw();
+      } else {
+        delete settings;
+        state = MAIN_MENU;
+      }
+      return;
     case HELP + 1:
       if (help->update()) {
         help->draw();
@@ -120,8 +129,7 @@ void Quernfold::frame() {
         state = MAIN_MENU;
       }
       return;
-    // The EEPROM manager (state 2) and the settings menu (state 3) are forwarded here in the
-    // same way once they exist.
+    // The EEPROM manager (state 2) is forwarded here in the same way once it exists.
     default:
       state = MAIN_MENU;
       return;
@@ -154,8 +162,8 @@ bool Quernfold::enter() {
       // The EEPROM manager opens here: eepromManager = new EEPROMManager() (all fields zero).
       return false;
     case SETTINGS:
-      // The settings menu opens here: settings = new Settings() (all fields zero).
-      return false;
+      settings = new Settings();
+      break;
     case HELP:
       help = new Help();
       break;

@@ -13,14 +13,7 @@ bool isAlphanumeric(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// Key hint: a filled rounded button with its label in white.
-void drawButton(uint8_t fill, int16_t x, int16_t w, const char* label, int16_t labelX) {
-  Display::setColor(fill);
-  Display::fillRoundRect(x, 115, w, 15, 3);
-  Display::setColor(3);
-  Display::setCursor(labelX, 119);
-  Display::print(label);
-}
+using DialogFrame::drawButton;
 
 // Waits until A or B is pressed in a new frame.
 void waitForClose() {
