@@ -8,8 +8,6 @@ int quernfold_entry();
 
 namespace settings_test {
 
-const std::string kToSettings = "wait 10\npress RIGHT\npress RIGHT\npress A\n";
-
 AppRun runApp(const std::string& image, std::string script, const DeviceConfig& config,
               const std::function<void()>& after) {
   std::map<std::string, std::string> files;

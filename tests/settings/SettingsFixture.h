@@ -24,7 +24,7 @@ using support::Bytes;
 using support::CardImage;
 
 // From power-on to the settings list on screen, "Pokitto settings" highlighted.
-extern const std::string kToSettings;
+inline const std::string kToSettings = "wait 10\npress RIGHT\npress RIGHT\npress A\n";
 
 struct AppRun {
   SimHarness::Result result;
