@@ -189,8 +189,23 @@ void countTransfer(uint64_t us) {
   VirtualTime::advanceUs(us);
 }
 
-TEST(SDBench, WritesEachDataSectorOnceAndTheFatOncePerNewCluster) {
-  const std::string card = readyCard();
+struct CardCase {
+  const char* what;
+  bool sample;         // a copy of the built-in sample card, else a FAT16 card made here
+  uint32_t clusters;   // new clusters the file takes
+};
+void PrintTo(const CardCase& c, std::ostream* os) { *os << c.what; }
+class SDBenchSectors : public ::testing::TestWithParam<CardCase> {};
+
+TEST_P(SDBenchSectors, WriteEachDataSectorOnceAndTheFatAtMostOncePerNewCluster) {
+  const CardCase c = GetParam();
+  std::string card;
+  if (c.sample) {
+    card = support::tempPath("sample.img");
+    ASSERT_EQ(support::shell("cp '" + std::string(SAMPLECARD_DIR) + "/card.img' '" + card + "'"), 0);
+  } else {
+    card = readyCard();
+  }
   const std::string info =
       support::shellOutput("MTOOLS_SKIP_CHECK=1 minfo -i '" + card + "' | grep -E '^cluster size|^fats'");
   SimHarness sim;
@@ -213,14 +228,22 @@ TEST(SDBench, WritesEachDataSectorOnceAndTheFatOncePerNewCluster) {
     }
   });
   FatHooks::setCostSink(nullptr);
-  std::cout << info << "write phase: " << writing.writes << " sectors written, " << writing.reads
-            << " read; read phase and close: " << reading.writes << " written, " << reading.reads << " read\n";
+  std::cout << c.what << ": " << info << "write phase: " << writing.writes << " sectors written, "
+            << writing.reads << " read; read phase and close: " << reading.writes << " written, "
+            << reading.reads << " read\n";
   // 256 data sectors once each; a FAT sector at most once per new cluster in each of the two
-  // copies (2 KB clusters: 64 new clusters), never once per block.
-  EXPECT_GE(writing.writes, 256u);
-  EXPECT_LE(writing.writes, 256u + 2 * 64);
-  EXPECT_GE(writing.reads + reading.reads, 256u);
-  EXPECT_EQ(cardFile(card, "/Quernfold/benchmark.bin"), pattern(256));
+  // copies, never once per block on top of that.
+  EXPECT_GE(writing.writes, 256u) << c.what;
+  EXPECT_LE(writing.writes, 256u + 2 * c.clusters) << c.what;
+  EXPECT_GE(writing.reads + reading.reads, 256u) << c.what;
+  EXPECT_EQ(cardFile(card, "/Quernfold/benchmark.bin"), pattern(256)) << c.what;
+  EXPECT_TRUE(CardImage::consistent(card)) << c.what;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, SDBenchSectors,
+    ::testing::Values(CardCase{"FAT16 with 2 KB clusters", false, 64},
+                      CardCase{"the sample card, FAT32 with 512-byte clusters", true, 256}),
+    [](const ::testing::TestParamInfo<CardCase>& info) { return info.param.sample ? "sample" : "fat16"; });
 
 }  // namespace
