@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/Version.h"
 #include "browser/SDBrowse.h"
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
@@ -13,6 +12,7 @@
 #include "ui/Icons.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
+#include "ui/Version.h"
 
 using namespace Pokitto;
 
@@ -51,7 +51,7 @@ void Quernfold::init() {
   // The splash goes to the LCD before the card is touched.
   Display::fillScreen(1);
   Display::drawBitmap(78, 82, authorLogo);
-  Display::update(false, 0, 0, 220, 176);
+  Display::update();
 
   sdFs = new SDFileSystem(P0_9, P0_8, P0_6, P0_7, "sd", NC, SDFileSystem::SWITCH_NONE, 25000000);
   sdFs->crc(false);
@@ -80,7 +80,7 @@ void Quernfold::makeWorkingFolders() {
 void Quernfold::run() {
   uint32_t framesSeen = 0;
   for (;;) {
-    while (!Core::update(false, 0, 0, 220, 176)) {
+    while (!Core::update()) {
     }
     if (framesSeen < SPLASH_FRAMES) {
       ++framesSeen;
@@ -98,42 +98,33 @@ void Quernfold::frame() {
       updateMenu();
       return;
     case SD_CARD + 1:
-      if (sdBrowse->update()) {
-        sdBrowse->draw();
-      } else {
-        delete sdBrowse;
-        state = MAIN_MENU;
-      }
+      runScreen(sdBrowse);
       return;
     case SETTINGS + 1:
-      if (settings->update()) {
-        settings->draw();
-      } else {
-        delete settings;
-        state = MAIN_MENU;
-      }
+      runScreen(settings);
       return;
     case HELP + 1:
-      if (help->update()) {
-        help->draw();
-      } else {
-        delete help;
-        state = MAIN_MENU;
-      }
+      runScreen(help);
       return;
     case ABOUT + 1:
-      if (about->update()) {
-        about->draw();
-      } else {
-        delete about;
-        state = MAIN_MENU;
-      }
+      runScreen(about);
       return;
-    // The EEPROM manager (state 2) is forwarded here in the same way once it exists.
+    // The EEPROM manager (state 2) runs here in the same way once it exists.
     default:
       state = MAIN_MENU;
       return;
   }
+}
+
+template <typename Screen>
+void Quernfold::runScreen(Screen*& screen) {
+  if (screen->update()) {
+    screen->draw();
+    return;
+  }
+  delete screen;
+  screen = nullptr;
+  state = MAIN_MENU;
 }
 
 void Quernfold::updateMenu() {

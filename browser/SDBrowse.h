@@ -23,10 +23,10 @@ class SDBrowse {
   uint32_t savedFirst;   // first and cursor when a folder was last entered
   uint32_t savedCursor;
   uint32_t entryCount;   // entries of the current folder, as last counted
-  uint8_t redraw;        // 1: the next draw() paints the listing
+  bool redraw;           // the next draw() paints the listing
   std::string path;      // current folder: "" for the root, else "/A/B"
   std::string movePath;  // the entry a pending move takes
-  uint8_t movePending;   // 1 while a move waits for its target folder
+  bool movePending;      // a move waits for its target folder
 
  private:
   // The name of the selected entry; false when there is none (or the folder is gone).

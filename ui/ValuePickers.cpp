@@ -47,8 +47,8 @@ void drawField(const FieldPlace& place, const char* format, unsigned number, boo
 }
 
 void drawOkCancel() {
-  DialogFrame::drawButton(Palette::Confirm, 45, 50, "A: Ok", 52);
-  DialogFrame::drawButton(Palette::Cancel, 105, 70, "B: Cancel", 115);
+  DialogFrame::button(Palette::Confirm, 45, Popup::buttonY, 50, 52, "A: Ok");
+  DialogFrame::button(Palette::Cancel, 105, Popup::buttonY, 70, 115, "B: Cancel");
 }
 
 // One step of a field that runs 0..count - 1 and wraps round at both ends; a value outside

@@ -14,17 +14,13 @@
 
 volatile uint32_t streamcounter = 0;
 
-// The card's file system, when the application has mounted one. The application's own
-// definition takes precedence over this empty one.
-SDFileSystem* sdFs __attribute__((weak)) = nullptr;
-
 namespace {
 
 constexpr uint32_t kRate = 11025;
 
 struct Stream {
   FileHandle* card = nullptr;   // a file on the card
-  std::FILE* host = nullptr;    // or a host file, when no card file system is built in
+  std::FILE* host = nullptr;    // or a host file, when no card file system is mounted
   uint8_t buffer[512];
   size_t have = 0;
   size_t at = 0;
@@ -160,13 +156,11 @@ void setVolume(int volume) {
   g_volume = static_cast<uint8_t>(std::clamp(volume, 0, 255));
 }
 
-int playMusicStream(const char* path, uint8_t options) {
+int playMusicStream(const char* path, uint8_t) {
   HostDevice::serviceSound();
   closeStream();
   if (!path) return 0;
-#ifdef QUERNFOLD_HOST_CARD
   if (sdFs) g_stream.card = sdFs->open(path, O_RDONLY_);
-#endif
   if (!g_stream.card && !sdFs) {
     std::string p = path;
     while (!p.empty() && p[0] == '/') p.erase(0, 1);

@@ -5,6 +5,7 @@
 
 #include "BrowserFixture.h"
 #include "PopWriter.h"
+#include "browser/FileInfo.h"
 #include "browser/Pop.h"
 #include "browser/SDBrowse.h"
 #include "platform/Pokitto.h"
@@ -13,7 +14,6 @@
 #include "platform/host/HostCard.h"
 #include "platform/host/VirtualTime.h"
 #include "platform/host/fat/CardSlot.h"
-#include "ui/FileInfo.h"
 #include "ui/Icons.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
@@ -45,7 +45,7 @@ class Browser : public ::testing::Test {
     sim.run([&] {
       if (first) browser->init();
       for (;;) {
-        if (!Core::update(false, 0, 0, 220, 176)) continue;
+        if (!Core::update()) continue;
         if (!browser->update()) {
           left = true;
           return;

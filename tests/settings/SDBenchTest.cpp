@@ -162,7 +162,7 @@ TEST(SDBench, BlocksOfNoTimeShowZeroSpeeds) {
       bench->draw();
     }
   });
-  FatHooks::setCostSink(nullptr);
+  FatHooks::setCostSink(&VirtualTime::advanceUs);
   const Shot mid = probe::readFb(support::tempPath("mid.fb"));
   EXPECT_TRUE(textAt(mid, "Write speed: 0 KB/s", 10, 62, 0));
   EXPECT_TRUE(textAt(mid, "min time: 0 ms", 10, 82, 0));
@@ -227,7 +227,7 @@ TEST_P(SDBenchSectors, WriteEachDataSectorOnceAndTheFatAtMostOncePerNewCluster) 
       bench->draw();
     }
   });
-  FatHooks::setCostSink(nullptr);
+  FatHooks::setCostSink(&VirtualTime::advanceUs);
   std::cout << c.what << ": " << info << "write phase: " << writing.writes << " sectors written, "
             << writing.reads << " read; read phase and close: " << reading.writes << " written, "
             << reading.reads << " read\n";
