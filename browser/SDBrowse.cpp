@@ -5,6 +5,7 @@
 #include "browser/Bmp.h"
 #include "browser/FileInfo.h"
 #include "browser/Pop.h"
+#include "browser/SoundPlayer.h"
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
@@ -59,7 +60,9 @@ const unsigned char* typeIcon(const std::string& path) {
 }  // namespace
 
 SDBrowse::SDBrowse()
-    : first(0),
+    : subScreen(0),
+      soundPlayer(nullptr),
+      first(0),
       cursor(0),
       savedFirst(0),
       savedCursor(0),
@@ -67,6 +70,10 @@ SDBrowse::SDBrowse()
       redraw(true),
       movePending(false),
       folderLost(false) {}
+
+SDBrowse::~SDBrowse() {
+  if (subScreen) delete soundPlayer;
+}
 
 void SDBrowse::init() {
   Popup::Loading("Loading SD Card..");
@@ -123,6 +130,14 @@ bool SDBrowse::selectedName(std::string* name) {
 }
 
 bool SDBrowse::update() {
+  if (subScreen) {
+    // The player has the keys; when it ends, the listing comes back as it was left.
+    if (!soundPlayer->update()) {
+      delete soundPlayer;
+      subScreen = 0;
+    }
+    return true;
+  }
   if (folderLost && !recover()) return false;
   if (!handleKeys()) return false;
   // A folder that would not open while handling the keys is dealt with at once.
@@ -202,9 +217,12 @@ void SDBrowse::open(const std::string& fullPath) {
   // The order of these tests decides files whose path holds several type texts.
   if (isPop(fullPath)) {
     showPop(fullPath);
-  } else if (isDer(fullPath) || isSound(fullPath)) {
-    // Loader installation and the sound player are not part of the browser yet.
+  } else if (isDer(fullPath)) {
+    // Loader installation is not part of the browser yet.
     Popup::fileInfo(fullPath);
+  } else if (isSound(fullPath)) {
+    soundPlayer = new SoundPlayer(fullPath);
+    subScreen = 1;
   } else if (isBmp(fullPath)) {
     showBmp(fullPath);
   } else {
@@ -233,6 +251,10 @@ void SDBrowse::showBmp(const std::string& fullPath) {
 }
 
 void SDBrowse::draw() {
+  if (subScreen) {
+    soundPlayer->draw();
+    return;
+  }
   if (!redraw) return;
   DirHandle* dir = sdFs ? sdFs->opendir(path.c_str()) : nullptr;
   if (!dir) {

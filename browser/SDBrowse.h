@@ -5,9 +5,14 @@
 #include <cstdint>
 #include <string>
 
+class SoundPlayer;
+
 class SDBrowse {
  public:
   SDBrowse();
+  ~SDBrowse();
+  SDBrowse(const SDBrowse&) = delete;
+  SDBrowse& operator=(const SDBrowse&) = delete;
 
   // Shows the waiting notice and counts the root folder.
   void init();
@@ -15,9 +20,11 @@ class SDBrowse {
   unsigned fileCount(std::string folder);
   // One frame of input; false when the browser is to be left.
   bool update();
-  // Draws the listing when it has changed.
+  // Draws the sound player while it is open, else the listing when it has changed.
   void draw();
 
+  uint32_t subScreen;        // 0: the listing; 1: the sound player is open
+  SoundPlayer* soundPlayer;  // owned while subScreen is 1
   uint32_t first;        // index of the entry in the top row, a multiple of 5
   uint32_t cursor;       // highlighted row, 0..4
   uint32_t savedFirst;   // first and cursor when a folder was last entered
