@@ -3,6 +3,7 @@
 #include <string>
 
 #include "browser/SDBrowse.h"
+#include "eeprom/EEPROMManager.h"
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
@@ -100,6 +101,9 @@ void Quernfold::frame() {
     case SD_CARD + 1:
       runScreen(sdBrowse);
       return;
+    case EEPROM + 1:
+      runScreen(eepromManager);
+      return;
     case SETTINGS + 1:
       runScreen(settings);
       return;
@@ -109,7 +113,6 @@ void Quernfold::frame() {
     case ABOUT + 1:
       runScreen(about);
       return;
-    // The EEPROM manager (state 2) runs here in the same way once it exists.
     default:
       state = MAIN_MENU;
       return;
@@ -150,8 +153,8 @@ bool Quernfold::enter() {
       sdBrowse->init();
       break;
     case EEPROM:
-      // The EEPROM manager opens here: eepromManager = new EEPROMManager() (all fields zero).
-      return false;
+      eepromManager = new EEPROMManager();
+      break;
     case SETTINGS:
       settings = new Settings();
       break;

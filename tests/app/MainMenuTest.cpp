@@ -72,12 +72,6 @@ TEST(MainMenu, ArrowAndAInTheSameFrameEnterTheNewItem) {
   EXPECT_TRUE(probe::textAt(r.last, "Arrows buttons to change selection", 5, 15, 0));
 }
 
-TEST(MainMenu, EntriesWithoutAScreenYetKeepTheMenu) {
-  const app::Run r = app::run(app::readyCard(),
-                              kAfterSplash + "press RIGHT\npress A\nwait 1\n");
-  EXPECT_EQ(app::highlighted(r.last), 1);
-}
-
 struct LeaveCase {
   const char* what;
   const char* keys;
