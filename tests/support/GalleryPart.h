@@ -12,6 +12,7 @@ struct GalleryPart {
     std::string picture;  // the picture's name (pictureName), its file png/NAME.png
     std::string label;    // the capture's name, or "" for the screen when the run ended
     std::string keys;     // the key script that reaches it, one command a line
+    bool program = false; // the run started the whole program (else it ran one screen)
   };
   struct Failure {
     std::string actual;       // the screen the check saw (a path)

@@ -37,10 +37,11 @@ class Recorder : public SimHarness::Watcher, public testing::EmptyTestEventListe
   void runStarts() override {
     const uint16_t* lcd = HostDevice::lcd();
     lcdAtStart_.assign(lcd, lcd + HostDevice::kWidth * HostDevice::kHeight);
+    beginsAtStart_ = HostDevice::coreBegins();
   }
 
   void shows(const std::string& keys, const std::string& capturePath) override {
-    if (unpictured > 0 || !testing::UnitTest::GetInstance()->current_test_info()) return;
+    if (unpictured > 0 || leftOut_ || !testing::UnitTest::GetInstance()->current_test_info()) return;
     // What the device shows: the LCD, unless the run drew into the screen buffer without
     // pushing it (a dialog drawn by a test on its own), which then shows what it holds.
     const uint16_t* lcd = HostDevice::lcd();
@@ -59,17 +60,21 @@ class Recorder : public SimHarness::Watcher, public testing::EmptyTestEventListe
       std::string error;
       if (!writeScreenPng(path, rgb, &error)) ADD_FAILURE() << error;
     }
-    part_.shots.push_back({name, captureLabel(capturePath), keys});
+    part_.shots.push_back(
+        {name, captureLabel(capturePath), keys, HostDevice::coreBegins() > beginsAtStart_});
   }
 
   void failedCheck(const GalleryPart::Failure& f) { part_.failures.push_back(f); }
   int failures() const { return static_cast<int>(part_.failures.size()); }
+  const GalleryPart& part() const { return part_; }
+  void leaveOut() { part_.shots.clear(); leftOut_ = true; }
 
   void OnTestStart(const testing::TestInfo& info) override {
     part_ = GalleryPart{};
     part_.binary = thisProgram();
     part_.test = std::string(info.test_suite_name()) + "." + info.name();
     pictured_.clear();
+    leftOut_ = false;
     std::error_code e;
     fs::remove_all(ScreenGallery::testFolder(), e);
   }
@@ -91,8 +96,10 @@ class Recorder : public SimHarness::Watcher, public testing::EmptyTestEventListe
 
  private:
   std::vector<uint16_t> lcdAtStart_;
+  uint64_t beginsAtStart_ = 0;
   std::set<std::string> pictured_;
   GalleryPart part_;
+  bool leftOut_ = false;
 };
 
 Recorder& recorder() {
@@ -126,6 +133,10 @@ std::string ScreenGallery::testFolder() {
       info ? std::string(info->test_suite_name()) + "." + info->name() : std::string("no-test");
   return dir() + "/tests/" + folderName(test);
 }
+
+GalleryPart ScreenGallery::partSoFar() { return recorder().part(); }
+
+void ScreenGallery::leaveOutThisTest() { recorder().leaveOut(); }
 
 std::string ScreenGallery::keepFailedCheck(const std::string& what, const Rgb& screen,
                                            const std::vector<bool>& wrong, int x, int y, int w,

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/GalleryPart.h"
 #include "tests/support/ScreenPictures.h"
 
 namespace support {
@@ -23,6 +24,11 @@ class ScreenGallery {
   static std::string testFolder();
   // A file name for the test in its folder (slashes of parameterised names made '+').
   static std::string folderName(const std::string& test);
+
+  // What the running test has given the gallery so far.
+  static GalleryPart partSoFar();
+  // The running test's screens stay out of the gallery (a test of the gallery's own pictures).
+  static void leaveOutThisTest();
 
   // Keeps the pictures of a failed check (`what` it found) that looked at the box (x, y, w, h)
   // of `screen` and found the `wrong` pixels; the lines that name them, for its message.
