@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/Version.h"
 #include "browser/SDBrowse.h"
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
@@ -12,6 +11,7 @@
 #include "ui/Icons.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
+#include "ui/Version.h"
 
 using namespace Pokitto;
 
@@ -50,7 +50,7 @@ void Quernfold::init() {
   // The splash goes to the LCD before the card is touched.
   Display::fillScreen(1);
   Display::drawBitmap(78, 82, authorLogo);
-  Display::update(false, 0, 0, 220, 176);
+  Display::update();
 
   sdFs = new SDFileSystem(P0_9, P0_8, P0_6, P0_7, "sd", NC, SDFileSystem::SWITCH_NONE, 25000000);
   sdFs->crc(false);
@@ -79,7 +79,7 @@ void Quernfold::makeWorkingFolders() {
 void Quernfold::run() {
   uint32_t framesSeen = 0;
   for (;;) {
-    while (!Core::update(false, 0, 0, 220, 176)) {
+    while (!Core::update()) {
     }
     if (framesSeen < SPLASH_FRAMES) {
       ++framesSeen;
@@ -97,35 +97,31 @@ void Quernfold::frame() {
       updateMenu();
       return;
     case SD_CARD + 1:
-      if (sdBrowse->update()) {
-        sdBrowse->draw();
-      } else {
-        delete sdBrowse;
-        state = MAIN_MENU;
-      }
+      runScreen(sdBrowse);
       return;
     case HELP + 1:
-      if (help->update()) {
-        help->draw();
-      } else {
-        delete help;
-        state = MAIN_MENU;
-      }
+      runScreen(help);
       return;
     case ABOUT + 1:
-      if (about->update()) {
-        about->draw();
-      } else {
-        delete about;
-        state = MAIN_MENU;
-      }
+      runScreen(about);
       return;
-    // The EEPROM manager (state 2) and the settings menu (state 3) are forwarded here in the
-    // same way once they exist.
+    // The EEPROM manager (state 2) and the settings menu (state 3) run here in the same way
+    // once they exist.
     default:
       state = MAIN_MENU;
       return;
   }
+}
+
+template <typename Screen>
+void Quernfold::runScreen(Screen*& screen) {
+  if (screen->update()) {
+    screen->draw();
+    return;
+  }
+  delete screen;
+  screen = nullptr;
+  state = MAIN_MENU;
 }
 
 void Quernfold::updateMenu() {

@@ -39,7 +39,10 @@ void begin() {
 
 bool update(bool useDirectMode, uint8_t updRectX, uint8_t updRectY, uint8_t updRectW,
             uint8_t updRectH) {
+  // The music stream is refilled here, one buffer a call at most, so that a slow card costs
+  // the sound a gap and not the screen its frames.
   HostDevice::serviceSound();
+  HostDevice::feedStream();
   if (g_frameOpen) {
     g_frameOpen = false;
     if (!useDirectMode) Display::update(false, updRectX, updRectY, updRectW, updRectH);

@@ -2,11 +2,6 @@
 
 #include "platform/host/HostCard.h"
 
-// The card library may not be built in; then these stay null.
-namespace HostCard {
-void remove() __attribute__((weak));
-}
-
 namespace {
 
 SimHarness::Watcher* g_watcher = nullptr;
@@ -32,7 +27,7 @@ bool SimHarness::reset(const DeviceConfig& config, std::string* error) {
   error_.clear();
   ok_ = HostDevice::reset(config, &error_);
   if (error) *error = error_;
-  if (HostCard::remove) HostCard::remove();
+  HostCard::remove();
   hasScript_ = false;
   script_ = KeyScript();
   HostDevice::setKeySource(nullptr);

@@ -37,8 +37,8 @@ void setUpDisplay() {
   using namespace Pokitto;
   Display::setFont(font5x7);
   Display::load565Palette(popPalette);
-  Display::setInvisibleColor(9);
-  Display::setColor(3, 9);
+  Display::setInvisibleColor(Palette::Transparent);
+  Display::setColor(Palette::White, Palette::Transparent);
   Display::persistence = true;
   Display::fontSize = 1;
 }

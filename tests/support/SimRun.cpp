@@ -7,7 +7,6 @@
 #include "platform/host/HostCard.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/ScreenGallery.h"
-#include "ui/Palette.h"
 
 namespace support {
 
@@ -42,11 +41,7 @@ probe::Shot referenceScreen(uint8_t background, const std::function<void()>& dra
   using namespace Pokitto;
   const ScreenGallery::Unpictured unpictured;
   SimHarness reference;
-  Display::persistence = true;
-  Display::setFont(font5x7);
-  Display::load565Palette(popPalette);
-  Display::setInvisibleColor(9);
-  Display::setColor(3, 9);
+  probe::setUpDisplay();
   Display::fillScreen(background);
   reference.script("wait 1\n");
   reference.run(draw);
@@ -62,11 +57,7 @@ void startDevice(const std::string& image) {
   sdFs->crc(false);
   sdFs->write_validation(false);
   ASSERT_NE(sdFs->card_type(), SDFileSystem::CARD_UNKNOWN);
-  Display::persistence = true;
-  Display::setFont(font5x7);
-  Display::load565Palette(popPalette);
-  Display::setInvisibleColor(9);
-  Display::setColor(3, 9);
+  probe::setUpDisplay();
 }
 
 }  // namespace support
