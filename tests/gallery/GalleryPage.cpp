@@ -181,9 +181,9 @@ std::string GalleryPage::html() const {
          " screens that the tests reach, at three times the LCD's size, each under the test that "
          "checks it and the key script that reaches it.</p>\n<p>Where a test runs the whole "
          "program, its script starts from power-on: paste it into <code>build/quernfold-sim "
-         "--script -</code> and it writes the screen to screen.png. The simulator then runs on "
-         "the sample card (<code>--card IMAGE</code> for another, <code>--no-card</code> for an "
-         "empty slot), so where the test made a card of its own a listing shows other files. "
+         "--script -</code> (with the options shown) and it writes the screen to screen.png. "
+         "The simulator then runs on the sample card (<code>--card IMAGE</code> for another), "
+         "so where the test made a card of its own a listing shows other files. "
          "Where a test runs one screen or dialog by itself, the script is the keys that screen "
          "was given.</p>\n";
 
@@ -230,7 +230,11 @@ std::string GalleryPage::html() const {
              (shot.label.empty() ? std::string(", when its run ends")
                                  : ", at its capture \u201c" + escape(shot.label) + "\u201d");
       if (shot.program)
-        out += ", the whole program:<pre>" + escape(shot.keys) + "png screen.png</pre>";
+        out += ", the whole program" +
+               (shot.options.empty() ? "" : " with <code>" + escape(shot.options) + "</code>") +
+               (shot.options.find("--no-card") == std::string::npos ? " on the test's own card"
+                                                                     : "") +
+               ":<pre>" + escape(shot.keys) + "png screen.png</pre>";
       else if (shot.keys.empty())
         out += ".<br>The test runs this screen by itself, without keys.<br>";
       else

@@ -122,7 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GalleryShots, ARunIsPicturedAtItsCapturesAndItsEndWithTheKeysBefore) {
   using namespace Pokitto;
   const std::string fb = support::tempPath("first.fb");
-  SimHarness sim;
+  DeviceConfig config;
+  config.epoch = 0;
+  config.batteryVolts = 3.25;
+  SimHarness sim(config);
   ASSERT_TRUE(sim.script("wait 2  # two frames\nfb " + fb + "\npress A\nhold B 3\nlcd " +
                          support::tempPath("second.lcd") + "\nwait 1\n"));
   sim.run([] {
@@ -143,6 +146,7 @@ TEST(GalleryShots, ARunIsPicturedAtItsCapturesAndItsEndWithTheKeysBefore) {
   EXPECT_EQ(part.shots[2].label, "");
   EXPECT_EQ(part.shots[2].keys, "wait 2\npress A\nhold B 3\nwait 1\n");
   EXPECT_TRUE(part.shots[0].program && part.shots[2].program);
+  EXPECT_EQ(part.shots[0].options, "--no-card --time 0 --battery 3.25");
   // The picture at the first capture is the screen the capture wrote, enlarged.
   const std::string png = ScreenGallery::dir() + "/png/" + part.shots[0].picture + ".png";
   EXPECT_EQ(support::shellOutput("identify -format '%w %h' '" + png + "'"), "660 528");
@@ -194,9 +198,13 @@ INSTANTIATE_TEST_SUITE_P(
                                "down UP\nwait 1\nup UP\nhold C 2\n"}),
     [](const ::testing::TestParamInfo<KeysCase>& info) { return "case" + std::to_string(info.index); });
 
+GalleryPart::Shot screen(const std::string& picture, const std::string& keys) {
+  return {picture, "", keys, false, ""};
+}
+
 GalleryPart::Shot program(const std::string& picture, const std::string& label,
-                          const std::string& keys) {
-  return {picture, label, keys, true};
+                          const std::string& keys, const std::string& options = "") {
+  return {picture, label, keys, true, options};
 }
 
 GalleryPart part(const std::string& test, std::vector<GalleryPart::Shot> shots, bool passed = true) {
@@ -216,10 +224,11 @@ TEST(GalleryPageHtml, EachPictureOnceUnderTheTestWithTheShortestKeys) {
   const GalleryPage page({part("Keys/Menu.Moves/case0", {program("aaaa", "", "wait 10\npress B\n")}),
                           part("Keys/Menu.Moves/case1", {program("aaaa", "", "wait 10\n")}),
                           part("Keys/Menu.Moves/case2", {program("aaaa", "", "wait 5\nwait 5\n")}),
-                          part("Dialog.Alone", {{"aaaa", "", "wait 1\n"}}),
+                          part("StartUp.NoCard", {program("eeee", "", "wait 2\n", "--no-card --time 0")}),
+                          part("Dialog.Alone", {screen("aaaa", "wait 1\n")}),
                           failed,
-                          part("Dialog.Draws", {{"cccc", "", ""}}),
-                          part("Dialog.Keys", {{"dddd", "", "press A\n"}})},
+                          part("Dialog.Draws", {screen("cccc", "")}),
+                          part("Dialog.Keys", {screen("dddd", "press A\n")})},
                          "/d");
   const std::string html = page.html();
   auto count = [&](const std::string& what) {
@@ -227,15 +236,18 @@ TEST(GalleryPageHtml, EachPictureOnceUnderTheTestWithTheShortestKeys) {
     for (size_t at = html.find(what); at != std::string::npos; at = html.find(what, at + 1)) ++n;
     return n;
   };
-  EXPECT_EQ(count("<figure"), 4);
+  EXPECT_EQ(count("<figure"), 5);
   EXPECT_EQ(count("src=\"png/aaaa.png\" width=\"660\" height=\"528\""), 1);
   // A script from power-on wins over a shorter one given to a dialog on its own.
-  EXPECT_NE(html.find("<b>Keys/Menu.Moves/case1</b>, when its run ends, the whole program:<pre>"
+  EXPECT_NE(html.find("<b>Keys/Menu.Moves/case1</b>, when its run ends, the whole program on the "
+                      "test's own card:<pre>"
                       "wait 10\npng screen.png</pre>Also reached by Keys/Menu.Moves/case0, "
                       "Keys/Menu.Moves/case2, Dialog.Alone."),
             std::string::npos);
-  EXPECT_NE(html.find("at its capture \u201clist\u201d, the whole program:<pre>wait 15\npress "
-                      "A\npng screen.png</pre>"),
+  EXPECT_NE(html.find("at its capture \u201clist\u201d, the whole program on the test's own "
+                      "card:<pre>wait 15\npress A\npng screen.png</pre>"),
+            std::string::npos);
+  EXPECT_NE(html.find("the whole program with <code>--no-card --time 0</code>:<pre>wait 2\n"),
             std::string::npos);
   EXPECT_NE(html.find("<b>Dialog.Draws</b>, when its run ends.<br>The test runs this screen by "
                       "itself, without keys."),
@@ -252,7 +264,7 @@ TEST(GalleryPageHtml, EachPictureOnceUnderTheTestWithTheShortestKeys) {
 }
 
 TEST(GalleryPageHtml, NoFailedChecksSectionWhenAllPassed) {
-  GalleryPart passed = part("A.B", {{"aaaa", "", ""}});
+  GalleryPart passed = part("A.B", {screen("aaaa", "")});
   passed.failures.push_back({"/d/a.png", "/d/b.png", "a check that was meant to fail"});
   EXPECT_EQ(GalleryPage({passed}, "/d").html().find("Failed checks"), std::string::npos);
 }
@@ -264,7 +276,7 @@ TEST(GalleryAssembly, KeepsThePartsOfTestsThatExistInTheirProgramsOrder) {
     GalleryPart p;
     p.binary = self;
     p.test = test;
-    p.shots.push_back({picture, "", "wait 1\n"});
+    p.shots.push_back(screen(picture, "wait 1\n"));
     const std::string folder = dir + "/tests/" + ScreenGallery::folderName(test);
     fs::create_directories(folder);
     support::writeHostFile(folder + "/part.txt", p.text());

@@ -41,7 +41,7 @@ std::string GalleryPart::text() const {
   out += std::string("passed\t") + (passed ? "yes" : "no") + "\n";
   for (const Shot& s : shots)
     out += "shot\t" + field(s.picture) + "\t" + field(s.label) + "\t" + field(s.keys) + "\t" +
-           (s.program ? "program" : "screen") + "\n";
+           (s.program ? "program" : "screen") + "\t" + field(s.options) + "\n";
   for (const Failure& f : failures)
     out += "failure\t" + field(f.actual) + "\t" + field(f.differences) + "\t" + field(f.message) +
            "\n";
@@ -61,8 +61,8 @@ bool GalleryPart::parse(const std::string& text, GalleryPart* part) {
       part->test = f[1];
     } else if (f[0] == "passed" && f.size() == 2) {
       part->passed = f[1] == "yes";
-    } else if (f[0] == "shot" && f.size() == 5) {
-      part->shots.push_back({f[1], f[2], lines(f[3]), f[4] == "program"});
+    } else if (f[0] == "shot" && f.size() == 6) {
+      part->shots.push_back({f[1], f[2], lines(f[3]), f[4] == "program", f[5]});
     } else if (f[0] == "failure" && f.size() == 4) {
       part->failures.push_back({f[1], f[2], lines(f[3])});
     } else {

@@ -13,6 +13,7 @@ struct GalleryPart {
     std::string label;    // the capture's name, or "" for the screen when the run ended
     std::string keys;     // the key script that reaches it, one command a line
     bool program = false; // the run started the whole program (else it ran one screen)
+    std::string options;  // the simulator's options for the device the run had ("--no-card")
   };
   struct Failure {
     std::string actual;       // the screen the check saw (a path)

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
+#include "platform/host/HostCard.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/SimHarness.h"
 #include "tests/support/GalleryPart.h"
@@ -21,6 +23,24 @@ namespace fs = std::filesystem;
 // The capture's own name: "/tmp/x/list.fb" is "list".
 std::string captureLabel(const std::string& path) {
   return path.empty() ? std::string() : fs::path(path).stem().string();
+}
+
+// The simulator's options that set up the device as it is now, as far as they can: the empty
+// card slot, the clock's start and the battery.
+std::string simulatorOptions() {
+  std::string options;
+  if (!HostCard::hasCard()) options += " --no-card";
+  const DeviceConfig& config = HostDevice::config();
+  const DeviceConfig defaults;
+  if (config.epoch && *config.epoch != HostDevice::kScriptedEpoch)
+    options += " --time " + std::to_string(*config.epoch);
+  if (config.batteryVolts != defaults.batteryVolts) {
+    std::ostringstream volts;
+    volts << config.batteryVolts;
+    options += " --battery " + volts.str();
+  }
+  if (config.referenceZero) options += " --battery-reference-zero";
+  return options.empty() ? options : options.substr(1);
 }
 
 std::string thisProgram() {
@@ -38,6 +58,7 @@ class Recorder : public SimHarness::Watcher, public testing::EmptyTestEventListe
     const uint16_t* lcd = HostDevice::lcd();
     lcdAtStart_.assign(lcd, lcd + HostDevice::kWidth * HostDevice::kHeight);
     beginsAtStart_ = HostDevice::coreBegins();
+    optionsAtStart_ = simulatorOptions();
   }
 
   void shows(const std::string& keys, const std::string& capturePath) override {
@@ -60,8 +81,8 @@ class Recorder : public SimHarness::Watcher, public testing::EmptyTestEventListe
       std::string error;
       if (!writeScreenPng(path, rgb, &error)) ADD_FAILURE() << error;
     }
-    part_.shots.push_back(
-        {name, captureLabel(capturePath), keys, HostDevice::coreBegins() > beginsAtStart_});
+    part_.shots.push_back({name, captureLabel(capturePath), keys,
+                           HostDevice::coreBegins() > beginsAtStart_, optionsAtStart_});
   }
 
   void failedCheck(const GalleryPart::Failure& f) { part_.failures.push_back(f); }
@@ -97,6 +118,7 @@ class Recorder : public SimHarness::Watcher, public testing::EmptyTestEventListe
  private:
   std::vector<uint16_t> lcdAtStart_;
   uint64_t beginsAtStart_ = 0;
+  std::string optionsAtStart_;
   std::set<std::string> pictured_;
   GalleryPart part_;
   bool leftOut_ = false;
