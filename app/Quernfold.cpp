@@ -3,6 +3,7 @@
 #include <string>
 
 #include "browser/SDBrowse.h"
+#include "eeprom/EEPROMManager.h"
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
@@ -99,14 +100,16 @@ void Quernfold::frame() {
     case SD_CARD + 1:
       runScreen(sdBrowse);
       return;
+    case EEPROM + 1:
+      runScreen(eepromManager);
+      return;
     case HELP + 1:
       runScreen(help);
       return;
     case ABOUT + 1:
       runScreen(about);
       return;
-    // The EEPROM manager (state 2) and the settings menu (state 3) run here in the same way
-    // once they exist.
+    // The settings menu (state 3) is forwarded here in the same way once it exists.
     default:
       state = MAIN_MENU;
       return;
@@ -147,8 +150,8 @@ bool Quernfold::enter() {
       sdBrowse->init();
       break;
     case EEPROM:
-      // The EEPROM manager opens here: eepromManager = new EEPROMManager() (all fields zero).
-      return false;
+      eepromManager = new EEPROMManager();
+      break;
     case SETTINGS:
       // The settings menu opens here: settings = new Settings() (all fields zero).
       return false;

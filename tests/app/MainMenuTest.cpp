@@ -74,8 +74,7 @@ TEST(MainMenu, ArrowAndAInTheSameFrameEnterTheNewItem) {
 
 TEST(MainMenu, EntriesWithoutAScreenYetKeepTheMenu) {
   const app::Run r = app::run(app::readyCard(),
-                              kAfterSplash + "press RIGHT\npress A\npress RIGHT\n"
-                                             "press A\nwait 1\n");
+                              kAfterSplash + "press RIGHT\npress RIGHT\npress A\nwait 1\n");
   EXPECT_EQ(app::highlighted(r.last), 2);
 }
 

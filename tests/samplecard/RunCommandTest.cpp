@@ -79,6 +79,12 @@ TEST(RunCommand, WithoutADisplayToursTheMenuHelpAndAbout) {
   // About: its close button; back in the menu, About is highlighted ((86, 90)).
   EXPECT_EQ(at(about, 110, 157), teal);
   EXPECT_EQ(at(backFromAbout, 86, 90), sky);
+  // The EEPROM screen: its first row highlighted on teal; back in the menu, EEPROM is.
+  auto eeprom = rgb(tour + "/6-eeprom.png"), backFromEeprom = rgb(tour + "/8-main-menu-eeprom.png");
+  ASSERT_FALSE(eeprom.empty() || backFromEeprom.empty()) << out;
+  EXPECT_EQ(at(eeprom, 6, 16), sky);
+  EXPECT_EQ(at(eeprom, 2, 150), teal);
+  EXPECT_EQ(at(backFromEeprom, 86, 20), sky);
 }
 
 TEST(RunCommand, ADisplayThatCannotBeOpenedGivesTheTourToo) {

@@ -40,7 +40,8 @@ fi
 headless=(--headless)
 has --headless "$@" && headless=()
 
-# The headless tour: the main menu, Help, the menu again, About, and the menu once more.
+# The headless tour: the main menu, Help, the menu again, About, the menu, the EEPROM screen
+# with its cookies manager, and the menu once more.
 tour="$(cd "$build" && pwd)/tour"
 mkdir -p "$tour"
 rm -f "$tour"/*.png
@@ -64,8 +65,21 @@ png $tour/4-about.png
 press B
 wait 5
 png $tour/5-main-menu-about.png
+# UP to EEPROM, A opens its screen, A the cookies manager; B twice goes back.
+press UP
+press A
+wait 5
+png $tour/6-eeprom.png
+press A
+wait 5
+png $tour/7-cookies-manager.png
+press B
+wait 5
+press B
+wait 5
+png $tour/8-main-menu-eeprom.png
 SCRIPT
-echo "No display: running a headless tour of the main menu, Help and About."
+echo "No display: running a headless tour of the main menu, Help, About and the EEPROM screens."
 "$build/quernfold-sim" ${headless[@]+"${headless[@]}"} --script "$tour/tour.script" ${sample_options[@]+"${sample_options[@]}"} "$@"
 echo "The tour's pictures are in $tour:"
 ls -1 "$tour"/*.png | sed 's/^/  /'
