@@ -9,6 +9,7 @@
 #include "platform/ff.h"
 #include "settings/About.h"
 #include "settings/Help.h"
+#include "settings/Settings.h"
 #include "ui/Icons.h"
 #include "ui/Layout.h"
 #include "ui/Palette.h"
@@ -104,13 +105,15 @@ void Quernfold::frame() {
     case EEPROM + 1:
       runScreen(eepromManager);
       return;
+    case SETTINGS + 1:
+      runScreen(settings);
+      return;
     case HELP + 1:
       runScreen(help);
       return;
     case ABOUT + 1:
       runScreen(about);
       return;
-    // The settings menu (state 3) is forwarded here in the same way once it exists.
     default:
       state = MAIN_MENU;
       return;
@@ -154,8 +157,8 @@ bool Quernfold::enter() {
       eepromManager = new EEPROMManager();
       break;
     case SETTINGS:
-      // The settings menu opens here: settings = new Settings() (all fields zero).
-      return false;
+      settings = new Settings();
+      break;
     case HELP:
       help = new Help();
       break;

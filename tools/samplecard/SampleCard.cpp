@@ -40,9 +40,11 @@ const char* kReadMe =
     "           stored bottom row first and top row first; Broken holds bad ones.\n"
     "Music      raw 8-bit sounds at 11025 Hz (.raw, .snd, and a .wav).\n"
     "Programs   program images (.bin): one is a device program, one is not.\n"
-    "Loaders    loader images (.der) for the top of flash.\n"
+    "Loaders    loader images (.der) for the top of flash: A installs one; a damaged\n"
+    "           trailer, a start inside the program and an empty file are refused.\n"
     "Documents  text files, an EEPROM image (.rom), a read-only file.\n"
     "Nested     folders inside folders.\n"
+    "Sorting    files and folders for the file menu (C): move, rename, delete, new.\n"
     "Many files more than a hundred entries, to page through.\n"
     "Quernfold  the program's own folder: EEPROM backups to restore (one holds a full\n"
     "           cookie store), cookie backups (one of them cut short).\n";
@@ -156,6 +158,10 @@ void SampleCard::write(CardWriter& card) {
   Bytes bad = LoaderImage::build("Damaged loader", 4, 0x39000, 4096, 0);
   poke32(bad, bad.size() - 4, 0x00000000);  // would start over the running program
   card.addFile("Loaders/Damaged trailer.der", bad);
+  Bytes inProgram = LoaderImage::build("Misplaced loader", 5, 0x39000, 4096, 0);
+  poke32(inProgram, inProgram.size() - 4, 0x00010000);  // inside the running program
+  card.addFile("Loaders/Bad start address.der", inProgram);
+  card.addFile("Loaders/Empty.der", Bytes{});
 
   // Documents.
   card.addFolder("Documents");
@@ -180,6 +186,17 @@ void SampleCard::write(CardWriter& card) {
     card.addFolder(deep);
   }
   card.addText(deep + "/Deep inside.txt", "Five folders down.\n");
+
+  // Things to sort with the file menu: files to move, rename and delete, folders to move them
+  // into, and a folder that cannot be deleted while it holds a file.
+  card.addFolder("Sorting");
+  card.addFolder("Sorting/Inbox");
+  card.addFolder("Sorting/Archive");
+  card.addFolder("Sorting/Archive/2025");
+  card.addText("Sorting/Archive/2025/Old notes.txt", "The Archive folder is not empty: deleting it is refused.\n");
+  card.addText("Sorting/Move me.txt", "Mark me with Move in the file menu, then press C in another folder.\n");
+  card.addText("Sorting/Rename me.txt", "Rename me with the on-screen keyboard.\n");
+  card.addText("Sorting/Delete me.txt", "Delete me from the file menu.\n");
 
   // A folder of more than a hundred entries.
   card.addFolder("Many files");
