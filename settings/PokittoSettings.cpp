@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Pokitto.h"
+#include "ui/Layout.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
 #include "ui/ValuePickers.h"
@@ -161,7 +162,7 @@ void PokittoSettings::setDate() {
 
 void PokittoSettings::draw() {
   Display::setColor(Palette::ListBackground);
-  Display::fillRect(0, 10, Display::width, Display::height - 10);
+  Display::fillRect(0, Layout::screenTop, Display::width, Layout::screenHeight);
   std::tm now{};
   const bool hasClock = readClock(now);
   for (uint32_t row = 0; row < ROW_COUNT; ++row) {

@@ -2,6 +2,7 @@
 
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
+#include "ui/Layout.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
 
@@ -106,7 +107,7 @@ void SDBench::readBlock() {
 
 void SDBench::draw() {
   Display::setColor(Palette::Surface);
-  Display::fillRect(0, 10, Display::width, Display::height - 10);
+  Display::fillRect(0, Layout::screenTop, Display::width, Layout::screenHeight);
   Display::setColor(Palette::Text);
   Display::setCursor(5, 15);
   if (phase == WAITING) {

@@ -6,6 +6,7 @@
 #include "settings/PokittoSettings.h"
 #include "settings/SDBench.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
 
@@ -114,7 +115,7 @@ void Settings::draw() {
     return;
   }
   Display::setColor(Palette::ListBackground);
-  Display::fillRect(0, 10, Display::width, Display::height - 10);
+  Display::fillRect(0, Layout::screenTop, Display::width, Layout::screenHeight);
   for (uint32_t item = 0; item < ITEM_COUNT; ++item) {
     const bool highlighted = item == selected;
     Display::setColor(highlighted ? Palette::Highlight : Palette::Surface);
