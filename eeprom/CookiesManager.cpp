@@ -11,6 +11,7 @@
 #include "ui/LittleEndian.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
+#include "ui/ProgressBar.h"
 
 using namespace Pokitto;
 
@@ -266,18 +267,8 @@ void CookiesManager::draw() {
   if (!redraw) return;
   Display::setColor(Palette::DarkGrey);
   Display::fillRect(0, Layout::screenTop, Display::width, 40);
-  Display::setColor(Palette::Dim);
-  Display::fillRoundRect(5, 13, GAUGE_WIDTH, 16, 2);
-  if (cookieCount > 0) {
-    Display::setColor(Palette::Confirm);
-    Display::fillRoundRect(5, 13, static_cast<int16_t>(cookieCount * GAUGE_WIDTH / SLOTS), 16, 2);
-  }
-  Display::setColor(Palette::Dim);
-  Display::fillRoundRect(5, 31, GAUGE_WIDTH, 16, 2);
-  if (usedBlocks > 0) {
-    Display::setColor(Palette::Confirm);
-    Display::fillRoundRect(5, 31, static_cast<int16_t>(usedBlocks * GAUGE_WIDTH / BLOCKS), 16, 2);
-  }
+  ProgressBar::draw(5, 13, GAUGE_WIDTH, 16, 2, static_cast<int16_t>(cookieCount * GAUGE_WIDTH / SLOTS));
+  ProgressBar::draw(5, 31, GAUGE_WIDTH, 16, 2, static_cast<int16_t>(usedBlocks * GAUGE_WIDTH / BLOCKS));
   Display::setColor(Palette::TextOnDark);
   Display::setCursor(15, 18);
   Display::printf("Cookies %02u/%02u", static_cast<unsigned>(cookieCount), static_cast<unsigned>(SLOTS));

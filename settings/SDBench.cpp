@@ -5,6 +5,7 @@
 #include "ui/Layout.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
+#include "ui/ProgressBar.h"
 
 using namespace Pokitto;
 
@@ -18,12 +19,7 @@ constexpr int16_t READ_BAR_Y = 125;
 
 // A progress bar: the grey track, and the done part in green (2 pixels a percent).
 void drawBar(int16_t y, uint8_t percent) {
-  Display::setColor(Palette::Dim);
-  Display::fillRoundRect(BAR_X, y, BAR_W, BAR_H, 2);
-  if (percent > 0) {
-    Display::setColor(Palette::Confirm);
-    Display::fillRoundRect(BAR_X, y, static_cast<int16_t>(2 * percent), BAR_H, 2);
-  }
+  ProgressBar::draw(BAR_X, y, BAR_W, BAR_H, 2, static_cast<int16_t>(2 * percent));
 }
 
 void printAt(int16_t x, int16_t y, const char* label, uint32_t value, const char* unit) {
