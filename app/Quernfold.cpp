@@ -10,6 +10,7 @@
 #include "settings/About.h"
 #include "settings/Help.h"
 #include "settings/Settings.h"
+#include "ui/Hosted.h"
 #include "ui/Icons.h"
 #include "ui/Layout.h"
 #include "ui/Palette.h"
@@ -122,12 +123,10 @@ void Quernfold::frame() {
 
 template <typename Screen>
 void Quernfold::runScreen(Screen*& screen) {
-  if (screen->update()) {
+  if (Hosted::update(screen)) {
     screen->draw();
     return;
   }
-  delete screen;
-  screen = nullptr;
   state = MAIN_MENU;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
 #include "ui/DialogFrame.h"
+#include "ui/Hosted.h"
 #include "ui/Icons.h"
 #include "ui/Layout.h"
 #include "ui/LittleEndian.h"
@@ -136,10 +137,7 @@ bool SDBrowse::selectedName(std::string* name) {
 bool SDBrowse::update() {
   if (subScreen) {
     // The player has the keys; when it ends, the listing comes back as it was left.
-    if (!soundPlayer->update()) {
-      delete soundPlayer;
-      subScreen = 0;
-    }
+    if (!Hosted::update(soundPlayer)) subScreen = 0;
     return true;
   }
   if (folderLost && !recover()) return false;

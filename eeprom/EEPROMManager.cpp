@@ -8,6 +8,7 @@
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
+#include "ui/Hosted.h"
 #include "ui/IconList.h"
 #include "ui/Icons.h"
 #include "ui/Popup.h"
@@ -36,29 +37,16 @@ uint16_t chunkAddress(uint32_t chunk) {
 
 bool EEPROMManager::update() {
   if (subScreen == COOKIES_MANAGER) {
-    if (!cookiesManager->update()) {
-      delete cookiesManager;
-      subScreen = OWN_MENU;
-    }
+    if (!Hosted::update(cookiesManager)) subScreen = OWN_MENU;
     return true;
   }
   if (subScreen == HEX_EDITOR_OPEN) {
-    if (!hexEditor->update()) {
-      delete hexEditor;
-      subScreen = OWN_MENU;
-    }
+    if (!Hosted::update(hexEditor)) subScreen = OWN_MENU;
     return true;
   }
-  if (Buttons::repeat(BTN_UP, 2)) {
-    if (selected > 0) --selected;
-  } else if (Buttons::repeat(BTN_DOWN, 2)) {
-    if (selected < ITEM_COUNT - 1) ++selected;
-  }
-  if (Buttons::pressed(BTN_A)) {
-    act();
-    return true;
-  }
-  return !Buttons::pressed(BTN_B);
+  const IconList::Keys keys = IconList::handleKeys(selected, ITEM_COUNT);
+  if (keys == IconList::Chosen) act();
+  return keys != IconList::Left;
 }
 
 void EEPROMManager::act() {

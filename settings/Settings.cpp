@@ -5,6 +5,7 @@
 #include "platform/SDFileSystem.h"
 #include "settings/PokittoSettings.h"
 #include "settings/SDBench.h"
+#include "ui/Hosted.h"
 #include "ui/IconList.h"
 #include "ui/Icons.h"
 #include "ui/Popup.h"
@@ -37,27 +38,16 @@ uint32_t findLoaderHeader() {
 
 bool Settings::update() {
   if (subScreen == POKITTO) {
-    if (!pokittoSettings->update()) {
-      delete pokittoSettings;
-      subScreen = OWN_MENU;
-    }
+    if (!Hosted::update(pokittoSettings)) subScreen = OWN_MENU;
     return true;
   }
   if (subScreen == BENCHMARK) {
-    if (!sdBench->update()) {
-      delete sdBench;
-      subScreen = OWN_MENU;
-    }
+    if (!Hosted::update(sdBench)) subScreen = OWN_MENU;
     return true;
   }
-  if (Buttons::repeat(BTN_UP, 2)) {
-    if (selected > 0) --selected;
-  } else if (Buttons::repeat(BTN_DOWN, 2)) {
-    if (selected < ITEM_COUNT - 1) ++selected;
-  }
-  if (!Buttons::pressed(BTN_A)) return !Buttons::pressed(BTN_B);
-  act();
-  return true;
+  const IconList::Keys keys = IconList::handleKeys(selected, ITEM_COUNT);
+  if (keys == IconList::Chosen) act();
+  return keys != IconList::Left;
 }
 
 void Settings::act() {

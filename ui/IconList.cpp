@@ -1,5 +1,6 @@
 #include "ui/IconList.h"
 
+#include "platform/Buttons.h"
 #include "platform/Display.h"
 #include "ui/Layout.h"
 #include "ui/Palette.h"
@@ -21,6 +22,17 @@ void draw(const Row* rows, uint32_t count, uint32_t highlighted) {
     Display::print(rows[row].label);
     Display::drawBitmap(iconX, static_cast<int16_t>(top + 2), rows[row].icon);
   }
+}
+
+Keys handleKeys(uint32_t& selected, uint32_t count) {
+  if (Buttons::repeat(BTN_UP, 2)) {
+    if (selected > 0) --selected;
+  } else if (Buttons::repeat(BTN_DOWN, 2)) {
+    if (selected + 1 < count) ++selected;
+  }
+  if (Buttons::pressed(BTN_A)) return Chosen;
+  if (Buttons::pressed(BTN_B)) return Left;
+  return Stay;
 }
 
 }  // namespace IconList

@@ -22,4 +22,9 @@ constexpr int16_t rowTop(uint32_t row) { return static_cast<int16_t>(15 + 20 * r
 // Paints the screen below the status bar with the `count` rows, `highlighted` highlighted.
 void draw(const Row* rows, uint32_t count, uint32_t highlighted);
 
+// One frame of the menu's keys: UP and DOWN move `selected` (every second frame while held,
+// no wrap-around); then A chooses the row, else B leaves the menu.
+enum Keys { Stay, Chosen, Left };
+Keys handleKeys(uint32_t& selected, uint32_t count);
+
 }  // namespace IconList
