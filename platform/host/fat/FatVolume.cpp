@@ -493,7 +493,7 @@ int FatVolume::advance(FatDirCursor* cur) {
 }
 
 int FatVolume::take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, uint16_t off,
-                     uint32_t folder, bool withDots, FatEntry* out) const {
+                     uint32_t folder, bool every, FatEntry* out) const {
   if (e[0] == 0) return FR_NO_FILE;
   if (e[0] == kDeleted) {
     g.expect = 0;
@@ -532,7 +532,7 @@ int FatVolume::take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, ui
   }
   // An 8.3 slot.
   bool dot = e[0] == '.';
-  if ((attr & 0x08) || (dot && !withDots)) {
+  if ((attr & 0x08) || (dot && !every)) {
     g.expect = 0;
     return kMore;
   }
@@ -550,6 +550,12 @@ int FatVolume::take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, ui
     en.firstSector = lba;
   }
   g.expect = 0;
+  // A long name that would not lead back here gives way to the 8.3 name; an entry with
+  // neither is never handed out (nor found), and stays on the card as it is.
+  if (!en.longName.empty() && !FatName::usable(en.longName)) en.longName.clear();
+  if (!every && en.longName.empty() && !FatName::usable(FatName::shortText16(e, 0))) {
+    return kMore;
+  }
   en.attr = attr;
   en.caseBits = e[12] & (FatName::kLowerBase | FatName::kLowerExt);
   en.firstCluster = type_ == 32 ? (static_cast<uint32_t>(le16(e + 20)) << 16) | le16(e + 26)
@@ -564,7 +570,7 @@ int FatVolume::take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, ui
   return FR_OK;
 }
 
-int FatVolume::next(FatDirCursor* cur, FatEntry* out, bool withDots) {
+int FatVolume::next(FatDirCursor* cur, FatEntry* out, bool every) {
   Gather g;
   for (;;) {
     uint64_t lba;
@@ -575,7 +581,7 @@ int FatVolume::next(FatDirCursor* cur, FatEntry* out, bool withDots) {
     if (!s) return FR_DISK_ERR;
     uint32_t here = cur->index;
     advance(cur);
-    r = take(g, s + off, here, lba, off, cur->start, withDots, out);
+    r = take(g, s + off, here, lba, off, cur->start, every, out);
     if (r == kMore) continue;
     if (r == FR_NO_FILE) cur->index = kMaxEntries;  // the end mark: nothing follows
     return r;
@@ -703,7 +709,8 @@ int FatVolume::lookup(const char* path, FatLookup* out) {
     for (const char* q = p; *q && valid;) {
       const char* end = q;
       while (*end && !sep(*end)) ++end;
-      valid = FatName::parse(q, static_cast<size_t>(end - q), &name);
+      bool creatable;
+      valid = FatName::parse(q, static_cast<size_t>(end - q), &name, &creatable);
       parentHash = hash;
       hash = FatName::addToPath(hash, name);
       q = end;
@@ -731,13 +738,18 @@ int FatVolume::lookup(const char* path, FatLookup* out) {
     const char* end = p;
     while (*end && !sep(*end)) ++end;
     std::u16string name;
-    if (!FatName::parse(p, static_cast<size_t>(end - p), &name)) return FR_INVALID_NAME;
+    bool creatable;
+    if (!FatName::parse(p, static_cast<size_t>(end - p), &name, &creatable)) {
+      return FR_INVALID_NAME;
+    }
     const char* rest = end;
     while (*rest && sep(*rest)) ++rest;
     bool last = !*rest;
     FatEntry e;
     int r = find(folder, name, &e);
     if (r != FR_OK && r != FR_NO_FILE) return r;
+    // A name no new entry may take is looked for only among what is there.
+    if (r == FR_NO_FILE && !creatable) return FR_INVALID_NAME;
     if (last) {
       out->parent = folder;
       out->lastName = name;
@@ -767,14 +779,19 @@ int FatVolume::isEmptyFolder(uint32_t start, bool* empty) {
   FatDirCursor cur;
   openFolder(start, &cur);
   FatEntry e;
-  int r = next(&cur, &e);
-  if (r == FR_NO_FILE) {
-    *empty = true;
-    return FR_OK;
+  for (;;) {
+    int r = next(&cur, &e, true);
+    if (r == FR_NO_FILE) {
+      *empty = true;
+      return FR_OK;
+    }
+    if (r != FR_OK) return r;
+    if (std::memcmp(e.shortName, ".          ", 11) != 0 &&
+        std::memcmp(e.shortName, "..         ", 11) != 0) {
+      *empty = false;
+      return FR_OK;
+    }
   }
-  if (r != FR_OK) return r;
-  *empty = false;
-  return FR_OK;
 }
 
 int FatVolume::shortNameUsed(uint32_t folder, const uint8_t name[11], bool* used) {

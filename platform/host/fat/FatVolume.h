@@ -106,16 +106,18 @@ class FatVolume {
 
   // --- Folders.
   void openFolder(uint32_t start, FatDirCursor* cursor) const;
-  // The next entry a listing shows (no ".", "..", deleted entries, long-name slots or volume
-  // label); FR_NO_FILE at the end.
-  int next(FatDirCursor* cursor, FatEntry* out, bool withDots = false);
+  // The next entry a listing shows (no ".", "..", deleted entries, long-name slots, volume
+  // label, nor an entry without a name that leads back to it: see FatName::usable); FR_NO_FILE
+  // at the end. `every` also gives ".", ".." and the entries without such a name.
+  int next(FatDirCursor* cursor, FatEntry* out, bool every = false);
   // Adds an entry named `name` to the folder; `model` gives bytes 11-31 of the 8.3 slot.
   int addEntry(uint32_t folder, const std::u16string& name, const uint8_t model[32],
                FatEntry* out);
   int removeEntry(const FatEntry& entry);
   // Rewrites bytes 11-31 of an entry's 8.3 slot.
   int updateEntry(uint64_t sector, uint16_t offset, const uint8_t model[32]);
-  // True when the folder holds nothing but "." and "..".
+  // True when the folder holds nothing but "." and ".." (an entry without a usable name counts:
+  // the folder is not given back with its clusters).
   int isEmptyFolder(uint32_t start, bool* empty);
 
   // --- Clusters.
@@ -174,9 +176,10 @@ class FatVolume {
   int locate(FatDirCursor* cursor, uint64_t* lba, uint16_t* offset);
   int advance(FatDirCursor* cursor);
   // Takes the slot `e` (index `here`, in sector `lba` at `off`) of `folder`: FR_OK with `out`
-  // filled at an 8.3 slot a listing shows, FR_NO_FILE at the end mark, else kMore.
+  // filled at an 8.3 slot a listing shows (with `every`, at any 8.3 slot but the volume
+  // label), FR_NO_FILE at the end mark, else kMore.
   int take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, uint16_t off,
-           uint32_t folder, bool withDots, FatEntry* out) const;
+           uint32_t folder, bool every, FatEntry* out) const;
   // The remembered entry read again from its sectors: FR_OK when it is still there and
   // carries `name`, FR_NO_FILE when it cannot be told without a search.
   int recall(const std::u16string& name, FatEntry* out);
