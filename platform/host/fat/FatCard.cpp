@@ -39,7 +39,17 @@ void FatCard::unmount() {
   volume_.unmount();
 }
 
-int FatCard::ready() const { return volume_.mounted() ? FR_OK : FR_NO_FILESYSTEM; }
+int FatCard::resolve(const char* path, FatLookup* at) {
+  if (!volume_.mounted()) return FR_NO_FILESYSTEM;
+  return volume_.lookup(path, at);
+}
+
+int FatCard::existing(const char* path, FatLookup* at) {
+  int r = resolve(path, at);
+  if (r != FR_OK) return r;
+  if (at->isRoot) return FR_INVALID_NAME;
+  return at->found ? FR_OK : FR_NO_FILE;
+}
 
 bool FatCard::openForWrite(uint64_t sector, uint16_t offset) const {
   for (const auto& f : files_) {
@@ -65,13 +75,11 @@ void FatCard::newModel(uint8_t attr, uint8_t model[32]) const {
 
 int FatCard::open(const char* path, int flags, FatFile** out) {
   *out = nullptr;
-  int r = ready();
-  if (r != FR_OK) return r;
   unsigned mode = (flags & kReadWrite) ? FatFile::kRead | FatFile::kWrite
                   : (flags & kWriteOnly) ? FatFile::kWrite : FatFile::kRead;
   bool writing = mode & FatFile::kWrite;
   FatLookup at;
-  r = volume_.lookup(path, &at);
+  int r = resolve(path, &at);
   if (r != FR_OK) return r;
   if (at.isRoot) return FR_INVALID_NAME;
   FatEntry entry;
@@ -133,25 +141,17 @@ int FatCard::close(FatFile* file) {
 }
 
 int FatCard::stat(const char* path, FatStat* out) {
-  int r = ready();
-  if (r != FR_OK) return r;
   FatLookup at;
-  r = volume_.lookup(path, &at);
+  int r = existing(path, &at);
   if (r != FR_OK) return r;
-  if (at.isRoot) return FR_INVALID_NAME;
-  if (!at.found) return FR_NO_FILE;
   fillStat(at.entry, out);
   return FR_OK;
 }
 
 int FatCard::unlink(const char* path) {
-  int r = ready();
-  if (r != FR_OK) return r;
   FatLookup at;
-  r = volume_.lookup(path, &at);
+  int r = existing(path, &at);
   if (r != FR_OK) return r;
-  if (at.isRoot) return FR_INVALID_NAME;
-  if (!at.found) return FR_NO_FILE;
   const FatEntry& e = at.entry;
   if (e.attr & AM_RDO) return FR_DENIED;
   if (openForWrite(e.sector, e.offset)) return FR_LOCKED;
@@ -169,15 +169,11 @@ int FatCard::unlink(const char* path) {
 }
 
 int FatCard::rename(const char* from, const char* to) {
-  int r = ready();
-  if (r != FR_OK) return r;
   FatLookup src;
-  r = volume_.lookup(from, &src);
+  int r = existing(from, &src);
   if (r != FR_OK) return r;
-  if (src.isRoot) return FR_INVALID_NAME;
-  if (!src.found) return FR_NO_FILE;
   FatLookup dst;
-  r = volume_.lookup(to, &dst);
+  r = resolve(to, &dst);
   if (r != FR_OK) return r;
   if (dst.isRoot || dst.found) return FR_EXIST;
   const FatEntry& e = src.entry;
@@ -229,10 +225,8 @@ int FatCard::rename(const char* from, const char* to) {
 }
 
 int FatCard::mkdir(const char* path) {
-  int r = ready();
-  if (r != FR_OK) return r;
   FatLookup at;
-  r = volume_.lookup(path, &at);
+  int r = resolve(path, &at);
   if (r != FR_OK) return r;
   if (at.isRoot || at.found) return FR_EXIST;
   uint32_t c;
@@ -274,10 +268,8 @@ int FatCard::mkdir(const char* path) {
 }
 
 int FatCard::openFolder(const char* path, FatDirCursor* out) {
-  int r = ready();
-  if (r != FR_OK) return r;
   FatLookup at;
-  r = volume_.lookup(path, &at);
+  int r = resolve(path, &at);
   if (r != FR_OK) return r;
   if (at.isRoot) {
     volume_.openFolder(volume_.rootFolder(), out);
@@ -299,10 +291,9 @@ int FatCard::openFolder(const char* path, FatDirCursor* out) {
 }
 
 int FatCard::readFolder(FatDirCursor* cursor, FatStat* out) {
-  int r = ready();
-  if (r != FR_OK) return r;
+  if (!volume_.mounted()) return FR_NO_FILESYSTEM;
   FatEntry e;
-  r = volume_.next(cursor, &e);
+  int r = volume_.next(cursor, &e);
   if (r != FR_OK) return r;
   volume_.noteEntry(e);
   fillStat(e, out);
