@@ -100,10 +100,8 @@ int FatCard::open(const char* path, int flags, FatFile** out) {
     if (writing && (flags & kTruncate) && (entry.size != 0 || entry.firstCluster != 0)) {
       // The entry is emptied first, then its clusters are given back.
       uint32_t chain = entry.firstCluster;
-      uint8_t raw[FatVolume::kSector];
-      if (!volume_.readData(entry.sector, raw)) return FR_DISK_ERR;
       uint8_t model[32];
-      std::memcpy(model, raw + entry.offset, 32);
+      if (!volume_.readEntry(entry.sector, entry.offset, model)) return FR_DISK_ERR;
       uint16_t date, time;
       FatVolume::stamp(FatHooks::now(), &date, &time);
       model[11] |= 0x20;
@@ -185,10 +183,8 @@ int FatCard::rename(const char* from, const char* to) {
       return FR_DENIED;
     }
   }
-  uint8_t raw[FatVolume::kSector];
-  if (!volume_.readData(e.sector, raw)) return FR_DISK_ERR;
   uint8_t model[32];
-  std::memcpy(model, raw + e.offset, 32);
+  if (!volume_.readEntry(e.sector, e.offset, model)) return FR_DISK_ERR;
   FatEntry added;
   r = volume_.addEntry(dst.parent, dst.lastName, model, &added);
   if (r != FR_OK) {
@@ -205,16 +201,13 @@ int FatCard::rename(const char* from, const char* to) {
     // Last, the moved folder's ".." names its new parent (0 for the root). A cut before this
     // leaves a stale "..", which no listing or path uses.
     uint64_t lba = volume_.clusterSector(e.firstCluster);
-    uint8_t s[FatVolume::kSector];
-    if (!volume_.readData(lba, s)) {
+    uint8_t m[32];
+    if (!volume_.readEntry(lba, 32, m)) {
       volume_.sync();
       return FR_DISK_ERR;
     }
-    uint8_t* dotdot = s + 32;
-    if (std::memcmp(dotdot, "..         ", 11) == 0) {
+    if (std::memcmp(m, "..         ", 11) == 0) {
       uint32_t parent = dst.parent == volume_.rootFolder() ? 0 : dst.parent;
-      uint8_t m[32];
-      std::memcpy(m, dotdot, 32);
       put16(m + 20, volume_.fatType() == 32 ? parent >> 16 : 0);
       put16(m + 26, parent & 0xFFFF);
       r = volume_.updateEntry(lba, 32, m);
@@ -248,9 +241,11 @@ int FatCard::mkdir(const char* path) {
   put16(s + 32 + 20, volume_.fatType() == 32 ? parent >> 16 : 0);
   put16(s + 32 + 26, parent & 0xFFFF);
   uint64_t lba = volume_.clusterSector(c);
-  bool ok = volume_.writeData(lba, s);
+  bool ok = volume_.writeData(lba, s, BlockDevice::kFolder);
   std::memset(s, 0, sizeof s);
-  for (uint32_t i = 1; ok && i < volume_.sectorsPerCluster(); ++i) ok = volume_.writeData(lba + i, s);
+  for (uint32_t i = 1; ok && i < volume_.sectorsPerCluster(); ++i) {
+    ok = volume_.writeData(lba + i, s, BlockDevice::kFolder);
+  }
   if (!ok) {
     volume_.freeChain(c);
     volume_.sync();

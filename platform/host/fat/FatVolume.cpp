@@ -205,7 +205,7 @@ uint8_t* FatVolume::sector(uint64_t lba) {
     if (writeFatSector(*victim) != FR_OK) return nullptr;
   }
   victim->valid = false;
-  if (!device_->read(lba, victim->data)) return nullptr;
+  if (!device_->read(lba, victim->data, kindOf(lba))) return nullptr;
   victim->valid = true;
   victim->dirtyFat = false;
   victim->lba = lba;
@@ -218,7 +218,7 @@ int FatVolume::writeFatSector(Slot& slot) {
   for (uint32_t copy = 0; copy < fats_; ++copy) {
     if (!mirror_ && copy != activeFat_) continue;
     uint64_t lba = start_ + reserved_ + static_cast<uint64_t>(copy) * fatSize_ + rel;
-    if (!device_->write(lba, slot.data)) return FR_DISK_ERR;
+    if (!device_->write(lba, slot.data, BlockDevice::kFat)) return FR_DISK_ERR;
   }
   slot.dirtyFat = false;
   return FR_OK;
@@ -252,8 +252,22 @@ int FatVolume::commit(uint64_t lba) {
   if (!mine) return FR_INT_ERR;
   int r = flushFat();
   if (r != FR_OK) return r;
-  if (!device_->write(lba, mine->data)) return FR_DISK_ERR;
+  if (!device_->write(lba, mine->data, kindOf(lba))) return FR_DISK_ERR;
   return FR_OK;
+}
+
+BlockDevice::Kind FatVolume::kindOf(uint64_t lba) const {
+  uint64_t fat = start_ + reserved_;
+  if (lba < fat) return BlockDevice::kData;  // boot sector, FSInfo
+  if (lba < rootStart_) return BlockDevice::kFat;
+  return BlockDevice::kFolder;  // the fixed root, or a folder's cluster in the cache
+}
+
+bool FatVolume::readEntry(uint64_t lba, uint16_t offset, uint8_t out[32]) {
+  const uint8_t* s = sector(lba);
+  if (!s) return false;
+  std::memcpy(out, s + offset, 32);
+  return true;
 }
 
 bool FatVolume::readData(uint64_t lba, uint8_t* out) {
@@ -265,11 +279,11 @@ bool FatVolume::readData(uint64_t lba, uint8_t* out) {
   return device_->read(lba, out);
 }
 
-bool FatVolume::writeData(uint64_t lba, const uint8_t* data) {
+bool FatVolume::writeData(uint64_t lba, const uint8_t* data, BlockDevice::Kind kind) {
   if (!device_) return false;
   forgetPlace();  // on a damaged volume, file data may lie in a folder's cluster
   if (Slot* hit = cached(lba)) std::memcpy(hit->data, data, kSector);
-  return device_->write(lba, data);
+  return device_->write(lba, data, kind);
 }
 
 int FatVolume::sync() {
@@ -819,7 +833,7 @@ int FatVolume::growFolder(FatDirCursor* cur) {
   if (r != FR_OK) return r;
   uint8_t zero[kSector] = {};
   for (uint32_t i = 0; i < sectorsPerCluster_; ++i) {
-    if (!writeData(clusterSector(fresh) + i, zero)) return FR_DISK_ERR;
+    if (!writeData(clusterSector(fresh) + i, zero, BlockDevice::kFolder)) return FR_DISK_ERR;
   }
   return link(cur->cluster, fresh);
 }

@@ -135,7 +135,11 @@ class FatVolume {
 
   // --- Sectors of file data (no caching beyond keeping cached copies in step).
   bool readData(uint64_t sector, uint8_t* out);
-  bool writeData(uint64_t sector, const uint8_t* data);
+  // `kind` only tells the counters what was written (a new folder's zeroed cluster).
+  bool writeData(uint64_t sector, const uint8_t* data,
+                 BlockDevice::Kind kind = BlockDevice::kData);
+  // The 32 bytes of a directory slot, through the sector cache.
+  bool readEntry(uint64_t sector, uint16_t offset, uint8_t out[32]);
   // Writes what is held back: the FAT sector, then FSInfo.
   int sync();
 
@@ -166,6 +170,7 @@ class FatVolume {
   Slot* cached(uint64_t lba);     // the cache slot holding the sector, null when none
   uint8_t* sector(uint64_t lba);
   int commit(uint64_t lba);       // writes a cached sector through, the FAT first
+  BlockDevice::Kind kindOf(uint64_t lba) const;  // for the counters
   int markFat(uint64_t lba);      // a cached FAT sector changed
   int flushFat();
   int writeFatSector(Slot& slot);
