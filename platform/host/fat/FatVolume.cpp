@@ -68,6 +68,7 @@ int FatVolume::mount(BlockDevice* device) {
 
 void FatVolume::unmount() {
   device_ = nullptr;
+  runLast_ = 0;
   hintValid_ = false;
   forgetPlace();
   for (auto& s : cache_) s.valid = s.dirtyFat = false;
@@ -78,6 +79,7 @@ void FatVolume::unmount() {
 
 int FatVolume::tryMount(uint64_t start) {
   type_ = 0;
+  runLast_ = 0;
   uint8_t* b = sector(start);
   if (!b) return FR_DISK_ERR;
   if (b[510] != 0x55 || b[511] != 0xAA) return FR_NO_FILESYSTEM;
@@ -339,6 +341,7 @@ int FatVolume::getFat(uint32_t c, uint32_t* value) {
 int FatVolume::setFat(uint32_t c, uint32_t value) {
   if (c < 2 || c > clusters_ + 1) return FR_INT_ERR;
   forgetPlace();  // a folder's chain is taken as known no longer
+  runLast_ = 0;
   uint64_t base = start_ + reserved_ + static_cast<uint64_t>(activeFat_) * fatSize_;
   if (type_ == 12) {
     uint32_t off = c + c / 2;
@@ -375,9 +378,20 @@ int FatVolume::setFat(uint32_t c, uint32_t value) {
 
 int FatVolume::nextCluster(uint32_t c, uint32_t* next) {
   if (!validCluster(c)) return FR_INT_ERR;
+  if (runLast_ && c >= runFirst_ && c <= runLast_) {
+    if (c < runLast_) {
+      *next = c + 1;
+      return FR_OK;
+    }
+    if (runEnds_) {
+      *next = 0;
+      return FR_OK;
+    }
+  }
   uint32_t v;
   int r = getFat(c, &v);
   if (r != FR_OK) return r;
+  noteRun(c);
   if (isEnd(v)) {
     *next = 0;
     return FR_OK;
@@ -385,6 +399,33 @@ int FatVolume::nextCluster(uint32_t c, uint32_t* next) {
   if (!validCluster(v)) return FR_INT_ERR;  // free, bad or outside the volume
   *next = v;
   return FR_OK;
+}
+
+void FatVolume::noteRun(uint32_t c) {
+  runLast_ = 0;
+  if (type_ == 12) return;  // entries straddle sectors; FAT12 volumes are small
+  uint32_t width = type_ / 8;
+  uint64_t base = start_ + reserved_ + static_cast<uint64_t>(activeFat_) * fatSize_;
+  uint64_t part = static_cast<uint64_t>(c) * width / kSector;
+  const Slot* s = cached(base + part);
+  if (!s) return;
+  uint32_t y = c;
+  bool ends = false;
+  for (;;) {
+    uint64_t off = static_cast<uint64_t>(y) * width;
+    if (off / kSector != part) break;  // y's entry lies in the next FAT sector
+    const uint8_t* p = s->data + off % kSector;
+    uint32_t v = type_ == 16 ? le16(p) : (le32(p) & 0x0FFFFFFF);
+    if (isEnd(v)) {
+      ends = true;
+      break;
+    }
+    if (v != y + 1 || !validCluster(v)) break;
+    ++y;
+  }
+  runFirst_ = c;
+  runLast_ = y;
+  runEnds_ = ends;
 }
 
 int FatVolume::allocate(uint32_t prev, uint32_t* out) {

@@ -175,6 +175,9 @@ class FatVolume {
   int flushFat();
   int writeFatSector(Slot& slot);
   int getFat(uint32_t c, uint32_t* value);
+  // Remembers how far the chain runs on from c through consecutive clusters, as the cached
+  // FAT sector holding c's entry tells.
+  void noteRun(uint32_t c);
   int setFat(uint32_t c, uint32_t value);
   uint32_t endMark() const;
   bool isEnd(uint32_t v) const;
@@ -213,6 +216,13 @@ class FatVolume {
   uint32_t freeCount_ = 0xFFFFFFFF;
   uint32_t nextFree_ = 2;
   bool fsInfoDirty_ = false;
+  // The stretch of chain last stepped along: each of runFirst_ .. runLast_ - 1 is followed by
+  // the next cluster, and runLast_ ends the chain when runEnds_. Stepping inside it reads no
+  // FAT sector, so a folder or file of consecutive clusters costs one FAT sector read per FAT
+  // sector its chain spans. Dropped by every FAT entry written. 9 bytes on the device.
+  uint32_t runFirst_ = 0;
+  uint32_t runLast_ = 0;  // 0: nothing known
+  bool runEnds_ = false;
   // What the last entry listed or found leaves behind; all of it is dropped when an entry is
   // added or removed anywhere, the entry and the path also when a FAT entry or file data is
   // written. On the device: 4 + 2 + 2 + 4 + 4 + 8 bytes and the flags, 28 bytes.
