@@ -39,9 +39,9 @@ void FatCard::unmount() {
   volume_.unmount();
 }
 
-int FatCard::resolve(const char* path, FatLookup* at) {
+int FatCard::resolve(const char* path, FatLookup* at, bool creating) {
   if (!volume_.mounted()) return FR_NO_FILESYSTEM;
-  return volume_.lookup(path, at);
+  return volume_.lookup(path, at, creating);
 }
 
 int FatCard::existing(const char* path, FatLookup* at) {
@@ -79,7 +79,7 @@ int FatCard::open(const char* path, int flags, FatFile** out) {
                   : (flags & kWriteOnly) ? FatFile::kWrite : FatFile::kRead;
   bool writing = mode & FatFile::kWrite;
   FatLookup at;
-  int r = resolve(path, &at);
+  int r = resolve(path, &at, writing && (flags & kCreate));
   if (r != FR_OK) return r;
   if (at.isRoot) return FR_INVALID_NAME;
   FatEntry entry;
@@ -87,7 +87,7 @@ int FatCard::open(const char* path, int flags, FatFile** out) {
     if (!(flags & kCreate) || !writing) return FR_NO_FILE;
     uint8_t model[32];
     newModel(0x20, model);
-    r = volume_.addEntry(at.parent, at.lastName, model, &entry);
+    r = volume_.addEntry(at, model, &entry);
     if (r == FR_OK) r = volume_.sync();
     if (r != FR_OK) return r;
   } else {
@@ -171,7 +171,7 @@ int FatCard::rename(const char* from, const char* to) {
   int r = existing(from, &src);
   if (r != FR_OK) return r;
   FatLookup dst;
-  r = resolve(to, &dst);
+  r = resolve(to, &dst, true);
   if (r != FR_OK) return r;
   if (dst.isRoot || dst.found) return FR_EXIST;
   const FatEntry& e = src.entry;
@@ -186,7 +186,7 @@ int FatCard::rename(const char* from, const char* to) {
   uint8_t model[32];
   if (!volume_.readEntry(e.sector, e.offset, model)) return FR_DISK_ERR;
   FatEntry added;
-  r = volume_.addEntry(dst.parent, dst.lastName, model, &added);
+  r = volume_.addEntry(dst, model, &added);
   if (r != FR_OK) {
     volume_.sync();
     return r;
@@ -219,7 +219,7 @@ int FatCard::rename(const char* from, const char* to) {
 
 int FatCard::mkdir(const char* path) {
   FatLookup at;
-  int r = resolve(path, &at);
+  int r = resolve(path, &at, true);
   if (r != FR_OK) return r;
   if (at.isRoot || at.found) return FR_EXIST;
   uint32_t c;
@@ -253,7 +253,7 @@ int FatCard::mkdir(const char* path) {
   }
   put16(model + 20, volume_.fatType() == 32 ? c >> 16 : 0);
   put16(model + 26, c & 0xFFFF);
-  r = volume_.addEntry(at.parent, at.lastName, model, nullptr);
+  r = volume_.addEntry(at, model, nullptr);
   if (r != FR_OK) {
     volume_.freeChain(c);
     volume_.sync();

@@ -55,7 +55,7 @@ class FatCard {
 
  private:
   // What `path` leads to on the mounted card (FR_NO_FILESYSTEM without one).
-  int resolve(const char* path, FatLookup* at);
+  int resolve(const char* path, FatLookup* at, bool creating = false);
   // The same for an entry that must be there: FR_INVALID_NAME for the root, FR_NO_FILE when
   // nothing matches.
   int existing(const char* path, FatLookup* at);

@@ -165,22 +165,47 @@ bool toShort(const std::u16string& name, uint8_t shortName[11], uint8_t* caseBit
   return false;
 }
 
+unsigned tailValue(const std::u16string& name, int n) {
+  if (n <= 5) return static_cast<unsigned>(n);
+  // CRC-16 (CCITT polynomial) of the name seeded with the try number: tails that keep
+  // their order of creation out of a directory full of similar names.
+  uint32_t crc = static_cast<uint32_t>(n) * 0x9E37u;
+  for (char16_t c : name) {
+    for (int bit = 0; bit < 16; ++bit) {
+      crc = (crc << 1) | ((c >> bit) & 1);
+      if (crc & 0x10000) crc ^= 0x11021;
+    }
+  }
+  return crc & 0xFFFF;
+}
+
+bool tailShape(const uint8_t basis[11], const uint8_t shortName[11], unsigned* value) {
+  if (std::memcmp(basis + 8, shortName + 8, 3) != 0) return false;
+  // The tail is the last "~" and what follows it (the basis may hold a "~" of its own).
+  int tilde = 6;
+  while (tilde >= 1 && shortName[tilde] != '~') --tilde;
+  if (tilde < 1) return false;
+  if (std::memcmp(basis, shortName, static_cast<size_t>(tilde)) != 0) return false;
+  unsigned v = 0;
+  int i = tilde + 1;
+  for (; i < 8 && shortName[i] != ' '; ++i) {
+    uint8_t c = shortName[i];
+    if (c >= '0' && c <= '9') v = v * 16 + (c - '0');
+    else if (c >= 'A' && c <= 'F') v = v * 16 + (c - 'A' + 10);
+    else return false;
+  }
+  if (i == tilde + 1) return false;
+  for (; i < 8; ++i) {
+    if (shortName[i] != ' ') return false;
+  }
+  *value = v;
+  return true;
+}
+
 void withTail(const uint8_t basis[11], const std::u16string& name, int n, uint8_t out[11]) {
   std::memcpy(out, basis, 11);
-  unsigned value = static_cast<unsigned>(n);
+  unsigned value = tailValue(name, n);
   bool hex = n > 5;
-  if (hex) {
-    // CRC-16 (CCITT polynomial) of the name seeded with the try number: tails that keep
-    // their order of creation out of a directory full of similar names.
-    uint32_t crc = static_cast<uint32_t>(n) * 0x9E37u;
-    for (char16_t c : name) {
-      for (int bit = 0; bit < 16; ++bit) {
-        crc = (crc << 1) | ((c >> bit) & 1);
-        if (crc & 0x10000) crc ^= 0x11021;
-      }
-    }
-    value = crc & 0xFFFF;
-  }
   char tail[8];
   int len = 0;
   char digits[8];

@@ -31,6 +31,12 @@ bool toShort(const std::u16string& name, uint8_t shortName[11], uint8_t* caseBit
 // The basis with numeric tail number n (1, 2, ...): sequential tails for the first tries,
 // tails made from a hash of the name after that.
 void withTail(const uint8_t basis[11], const std::u16string& name, int n, uint8_t out[11]);
+// The number tail n shows (its digits read as hexadecimal: n itself for the first five).
+unsigned tailValue(const std::u16string& name, int n);
+// Whether an 8.3 name could be the basis with some tail: part of the basis, "~", hexadecimal
+// digits, blanks, the basis's extension; `value` gets the digits read as hexadecimal. A
+// cheap test that leaves few names for the exact comparison with withTail.
+bool tailShape(const uint8_t basis[11], const uint8_t shortName[11], unsigned* value);
 
 uint8_t checksum(const uint8_t shortName[11]);
 

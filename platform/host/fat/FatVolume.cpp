@@ -740,7 +740,7 @@ int FatVolume::find(uint32_t folder, const std::u16string& name, FatEntry* out) 
   return FR_NO_FILE;
 }
 
-int FatVolume::lookup(const char* path, FatLookup* out) {
+int FatVolume::lookup(const char* path, FatLookup* out, bool creating) {
   *out = FatLookup{};
   uint32_t folder = rootFolder();
   out->trail.push_back(folder);
@@ -801,7 +801,8 @@ int FatVolume::lookup(const char* path, FatLookup* out) {
     while (*rest && sep(*rest)) ++rest;
     bool last = !*rest;
     FatEntry e;
-    int r = find(folder, name, &e);
+    // The last component of a path to be created: one pass that also prepares the creation.
+    int r = last && creating ? survey(folder, name, &e, &out->plan) : find(folder, name, &e);
     if (r != FR_OK && r != FR_NO_FILE) return r;
     // A name no new entry may take is looked for only among what is there.
     if (r == FR_NO_FILE && !creatable) return FR_INVALID_NAME;
@@ -849,22 +850,82 @@ int FatVolume::isEmptyFolder(uint32_t start, bool* empty) {
   }
 }
 
-int FatVolume::shortNameUsed(uint32_t folder, const uint8_t name[11], bool* used) {
-  FatDirCursor cur;
-  openFolder(folder, &cur);
-  FatEntry e;
-  for (;;) {
-    int r = next(&cur, &e, true);
-    if (r == FR_NO_FILE) {
-      *used = false;
-      return FR_OK;
-    }
-    if (r != FR_OK) return r;
-    if (std::memcmp(e.shortName, name, 11) == 0) {
-      *used = true;
-      return FR_OK;
+int FatVolume::survey(uint32_t folder, const std::u16string& name, FatEntry* out,
+                      FatCreatePlan* plan) {
+  *plan = FatCreatePlan{};
+  uint8_t basis[11];
+  uint8_t caseBits = 0;
+  bool needsLong = false;
+  const bool fits = FatName::toShort(name, basis, &caseBits, &needsLong);
+  const uint32_t longSlots =
+      fits && !needsLong ? 0 : static_cast<uint32_t>((name.size() + 12) / 13);
+  const uint32_t wanted = longSlots + 1;
+  // Tails 1..99 that names in the folder already carry: bit n of `taken`.
+  uint16_t values[FatCreatePlan::kTails + 1] = {};
+  uint8_t taken[(FatCreatePlan::kTails + 8) / 8] = {};
+  if (!fits) {
+    for (int n = 1; n <= FatCreatePlan::kTails; ++n) {
+      values[n] = static_cast<uint16_t>(FatName::tailValue(name, n));
     }
   }
+
+  FatDirCursor cur;
+  openFolder(folder, &cur);
+  FatDirCursor runFirst;
+  uint32_t runLength = 0;
+  bool runFound = false;
+  Gather g;
+  for (;;) {
+    uint64_t lba;
+    uint16_t off;
+    int r = locate(&cur, &lba, &off);
+    if (r == FR_NO_FILE) break;  // the end of the chain (or of the fixed root)
+    if (r != FR_OK) return r;
+    const uint8_t* s = sector(lba);
+    if (!s) return FR_DISK_ERR;
+    const uint8_t* e = s + off;
+    if (e[0] == 0) break;  // the end mark: it and every slot after it are free
+    if (e[0] == kDeleted) {
+      if (!runFound && runLength++ == 0) runFirst = cur;
+      if (runLength == wanted) runFound = true;
+    } else {
+      runLength = 0;
+      unsigned value;
+      if (!fits && (e[11] & 0x3F) != kLongSlot && FatName::tailShape(basis, e, &value)) {
+        for (int n = 1; n <= FatCreatePlan::kTails; ++n) {
+          if (values[n] != value) continue;
+          uint8_t tailed[11];
+          FatName::withTail(basis, name, n, tailed);
+          if (std::memcmp(tailed, e, 11) == 0) taken[n / 8] |= static_cast<uint8_t>(1 << (n % 8));
+        }
+      }
+    }
+    uint32_t here = cur.index;
+    ++cur.index;
+    r = take(g, e, here, lba, off, folder, false, out);
+    if (r == FR_OK && nameMatches(*out, name)) return FR_OK;
+  }
+  // No run long enough inside: one starts at the end (continuing free slots there, if any)
+  // and runs on into the slots after the end mark and into new clusters.
+  if (!runFound && runLength == 0) runFirst = cur;
+
+  plan->ready = true;
+  plan->folder = folder;
+  plan->run = runFirst;
+  plan->longSlots = longSlots;
+  plan->caseBits = caseBits;
+  std::memcpy(plan->shortName, basis, 11);
+  if (!fits) {
+    int n = 1;
+    while (n <= FatCreatePlan::kTails && (taken[n / 8] & (1 << (n % 8)))) ++n;
+    if (n > FatCreatePlan::kTails) {
+      plan->result = FR_DENIED;
+    } else {
+      FatName::withTail(basis, name, n, plan->shortName);
+    }
+    plan->caseBits = 0;
+  }
+  return FR_NO_FILE;
 }
 
 int FatVolume::growFolder(FatDirCursor* cur) {
@@ -879,43 +940,32 @@ int FatVolume::growFolder(FatDirCursor* cur) {
   return link(cur->cluster, fresh);
 }
 
-int FatVolume::addEntry(uint32_t folder, const std::u16string& name, const uint8_t model[32],
-                        FatEntry* out) {
+int FatVolume::addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* out) {
+  const uint32_t folder = at.parent;
+  const std::u16string& name = at.lastName;
+  FatCreatePlan plan = at.plan;
+  if (!plan.ready || plan.folder != folder) {
+    FatEntry there;
+    int r = survey(folder, name, &there, &plan);
+    if (r == FR_OK) return FR_EXIST;
+    if (r != FR_NO_FILE) return r;
+  }
+  if (plan.result != FR_OK) return plan.result;
   hintValid_ = false;
   forgetPlace();
-  uint8_t shortName[11];
-  uint8_t caseBits = 0;
-  bool needsLong = false;
-  bool fits = FatName::toShort(name, shortName, &caseBits, &needsLong);
-  if (!fits) {
-    uint8_t basis[11];
-    std::memcpy(basis, shortName, 11);
-    int n = 1;
-    for (; n < 100; ++n) {
-      FatName::withTail(basis, name, n, shortName);
-      bool used;
-      int r = shortNameUsed(folder, shortName, &used);
-      if (r != FR_OK) return r;
-      if (!used) break;
-    }
-    if (n == 100) return FR_DENIED;
-    needsLong = true;
-    caseBits = 0;
-  }
-  uint32_t longSlots = needsLong ? static_cast<uint32_t>((name.size() + 12) / 13) : 0;
-  uint32_t wanted = longSlots + 1;
+  const uint32_t longSlots = plan.longSlots;
+  const uint32_t wanted = longSlots + 1;
 
-  // A run of free slots, growing the folder when it is full.
-  FatDirCursor cur;
-  openFolder(folder, &cur);
-  uint32_t runStart = 0, run = 0;
+  // Where the run's slots lie, growing the folder where it ends. Every one of them is free:
+  // the search saw it deleted, or it lies after the end mark.
   struct Where {
     uint64_t lba;
     uint16_t off;
   };
-  std::vector<Where> where;
-  bool atEnd = false;
-  while (run < wanted) {
+  Where where[FatCreatePlan::kMaxSlots];
+  FatDirCursor cur = plan.run;
+  const uint32_t runStart = cur.index;
+  for (uint32_t n = 0; n < wanted;) {
     uint64_t lba;
     uint16_t off;
     int r = locate(&cur, &lba, &off);
@@ -926,30 +976,14 @@ int FatVolume::addEntry(uint32_t folder, const std::u16string& name, const uint8
       continue;
     }
     if (r != FR_OK) return r;
-    uint8_t first;
-    if (atEnd) {
-      first = 0;
-    } else {
-      const uint8_t* s = sector(lba);
-      if (!s) return FR_DISK_ERR;
-      first = s[off];
-      if (first == 0) atEnd = true;
-    }
-    if (first == 0 || first == kDeleted) {
-      if (run == 0) {
-        runStart = cur.index;
-        where.clear();
-      }
-      where.push_back({lba, off});
-      ++run;
-    } else {
-      run = 0;
-    }
+    where[n++] = {lba, off};
     ++cur.index;
   }
 
   // Slot contents, then the sectors written from the last to the first: the 8.3 slot (last
   // in the run) reaches the card before its long-name slots.
+  const uint8_t* shortName = plan.shortName;
+  const uint8_t caseBits = plan.caseBits;
   uint8_t sum = FatName::checksum(shortName);
   auto fill = [&](uint32_t i, uint8_t* e) {
     std::memset(e, 0, 32);
@@ -971,7 +1005,7 @@ int FatVolume::addEntry(uint32_t folder, const std::u16string& name, const uint8
       put16(e + pos[k], ch);
     }
   };
-  size_t i = where.size();
+  size_t i = wanted;
   while (i > 0) {
     uint64_t lba = where[i - 1].lba;
     uint8_t* s = sector(lba);
@@ -984,11 +1018,24 @@ int FatVolume::addEntry(uint32_t folder, const std::u16string& name, const uint8
     if (r != FR_OK) return r;
   }
   if (out) {
-    FatDirCursor at;
-    openFolder(folder, &at);
-    at.index = runStart;
-    int r = next(&at, out, true);
-    if (r != FR_OK) return r;
+    // The entry as a listing would give it back.
+    *out = FatEntry{};
+    if (longSlots && FatName::usable(name)) out->longName = name;
+    std::memcpy(out->shortName, shortName, 11);
+    out->attr = model[11];
+    out->caseBits = caseBits;
+    out->firstCluster = type_ == 32 ? (static_cast<uint32_t>(le16(model + 20)) << 16) |
+                                          le16(model + 26)
+                                    : le16(model + 26);
+    out->size = le32(model + 28);
+    out->time = le16(model + 22);
+    out->date = le16(model + 24);
+    out->folder = folder;
+    out->firstSlot = runStart;
+    out->slot = runStart + longSlots;
+    out->firstSector = where[0].lba;
+    out->sector = where[longSlots].lba;
+    out->offset = where[longSlots].off;
   }
   return FR_OK;
 }

@@ -48,6 +48,22 @@ struct FatDirCursor {
   uint32_t clusterIndex = 0;
 };
 
+// What the search for a name that its folder does not hold learned on its way, so that
+// creating it takes no second pass: the 8.3 name (with the first numeric tail no name in the
+// folder carries) and the first run of free slots long enough for the entry. On the device
+// about 40 bytes, on the stack for one operation.
+struct FatCreatePlan {
+  static constexpr int kTails = 99;     // numeric tails tried
+  static constexpr int kMaxSlots = 21;  // 20 long-name slots and the 8.3 slot
+  bool ready = false;
+  int result = 0;          // FR_OK, or FR_DENIED when every tail is taken
+  uint32_t folder = 0;
+  uint8_t shortName[11] = {};
+  uint8_t caseBits = 0;
+  uint32_t longSlots = 0;
+  FatDirCursor run;        // the run's first slot, its cluster known
+};
+
 // What a path leads to.
 struct FatLookup {
   bool isRoot = false;
@@ -61,6 +77,7 @@ struct FatLookup {
   std::vector<uint32_t> trail;
   bool hashed = false;         // every component is a valid name: `pathHash` holds
   uint64_t pathHash = 0;       // the whole path's identity (FatName::addToPath)
+  FatCreatePlan plan;          // when looked up for creating and not found
 };
 
 class FatVolume {
@@ -93,7 +110,9 @@ class FatVolume {
   // The entry last listed or found is answered from its own sectors (one read at most, none
   // when they are cached) when the path names it in the folder that was last reached by the
   // same path (or in the root); any other path is walked from the root.
-  int lookup(const char* path, FatLookup* out);
+  // `creating`: the last component is searched in one pass from the folder's start, which
+  // also fills `plan` when it is not found.
+  int lookup(const char* path, FatLookup* out, bool creating = false);
   // FR_OK with the entry found, FR_NO_FILE when no entry matches. The search starts where the
   // last entry listed or found lies and wraps around, so looking up the entry a listing has
   // just given reads no sector again.
@@ -110,9 +129,9 @@ class FatVolume {
   // label, nor an entry without a name that leads back to it: see FatName::usable); FR_NO_FILE
   // at the end. `every` also gives ".", ".." and the entries without such a name.
   int next(FatDirCursor* cursor, FatEntry* out, bool every = false);
-  // Adds an entry named `name` to the folder; `model` gives bytes 11-31 of the 8.3 slot.
-  int addEntry(uint32_t folder, const std::u16string& name, const uint8_t model[32],
-               FatEntry* out);
+  // Adds an entry named as the path looked up says, in its parent folder (with the plan made
+  // then, or after a pass of its own); `model` gives bytes 11-31 of the 8.3 slot.
+  int addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* out);
   int removeEntry(const FatEntry& entry);
   // Rewrites bytes 11-31 of an entry's 8.3 slot.
   int updateEntry(uint64_t sector, uint16_t offset, const uint8_t model[32]);
@@ -193,7 +212,9 @@ class FatVolume {
   int recall(const std::u16string& name, FatEntry* out);
   void forgetPlace() { hintEntry_ = hintPath_ = false; }
   int growFolder(FatDirCursor* cursor);
-  int shortNameUsed(uint32_t folder, const uint8_t name[11], bool* used);
+  // One pass over the folder: FR_OK with the entry that matches `name`, else FR_NO_FILE with
+  // `plan` made for creating it.
+  int survey(uint32_t folder, const std::u16string& name, FatEntry* out, FatCreatePlan* plan);
 
   BlockDevice* device_ = nullptr;
   Slot cache_[kCacheSlots];
