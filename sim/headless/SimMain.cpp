@@ -9,6 +9,7 @@
 #include <vector>
 #include <sys/stat.h>
 
+#include "platform/host/CostReport.h"
 #include "platform/host/HostCard.h"
 #include "platform/host/SimHarness.h"
 #include "platform/host/SimOptions.h"
@@ -133,8 +134,12 @@ int main(int argc, char** argv) {
     return SimExit::Usage;
   }
   sim.setFrameLimit(options.maxFrames);
+  if (!options.costReport.empty()) CostReport::start();
 
   const SimHarness::Result r = sim.run(quernfold_entry);
+  if (!options.costReport.empty() && !CostReport::write(options.costReport, &error)) {
+    std::fprintf(stderr, "quernfold-sim: %s\n", error.c_str());
+  }
   switch (r.outcome) {
     case SimHarness::Fault:
     case SimHarness::FrameLimit:
