@@ -68,7 +68,7 @@ int FatVolume::mount(BlockDevice* device) {
 
 void FatVolume::unmount() {
   device_ = nullptr;
-  runLast_ = 0;
+  runCount_ = 0;
   hintValid_ = false;
   forgetPlace();
   for (auto& s : cache_) s.valid = s.dirtyFat = false;
@@ -79,7 +79,7 @@ void FatVolume::unmount() {
 
 int FatVolume::tryMount(uint64_t start) {
   type_ = 0;
-  runLast_ = 0;
+  runCount_ = 0;
   uint8_t* b = sector(start);
   if (!b) return FR_DISK_ERR;
   if (b[510] != 0x55 || b[511] != 0xAA) return FR_NO_FILESYSTEM;
@@ -341,7 +341,7 @@ int FatVolume::getFat(uint32_t c, uint32_t* value) {
 int FatVolume::setFat(uint32_t c, uint32_t value) {
   if (c < 2 || c > clusters_ + 1) return FR_INT_ERR;
   forgetPlace();  // a folder's chain is taken as known no longer
-  runLast_ = 0;
+  runCount_ = 0;
   uint64_t base = start_ + reserved_ + static_cast<uint64_t>(activeFat_) * fatSize_;
   if (type_ == 12) {
     uint32_t off = c + c / 2;
@@ -378,15 +378,22 @@ int FatVolume::setFat(uint32_t c, uint32_t value) {
 
 int FatVolume::nextCluster(uint32_t c, uint32_t* next) {
   if (!validCluster(c)) return FR_INT_ERR;
-  if (runLast_ && c >= runFirst_ && c <= runLast_) {
-    if (c < runLast_) {
+  for (int i = 0; i < runCount_; ++i) {
+    const Run& run = runs_[i];
+    if (c < run.first || c > run.last) continue;
+    if (c < run.last) {
       *next = c + 1;
+      return FR_OK;
+    }
+    if (i + 1 < runCount_) {
+      *next = runs_[i + 1].first;
       return FR_OK;
     }
     if (runEnds_) {
       *next = 0;
       return FR_OK;
     }
+    break;
   }
   uint32_t v;
   int r = getFat(c, &v);
@@ -402,29 +409,35 @@ int FatVolume::nextCluster(uint32_t c, uint32_t* next) {
 }
 
 void FatVolume::noteRun(uint32_t c) {
-  runLast_ = 0;
+  runCount_ = 0;
   if (type_ == 12) return;  // entries straddle sectors; FAT12 volumes are small
   uint32_t width = type_ / 8;
   uint64_t base = start_ + reserved_ + static_cast<uint64_t>(activeFat_) * fatSize_;
   uint64_t part = static_cast<uint64_t>(c) * width / kSector;
   const Slot* s = cached(base + part);
   if (!s) return;
-  uint32_t y = c;
+  Run run{c, c};
   bool ends = false;
   for (;;) {
+    uint32_t y = run.last;
     uint64_t off = static_cast<uint64_t>(y) * width;
-    if (off / kSector != part) break;  // y's entry lies in the next FAT sector
+    if (off / kSector != part) break;  // y's entry lies in another FAT sector
     const uint8_t* p = s->data + off % kSector;
     uint32_t v = type_ == 16 ? le16(p) : (le32(p) & 0x0FFFFFFF);
     if (isEnd(v)) {
       ends = true;
       break;
     }
-    if (v != y + 1 || !validCluster(v)) break;
-    ++y;
+    if (!validCluster(v)) break;
+    if (v == y + 1) {
+      run.last = v;
+      continue;
+    }
+    if (runCount_ + 1 == kRuns) break;  // the last run is kept for the one still open
+    runs_[runCount_++] = run;
+    run = Run{v, v};
   }
-  runFirst_ = c;
-  runLast_ = y;
+  runs_[runCount_++] = run;
   runEnds_ = ends;
 }
 

@@ -194,8 +194,8 @@ class FatVolume {
   int flushFat();
   int writeFatSector(Slot& slot);
   int getFat(uint32_t c, uint32_t* value);
-  // Remembers how far the chain runs on from c through consecutive clusters, as the cached
-  // FAT sector holding c's entry tells.
+  // Remembers how the chain goes on from c, as far as the cached FAT sector holding c's entry
+  // tells (runs_).
   void noteRun(uint32_t c);
   int setFat(uint32_t c, uint32_t value);
   uint32_t endMark() const;
@@ -237,12 +237,20 @@ class FatVolume {
   uint32_t freeCount_ = 0xFFFFFFFF;
   uint32_t nextFree_ = 2;
   bool fsInfoDirty_ = false;
-  // The stretch of chain last stepped along: each of runFirst_ .. runLast_ - 1 is followed by
-  // the next cluster, and runLast_ ends the chain when runEnds_. Stepping inside it reads no
-  // FAT sector, so a folder or file of consecutive clusters costs one FAT sector read per FAT
-  // sector its chain spans. Dropped by every FAT entry written. 9 bytes on the device.
-  uint32_t runFirst_ = 0;
-  uint32_t runLast_ = 0;  // 0: nothing known
+  // The chain as the FAT sector read at the last step tells it, from that step on, in runs of
+  // consecutive clusters: inside a run each cluster is followed by the next one, the last of
+  // a run by the first of the next run, and the very last ends the chain when runEnds_.
+  // Stepping along it reads no FAT sector, so a walk along a folder's (or a file's) chain
+  // reads a FAT sector about once per kRuns pieces of chain, or per FAT sector it spans,
+  // instead of once a cluster. Dropped by every FAT entry written. On the device 8 runs of
+  // two cluster numbers and 2 bytes: 66 bytes.
+  struct Run {
+    uint32_t first;
+    uint32_t last;
+  };
+  static constexpr int kRuns = 8;
+  Run runs_[kRuns] = {};
+  int runCount_ = 0;
   bool runEnds_ = false;
   // What the last entry listed or found leaves behind; all of it is dropped when an entry is
   // added or removed anywhere, the entry and the path also when a FAT entry or file data is
