@@ -381,6 +381,11 @@ int FatVolume::nextCluster(uint32_t c, uint32_t* next) {
   for (int i = 0; i < runCount_; ++i) {
     const Run& run = runs_[i];
     if (c < run.first || c > run.last) continue;
+    // With one-sector clusters the FAT sector stays cached for the steps after these, as it
+    // would had it been read for this one.
+    if (sectorsPerCluster_ == 1) {
+      if (Slot* hit = cached(runSector_)) hit->age = ++clock_;
+    }
     if (c < run.last) {
       *next = c + 1;
       return FR_OK;
@@ -439,6 +444,7 @@ void FatVolume::noteRun(uint32_t c) {
   }
   runs_[runCount_++] = run;
   runEnds_ = ends;
+  runSector_ = base + part;
 }
 
 int FatVolume::allocate(uint32_t prev, uint32_t* out) {

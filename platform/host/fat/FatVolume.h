@@ -243,7 +243,7 @@ class FatVolume {
   // Stepping along it reads no FAT sector, so a walk along a folder's (or a file's) chain
   // reads a FAT sector about once per kRuns pieces of chain, or per FAT sector it spans,
   // instead of once a cluster. Dropped by every FAT entry written. On the device 8 runs of
-  // two cluster numbers and 2 bytes: 66 bytes.
+  // two cluster numbers, the FAT sector's number and 2 bytes: 70 bytes.
   struct Run {
     uint32_t first;
     uint32_t last;
@@ -252,6 +252,7 @@ class FatVolume {
   Run runs_[kRuns] = {};
   int runCount_ = 0;
   bool runEnds_ = false;
+  uint64_t runSector_ = 0;  // the FAT sector they come from; 32 bits on the device
   // What the last entry listed or found leaves behind; all of it is dropped when an entry is
   // added or removed anywhere, the entry and the path also when a FAT entry or file data is
   // written. On the device: 4 + 2 + 2 + 4 + 4 + 8 bytes and the flags, 28 bytes.
