@@ -1,35 +1,35 @@
 #!/usr/bin/env bash
-# The device check: compiles the application's folders, the platform headers and the generated
-# art for the device (Cortex-M0+, Thumb, -Os, no exceptions, no RTTI, newlib) and prints the
-# footprint: text, data and bss of each object and in total, and the largest stack frames.
-# Nothing is linked (there is no device platform here); a compile error, or a host-only header
-# or call in the application, fails the check.
+# The device check: compiles the application's libraries, the device's own sources, the
+# platform headers and the generated art for the device (Cortex-M0+, Thumb, -Os, no
+# exceptions, no RTTI, newlib) and prints the footprint: text, data and bss of each object and
+# in total, and the largest stack frames. Nothing is linked (the device's kit is not part of
+# this tree); a compile error or warning, or a host-only header or call in the application,
+# fails the check. cmake/DeviceCheck.cmake runs it with the sources of the build's targets
+# (`cmake --build build --target device-check`).
 #
-# usage: tools/dev/device-check.sh [BUILD_DIR] [GENERATED.cpp...]
-#   BUILD_DIR defaults to build/; the generated sources default to BUILD_DIR/art/*_data.cpp.
+# usage: DEVICE_WARNINGS="-Wall ..." tools/dev/device-check.sh BUILD_DIR SOURCE.cpp...
 # The report is also written to BUILD_DIR/device-check/footprint.txt.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$src/build}
-shift || true
+build=${1:?usage: device-check.sh BUILD_DIR SOURCE.cpp...}
+shift
+[ $# -gt 0 ] || { echo "device-check: no sources given" >&2; exit 2; }
 out="$build/device-check"
 rm -rf "$out"
 mkdir -p "$out/obj"
 
 CXX=${DEVICE_CXX:-arm-none-eabi-g++}
 SIZE=${DEVICE_SIZE:-arm-none-eabi-size}
+read -r -a warnings <<<"${DEVICE_WARNINGS:?set by cmake/DeviceCheck.cmake: the warning flags of the build}"
 flags=(-std=c++20 -mcpu=cortex-m0plus -mthumb -Os -fno-exceptions -fno-rtti -fstack-usage
-       -ffunction-sections -fdata-sections -Wall -Wextra -Wno-unused-parameter -I"$src")
+       -ffunction-sections -fdata-sections "${warnings[@]}" -I"$src")
 
-# The application's own sources (app/main.cpp included: on the device it holds main).
-app_dirs=(app ui browser eeprom settings)
-sources=()
-for d in "${app_dirs[@]}"; do
-  [ -d "$src/$d" ] && while IFS= read -r f; do sources+=("$f"); done < <(find "$src/$d" -name '*.cpp' | sort)
-done
+sources=("$@")
+# The folders of the project's own sources (not the generated art), headers included.
+own_dirs=$(printf '%s\n' "${sources[@]}" | grep "^$src/" | grep -v "^$build/" | xargs -n1 dirname | sort -u)
 
 # Host-only code must not creep into the application.
-bad=$( (for d in "${app_dirs[@]}"; do [ -d "$src/$d" ] && echo "$src/$d"; done) |
+bad=$(echo "$own_dirs" |
   xargs -r grep -rnE '#include[[:space:]]*[<"](iostream|fstream|sstream|thread|mutex|chrono|filesystem|future|unistd\.h|sys/[a-z]+\.h|platform/host/[^">]*)[">]' \
     --include='*.cpp' --include='*.h' || true)
 if [ -n "$bad" ]; then
@@ -39,7 +39,7 @@ if [ -n "$bad" ]; then
 fi
 
 # The clock is the kit's (Pokitto::time); the C library's reads the host's clock on the host.
-bad=$( (for d in "${app_dirs[@]}"; do [ -d "$src/$d" ] && echo "$src/$d"; done) |
+bad=$(echo "$own_dirs" |
   xargs -r grep -rnE '(^|[^A-Za-z0-9_])(std)?::time[[:space:]]*\(' --include='*.cpp' --include='*.h' || true)
 if [ -n "$bad" ]; then
   echo "device-check: the C library's clock in the application (use Pokitto::time):" >&2
@@ -53,15 +53,6 @@ headers_tu="$out/platform_headers.cpp"
   for h in "$src"/platform/*.h; do echo "#include \"platform/$(basename "$h")\""; done
 } >"$headers_tu"
 sources+=("$headers_tu")
-
-# Generated art (icons, logo, fonts).
-if [ $# -gt 0 ]; then
-  generated=("$@")
-else
-  generated=()
-  for g in "$build"/art/*_data.cpp; do [ -f "$g" ] && generated+=("$g"); done
-fi
-sources+=("${generated[@]}")
 
 objects=()
 for s in "${sources[@]}"; do
