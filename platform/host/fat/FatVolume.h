@@ -51,7 +51,7 @@ struct FatDirCursor {
 // What the search for a name that its folder does not hold learned on its way, so that
 // creating it takes no second pass: the 8.3 name (with the first numeric tail no name in the
 // folder carries) and the first run of free slots long enough for the entry. On the device
-// about 40 bytes, on the stack for one operation.
+// about 36 bytes, on the stack for one operation.
 struct FatCreatePlan {
   static constexpr int kTails = 99;     // numeric tails tried
   static constexpr int kMaxSlots = 21;  // 20 long-name slots and the 8.3 slot
