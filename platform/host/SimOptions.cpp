@@ -13,7 +13,7 @@ const char* SimOptions::usage() {
   return "usage: quernfold-sim [--card IMAGE | --no-card] [--card-dir DIR] [--eeprom FILE]\n"
          "                     [--flash FILE] [--bootrom FILE] [--time EPOCH] [--battery VOLTS]\n"
          "                     [--battery-reference-zero] [--script FILE|-] [--headless]\n"
-         "                     [--audio-out FILE.wav] [--max-frames N]\n";
+         "                     [--audio-out FILE.wav] [--max-frames N] [--cost-report FILE]\n";
 }
 
 const char* SimOptions::optionHelp() {
@@ -34,7 +34,10 @@ const char* SimOptions::optionHelp() {
          "                      lcd F, fb F, quit); K is LEFT UP RIGHT DOWN A B C\n"
          "  --headless          no window\n"
          "  --audio-out FILE    record what the speaker played to a WAV file\n"
-         "  --max-frames N      stop with exit code 4 after N frames\n";
+         "  --max-frames N      stop with exit code 4 after N frames\n"
+         "  --cost-report FILE  when the run ends, write what it cost the card: sectors read\n"
+         "                      and written (FAT and folder sectors among them) and card time,\n"
+         "                      for the whole run and for each frame over 20 ms of card time\n";
 }
 
 bool SimOptions::parse(int argc, const char* const* argv, std::string* error) {
@@ -98,6 +101,8 @@ bool SimOptions::parse(int argc, const char* const* argv, std::string* error) {
         return false;
       }
       maxFrames = n;
+    } else if (opt == "--cost-report") {
+      if (!value(&costReport)) return false;
     } else if (opt == "--help" || opt == "-h") {
       help = true;
     } else {

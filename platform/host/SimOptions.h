@@ -2,6 +2,7 @@
 //   quernfold-sim [--card IMAGE | --no-card] [--card-dir DIR] [--eeprom FILE] [--flash FILE]
 //                 [--bootrom FILE] [--time EPOCH] [--battery VOLTS] [--battery-reference-zero]
 //                 [--script FILE|-] [--headless] [--audio-out FILE.wav] [--max-frames N]
+//                 [--cost-report FILE]
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -21,6 +22,7 @@ struct SimOptions {
   bool headless = false;
   std::string audioOut;
   uint64_t maxFrames = 0;
+  std::string costReport;  // --cost-report FILE
   bool help = false;
 
   // False with a message naming the bad option.

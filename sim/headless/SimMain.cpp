@@ -8,6 +8,7 @@
 
 #include "WindowRun.h"
 #include "app/Quernfold.h"
+#include "platform/host/CostReport.h"
 #include "platform/host/SimHarness.h"
 #include "platform/host/SimOptions.h"
 
@@ -57,8 +58,12 @@ int main(int argc, char** argv) {
     return SimExit::Usage;
   }
   sim.setFrameLimit(options.maxFrames);
+  if (!options.costReport.empty()) CostReport::start();
 
   const SimHarness::Result r = sim.run(quernfold_entry);
+  if (!options.costReport.empty() && !CostReport::write(options.costReport, &error)) {
+    std::fprintf(stderr, "quernfold-sim: %s\n", error.c_str());
+  }
   switch (r.outcome) {
     case SimHarness::Fault:
     case SimHarness::FrameLimit:

@@ -13,6 +13,7 @@
 #include "SdlWindow.h"
 #include "WindowFrames.h"
 #include "app/Quernfold.h"
+#include "platform/host/CostReport.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/SimHarness.h"
 #include "platform/host/SimOptions.h"
@@ -100,10 +101,13 @@ int quernfold_window_run(int argc, char** argv) {
     if (audio.isOpen()) HostDevice::setSoundTap(&SdlAudio::tap, &audio);
     HostDevice::setLcdHook(&WindowFrames::lcdPushed, &frames);
     sim.setFrameLimit(options.maxFrames);
+    if (!options.costReport.empty()) CostReport::start();
     const SimHarness::Result r = sim.run([&] {
       HostDevice::setKeySource(&frames);
       quernfold_entry();
     });
+    if (!options.costReport.empty() && !CostReport::write(options.costReport, &error))
+      std::fprintf(stderr, "quernfold-window: %s\n", error.c_str());
     if (r.outcome == SimHarness::Fault || r.outcome == SimHarness::FrameLimit)
       std::fprintf(stderr, "quernfold-window: %s\n", r.message.c_str());
     code = r.exitCode;
