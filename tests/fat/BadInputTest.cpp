@@ -9,8 +9,8 @@
 
 #include "CardImage.h"
 #include "platform/ff.h"
-#include "platform/host/fat/FatCard.h"
-#include "platform/host/fat/MemoryDevice.h"
+#include "platform/fat/FatCard.h"
+#include "platform/fat/MemoryDevice.h"
 
 namespace {
 

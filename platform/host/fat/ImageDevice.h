@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "platform/host/fat/BlockDevice.h"
+#include "platform/fat/BlockDevice.h"
 
 class ImageDevice : public BlockDevice {
  public:

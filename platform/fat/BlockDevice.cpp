@@ -1,6 +1,6 @@
-#include "platform/host/fat/BlockDevice.h"
+#include "platform/fat/BlockDevice.h"
 
-#include "platform/host/fat/FatHooks.h"
+#include "platform/fat/FatHooks.h"
 
 bool BlockDevice::read(uint64_t sector, uint8_t* out) {
   if (sector >= sectors_) return false;
