@@ -1,21 +1,15 @@
-# The console's firmware: the same source tree configured again in build/device/ with the
-# cross toolchain (cmake/arm-none-eabi.cmake) and built with every build of the simulator.
-# It yields build/device/quernfold.bin (and .elf, .map) and build/device/footprint.txt; the
-# footprint check fails that build when a budget is exceeded, and the CTest test
-# `device.firmware` checks the image and its footprint again.
-include(ExternalProject)
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-
+# The console's firmware: the same source tree configured a second time in build/device/ with
+# the cross toolchain (cmake/arm-none-eabi.cmake) and built with every build of the simulator
+# (the target `firmware`, cmake/FirmwareBuild.cmake). It yields build/device/quernfold.bin
+# (and .elf, .map) and build/device/footprint.txt; the footprint check fails that build when
+# a budget is exceeded, and the CTest test `device.firmware` checks the image and its
+# footprint again.
 set(QUERNFOLD_FIRMWARE_DIR ${CMAKE_BINARY_DIR}/device)
-ExternalProject_Add(firmware
-  SOURCE_DIR ${CMAKE_SOURCE_DIR}
-  BINARY_DIR ${QUERNFOLD_FIRMWARE_DIR}
-  CMAKE_ARGS --toolchain ${CMAKE_SOURCE_DIR}/cmake/arm-none-eabi.cmake
-             -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  BUILD_COMMAND ${CMAKE_COMMAND} --build ${QUERNFOLD_FIRMWARE_DIR} -j 4
-  BUILD_ALWAYS ON
-  INSTALL_COMMAND ""
-  USES_TERMINAL_BUILD ON)
+add_custom_target(firmware ALL
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DBINARY=${QUERNFOLD_FIRMWARE_DIR}
+          -P ${CMAKE_SOURCE_DIR}/cmake/FirmwareBuild.cmake
+  USES_TERMINAL
+  COMMENT "Building the firmware for the console")
 
 if(QUERNFOLD_TESTS)
   add_test(NAME device.firmware
