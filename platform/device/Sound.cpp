@@ -8,21 +8,16 @@
 #include "platform/device/Chip.h"
 #include "platform/device/DeviceKit.h"
 #include "platform/device/Mmio.h"
+#include "platform/device/SampleRing.h"
 
 volatile uint32_t streamcounter = 0;
 
 namespace {
 
 constexpr uint32_t kRate = 11025;
-constexpr uint32_t kRing = 1024;   // about 93 ms of sound
-constexpr uint32_t kChunk = 256;   // one refill read
 constexpr uint8_t kSilence = 128;
-constexpr uint32_t kNoWrap = 0xFFFFFFFFu;
 
-uint8_t g_ring[kRing];
-volatile uint32_t g_read = 0;     // samples taken by the interrupt (free running)
-volatile uint32_t g_write = 0;    // samples put in by the main loop (free running)
-volatile uint32_t g_wrapAt = kNoWrap;  // where the file started again: the count restarts
+SampleRing g_ring;
 volatile bool g_playing = false;
 volatile uint8_t g_volume = 255;
 volatile bool g_amp = false;
@@ -41,9 +36,7 @@ void closeStream() {
   g_playing = false;
   if (g_file) g_file->close();
   g_file = nullptr;
-  g_read = 0;
-  g_write = 0;
-  g_wrapAt = kNoWrap;
+  g_ring.clear();
 }
 
 }  // namespace
@@ -51,16 +44,12 @@ void closeStream() {
 extern "C" void CT32B0_IRQHandler() {
   Mmio::write(Chip::CT32B0 + Chip::Timer::IR, 1);
   uint8_t out = kSilence;
-  const uint32_t r = g_read;
-  if (g_playing && r != g_write) {
-    if (r == g_wrapAt) {
-      streamcounter = 0;
-      g_wrapAt = kNoWrap;
-    }
-    const int raw = g_ring[r % kRing];
-    g_read = r + 1;
-    streamcounter = streamcounter + 1;
-    if (g_amp) out = static_cast<uint8_t>(kSilence + (raw - kSilence) * g_volume / 255);
+  uint8_t raw;
+  const SampleRing::Take t = g_playing ? g_ring.take(&raw) : SampleRing::kEmpty;
+  if (t != SampleRing::kEmpty) {
+    // The count of samples played starts again with the file.
+    streamcounter = t == SampleRing::kRestart ? 1 : streamcounter + 1;
+    if (g_amp) out = static_cast<uint8_t>(kSilence + (static_cast<int>(raw) - kSilence) * g_volume / 255);
   }
   dac(out);
 }
@@ -85,23 +74,8 @@ void soundBegin() {
 }
 
 void soundService() {
-  if (!g_file || !g_playing) return;
-  for (int guard = 0; guard < 8 && g_write - g_read <= kRing - kChunk; ++guard) {
-    const uint32_t at = g_write % kRing;
-    const uint32_t room = kRing - at < kChunk ? kRing - at : kChunk;  // up to the ring's end
-    ssize_t got = g_file->read(g_ring + at, room);
-    if (got <= 0) {
-      // End of the file: it plays again from the start, and the count starts again there.
-      if (g_file->lseek(0, 0) != 0) got = -1;
-      if (got == 0) got = g_file->read(g_ring + at, room);
-      if (got <= 0) {
-        g_playing = false;  // an empty or unreadable file plays silence
-        return;
-      }
-      g_wrapAt = g_write;
-    }
-    g_write = g_write + static_cast<uint32_t>(got);
-  }
+  // An empty or unreadable file plays silence.
+  if (g_file && g_playing && !g_ring.refill(g_file)) g_playing = false;
 }
 
 }  // namespace DeviceKit

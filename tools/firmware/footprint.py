@@ -168,6 +168,7 @@ class Function:
     def __init__(self, addr, name):
         self.addr = addr
         self.name = name
+        self.base = name  # the name without the address that tells namesakes apart
         self.insns = []  # (addr, mnemonic, operands)
         self.frame = 0
         self.calls = set()
@@ -196,6 +197,11 @@ def parse_disassembly(objdump, elf):
                 words[addr] = int(ops.split()[0], 16)
             current.insns.append((addr, mnem, ops))
     functions.sort(key=lambda f: f.addr)
+    # Functions of the same name (local ones of different files) are told apart by address.
+    count = collections.Counter(f.name for f in functions)
+    for f in functions:
+        if count[f.name] > 1:
+            f.name = "%s @ 0x%x" % (f.name, f.addr)
     return functions, words
 
 
@@ -331,7 +337,7 @@ def resolve_indirect(by_name, rules, init_array):
         targets = set()
         matched = False
         for caller, callees in rules:
-            if caller.fullmatch(f.name):
+            if caller.fullmatch(f.base):
                 matched = True
                 for c in callees:
                     outside = re.fullmatch(r"<(.+), (\d+) bytes>", c)
@@ -344,7 +350,7 @@ def resolve_indirect(by_name, rules, init_array):
                         targets.add(pseudo.name)
                     else:
                         pattern = re.compile(c)
-                        targets |= {n for n in by_name if pattern.fullmatch(n)}
+                        targets |= {n for n, g in by_name.items() if pattern.fullmatch(g.base)}
         if not matched:
             unresolved.append(f.name)
         f.calls |= targets
