@@ -11,6 +11,7 @@
 #include "LcdControllerModel.h"
 #include "platform/device/LcdDriver.h"
 #include "platform/host/HostDevice.h"
+#include "PopWriter.h"
 #include "tests/support/CardImage.h"
 #include "tests/support/SimRun.h"
 
@@ -136,32 +137,68 @@ support::Bytes bmp(int w, int h) {
   return b;
 }
 
-TEST(LcdDriver, ShowsTheProgramsScreensAsTheSimulatorDoes) {
+// A game with a name, an icon and one screenshot of stripes.
+support::Bytes game() {
+  PopWriter pop;
+  pop.addText(PopWriter::LongName, "Stripes");
+  pop.addText(PopWriter::Author, "Tester");
+  pop.addIcon24(std::vector<uint8_t>(576, 4));
+  std::vector<uint16_t> shot(220 * 176);
+  for (size_t i = 0; i < shot.size(); ++i) shot[i] = PopWriter::rgb565(uint8_t(i % 220), uint8_t(i / 220), uint8_t(i / 7));
+  pop.addScreenshot(shot);
+  pop.setImage(PopWriter::programImage(64));
+  return pop.bytes();
+}
+
+struct Screen {
+  const char* name;    // what is on the LCD when the run ends
+  const char* script;
+  int x, y;            // a pixel past the screen buffer that shows it (x < 0: none)
+  uint16_t colour;
+};
+
+// The picture's pixel (60, 45), centred at (50, 43); the screenshot's (100, 100).
+const Screen kScreens[] = {
+    {"MainMenu", "wait 30\npress RIGHT\nwait 3\n", -1, 0, 0},
+    {"BrowserPage", "wait 30\npress A\nwait 10\npress DOWN\nwait 3\n", -1, 0, 0},
+    {"Picture", "wait 30\npress A\nwait 10\npress DOWN\nwait 3\npress DOWN\nwait 3\npress A\nwait 5\n",
+     50 + 60, 43 + 45, PopWriter::rgb565(uint8_t((60 ^ 45) * 4), 45 * 255 / 90, 60 * 255 / 120)},
+    {"GameScreenshot",
+     "wait 30\npress A\nwait 10\npress DOWN\nwait 3\npress DOWN\nwait 3\n"
+     "press DOWN\nwait 3\npress A\nwait 5\npress A\nwait 5\n",
+     100, 100, PopWriter::rgb565(100, 100, uint8_t((100 * 220 + 100) / 7))},
+};
+
+// One run of the program a case (the application object lives for the whole process, as on
+// the device, so each run has a process of its own).
+class LcdScreens : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(LcdScreens, ComeOutOnThePanelAsOnTheSimulatorsLcd) {
+  const Screen& c = GetParam();
   const std::string image = support::CardImage(support::testDir())
                                 .folder("/Quernfold")
                                 .folder("/Quernfold/EEPROM")
                                 .folder("/Quernfold/Cookies")
                                 .file("/notes.txt", support::Bytes(300, 'x'))
                                 .file("/pic.bmp", bmp(120, 90))
+                                .file("/game.pop", game())
                                 .build();
   Follower follower;
   HostDevice::setLcdHook(Follower::pushed, &follower);
   HostDevice::setLcdCallTap(Follower::called, &follower);
-  // The main menu, the card's root folder, then the picture (the run ends while it shows).
-  const auto run = support::runEntry(quernfold_entry, image,
-                                     "wait 30\n"
-                                     "press A\nwait 10\n"
-                                     "press DOWN\nwait 3\npress DOWN\nwait 3\n"
-                                     "press A\nwait 5\n");
+  support::runEntry(quernfold_entry, image, c.script);
   HostDevice::setLcdHook(nullptr, nullptr);
   HostDevice::setLcdCallTap(nullptr, nullptr);
   EXPECT_EQ(follower.firstDifference, "");
-  EXPECT_GT(follower.compared_, 40);
+  EXPECT_GT(follower.compared_, 30);
   EXPECT_EQ(follower.compare(), "");
-  // The picture is on the panel: centred, its top-left pixel red 0, green 0, blue 0.
-  const int x0 = (220 - 120) / 2, y0 = (176 - 90) / 2;
-  EXPECT_EQ(follower.model_.pixel(x0 + 60, y0 + 45) != 0, true);
   EXPECT_EQ(follower.model_.strayPixels(), 0u);
+  if (c.x >= 0) {
+    EXPECT_EQ(follower.model_.pixel(c.x, c.y), c.colour);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, LcdScreens, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
 
 }  // namespace
