@@ -1,4 +1,4 @@
-// The vector table (with the boot ROM's checksum word, filled in after linking by
+// The vector table (with the boot ROM's checksum word, written into the linked image by
 // tools/firmware/checksum.py) and the reset handler: the stack moved below the RAM the boot
 // ROM uses, clocks to 48 MHz, .data copied, .bss and the screen buffer cleared, static
 // constructors, then main.

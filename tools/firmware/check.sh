@@ -7,6 +7,7 @@ dir=${1:-$src/build/device}
 for f in quernfold.elf quernfold.bin quernfold.map; do
   [ -f "$dir/$f" ] || { echo "firmware check: $dir/$f is missing" >&2; exit 1; }
 done
+python3 "$src/tools/firmware/checksum.py" --check "$dir/quernfold.elf"
 python3 "$src/tools/firmware/checksum.py" --check "$dir/quernfold.bin"
 python3 "$src/tools/firmware/footprint.py" --elf "$dir/quernfold.elf" --map "$dir/quernfold.map" \
   --source "$src" --build "$dir" --objdump "${DEVICE_OBJDUMP:-arm-none-eabi-objdump}" \
