@@ -8,3 +8,4 @@ bash tools/dev/build.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 # The firmware's footprint, as its build measured it.
 cat build/device/footprint.txt
+echo "The screens the tests reach: build/screens/index.html"

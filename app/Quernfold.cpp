@@ -2,16 +2,18 @@
 
 #include <string>
 
-#include "app/Version.h"
 #include "browser/SDBrowse.h"
+#include "eeprom/EEPROMManager.h"
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
 #include "settings/About.h"
 #include "settings/Help.h"
+#include "settings/Settings.h"
 #include "ui/Icons.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
+#include "ui/Version.h"
 
 using namespace Pokitto;
 
@@ -50,7 +52,7 @@ void Quernfold::init() {
   // The splash goes to the LCD before the card is touched.
   Display::fillScreen(1);
   Display::drawBitmap(78, 82, authorLogo);
-  Display::update(false, 0, 0, 220, 176);
+  Display::update();
 
   sdFs = new SDFileSystem(P0_9, P0_8, P0_6, P0_7, "sd", NC, SDFileSystem::SWITCH_NONE, 25000000);
   sdFs->crc(false);
@@ -79,7 +81,7 @@ void Quernfold::makeWorkingFolders() {
 void Quernfold::run() {
   uint32_t framesSeen = 0;
   for (;;) {
-    while (!Core::update(false, 0, 0, 220, 176)) {
+    while (!Core::update()) {
     }
     if (framesSeen < SPLASH_FRAMES) {
       ++framesSeen;
@@ -97,35 +99,35 @@ void Quernfold::frame() {
       updateMenu();
       return;
     case SD_CARD + 1:
-      if (sdBrowse->update()) {
-        sdBrowse->draw();
-      } else {
-        delete sdBrowse;
-        state = MAIN_MENU;
-      }
+      runScreen(sdBrowse);
+      return;
+    case EEPROM + 1:
+      runScreen(eepromManager);
+      return;
+    case SETTINGS + 1:
+      runScreen(settings);
       return;
     case HELP + 1:
-      if (help->update()) {
-        help->draw();
-      } else {
-        delete help;
-        state = MAIN_MENU;
-      }
+      runScreen(help);
       return;
     case ABOUT + 1:
-      if (about->update()) {
-        about->draw();
-      } else {
-        delete about;
-        state = MAIN_MENU;
-      }
+      runScreen(about);
       return;
-    // The EEPROM manager (state 2) and the settings menu (state 3) are forwarded here in the
-    // same way once they exist.
     default:
       state = MAIN_MENU;
       return;
   }
+}
+
+template <typename Screen>
+void Quernfold::runScreen(Screen*& screen) {
+  if (screen->update()) {
+    screen->draw();
+    return;
+  }
+  delete screen;
+  screen = nullptr;
+  state = MAIN_MENU;
 }
 
 void Quernfold::updateMenu() {
@@ -151,11 +153,11 @@ bool Quernfold::enter() {
       sdBrowse->init();
       break;
     case EEPROM:
-      // The EEPROM manager opens here: eepromManager = new EEPROMManager() (all fields zero).
-      return false;
+      eepromManager = new EEPROMManager();
+      break;
     case SETTINGS:
-      // The settings menu opens here: settings = new Settings() (all fields zero).
-      return false;
+      settings = new Settings();
+      break;
     case HELP:
       help = new Help();
       break;

@@ -41,6 +41,10 @@ class Quernfold {
   void frame();
   // Creates the screen of the highlighted item; false when that item has no screen yet.
   bool enter();
+  // One frame of the open screen: update(), then draw(); when update() says to leave, the
+  // screen is deleted and the main menu is back.
+  template <typename Screen>
+  void runScreen(Screen*& screen);
   void updateMenu();
   void drawMenu();
   void makeWorkingFolders();
@@ -56,3 +60,7 @@ class Quernfold {
 };
 
 extern Quernfold quernfold;
+
+// The program: starts the application and runs its frame loop (never returns). Each target's
+// main() calls it.
+int quernfold_entry();

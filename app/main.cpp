@@ -1,15 +1,9 @@
-// The program's entry point. On the host the simulator calls quernfold_entry() from its own
-// main, after it has set up the simulated device.
+// The program's entry point, called by each target's own main(): the device's
+// (platform/device/main.cpp) and the simulator's front ends (sim/), which set up the
+// simulated device first.
 #include "app/Quernfold.h"
 
-#ifdef QUERNFOLD_HOST
 int quernfold_entry() {
   quernfold.init();
   quernfold.run();
 }
-#else
-int main() {
-  quernfold.init();
-  quernfold.run();
-}
-#endif

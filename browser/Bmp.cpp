@@ -4,6 +4,7 @@
 
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
+#include "ui/LittleEndian.h"
 #include "ui/Popup.h"
 
 using namespace Pokitto;
@@ -12,16 +13,11 @@ namespace Bmp {
 
 namespace {
 
-constexpr int32_t screenWidth = 220;
-constexpr int32_t screenHeight = 176;
+constexpr int32_t screenWidth = Display::width;
+constexpr int32_t screenHeight = Display::height;
 // The widest picture whose rows still have a size that fits a file offset.
 constexpr int32_t maxWidth = 0x7FFFFFFF / 3 - 1;
 constexpr unsigned bufferPixels = 20;
-
-uint16_t half(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t word(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 void fail(const char* text) { Popup::Error("ERROR", text, 0); }
 
@@ -29,13 +25,13 @@ void fail(const char* text) { Popup::Error("ERROR", text, 0); }
 
 Header parseHeader(const uint8_t* bytes) {
   Header h;
-  h.signature = half(bytes + 0);
-  h.dataOffset = word(bytes + 10);
-  h.width = int32_t(word(bytes + 18));
-  h.height = int32_t(word(bytes + 22));
-  h.planes = half(bytes + 26);
-  h.bitsPerPixel = half(bytes + 28);
-  h.compression = word(bytes + 30);
+  h.signature = LittleEndian::read16(bytes + 0);
+  h.dataOffset = LittleEndian::read32(bytes + 10);
+  h.width = int32_t(LittleEndian::read32(bytes + 18));
+  h.height = int32_t(LittleEndian::read32(bytes + 22));
+  h.planes = LittleEndian::read16(bytes + 26);
+  h.bitsPerPixel = LittleEndian::read16(bytes + 28);
+  h.compression = LittleEndian::read32(bytes + 30);
   return h;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
+#include "ui/LittleEndian.h"
 
 using namespace Pokitto;
 
@@ -14,12 +15,8 @@ uint32_t m_Tag[2] = {0, 0};
 
 namespace {
 
-constexpr unsigned screenWidth = 220;
-constexpr unsigned screenHeight = 176;
-
-uint32_t word(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
+constexpr unsigned screenWidth = Display::width;
+constexpr unsigned screenHeight = Display::height;
 
 // Moves the file forward by `length` bytes from the current position. A length that points
 // past the end of the file is refused: the search ends there as it would at the next read.
@@ -95,8 +92,8 @@ bool findTag(PopTag tag, bool fromStart) {
   for (;;) {
     uint8_t header[8] = {};
     ssize_t got = popFile->read(header, sizeof header);
-    m_Tag[0] = word(header);
-    m_Tag[1] = word(header + 4);
+    m_Tag[0] = LittleEndian::read32(header);
+    m_Tag[1] = LittleEndian::read32(header + 4);
     // A header cut off by the end of the file ends the search like the end itself.
     if (got < ssize_t(sizeof header)) return false;
     if (m_Tag[0] == uint32_t(tag)) return true;

@@ -3,12 +3,17 @@
 #include <cstring>
 
 #include "browser/Bmp.h"
+#include "browser/FileActions.h"
+#include "browser/FileInfo.h"
+#include "browser/LoaderInstall.h"
 #include "browser/Pop.h"
+#include "browser/SoundPlayer.h"
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
-#include "ui/FileInfo.h"
+#include "ui/DialogFrame.h"
 #include "ui/Icons.h"
+#include "ui/LittleEndian.h"
 #include "ui/Popup.h"
 
 using namespace Pokitto;
@@ -16,9 +21,6 @@ using namespace Pokitto;
 namespace {
 
 constexpr uint32_t pageSize = 5;
-
-// The file's status for the row being drawn.
-FILINFO rowStatus;
 
 bool contains(const std::string& text, const char* part) {
   return text.find(part) != std::string::npos;
@@ -43,8 +45,7 @@ bool isProgramImage(const std::string& path) {
   uint8_t b[4] = {0, 0, 0, 0};
   ssize_t got = file->read(b, 4);
   file->close();
-  uint32_t word = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-  return got == 4 && word == 0x10008000;
+  return got == 4 && LittleEndian::read32(b) == Pop::imageMarker;
 }
 
 const unsigned char* typeIcon(const std::string& path) {
@@ -58,27 +59,23 @@ const unsigned char* typeIcon(const std::string& path) {
   return Icons::Files::File;
 }
 
-// Polls the keys without running the frame update, so that a picture written straight to
-// the LCD stays there, until A or B is pressed; true for A.
-bool pollAorB() {
-  for (;;) {
-    Buttons::update();
-    if (Buttons::pressed(BTN_A)) return true;
-    if (Buttons::pressed(BTN_B)) return false;
-  }
-}
-
 }  // namespace
 
 SDBrowse::SDBrowse()
-    : first(0),
+    : subScreen(0),
+      soundPlayer(nullptr),
+      first(0),
       cursor(0),
       savedFirst(0),
       savedCursor(0),
       entryCount(0),
-      redraw(1),
-      movePending(0),
+      redraw(true),
+      movePending(false),
       folderLost(false) {}
+
+SDBrowse::~SDBrowse() {
+  if (subScreen) delete soundPlayer;
+}
 
 void SDBrowse::init() {
   Popup::Loading("Loading SD Card..");
@@ -86,7 +83,7 @@ void SDBrowse::init() {
 }
 
 unsigned SDBrowse::fileCount(std::string folder) {
-  redraw = 1;
+  redraw = true;
   DirHandle* dir = sdFs ? sdFs->opendir(folder.c_str()) : nullptr;
   if (!dir) {
     if (folder == path) folderLost = true;
@@ -101,7 +98,7 @@ unsigned SDBrowse::fileCount(std::string folder) {
 bool SDBrowse::recover() {
   folderLost = false;
   Popup::Error("Error", "Cannot open the folder " + (path.empty() ? std::string("/") : path), 0);
-  redraw = 1;
+  redraw = true;
   for (;;) {
     if (path.empty()) {
       DirHandle* root = sdFs ? sdFs->opendir("") : nullptr;
@@ -135,6 +132,14 @@ bool SDBrowse::selectedName(std::string* name) {
 }
 
 bool SDBrowse::update() {
+  if (subScreen) {
+    // The player has the keys; when it ends, the listing comes back as it was left.
+    if (!soundPlayer->update()) {
+      delete soundPlayer;
+      subScreen = 0;
+    }
+    return true;
+  }
   if (folderLost && !recover()) return false;
   if (!handleKeys()) return false;
   // A folder that would not open while handling the keys is dealt with at once.
@@ -147,7 +152,7 @@ bool SDBrowse::handleKeys() {
     if (first < entryCount - pageSize) {
       first += pageSize;
       cursor = 0;
-      redraw = 1;
+      redraw = true;
     }
     return true;
   }
@@ -155,18 +160,18 @@ bool SDBrowse::handleKeys() {
     if (first != 0) {
       first -= pageSize;
       cursor = 0;
-      redraw = 1;
+      redraw = true;
     }
     return true;
   }
   if (Buttons::repeat(BTN_UP, 1)) {
     if (cursor > 0) {
       cursor--;
-      redraw = 1;
+      redraw = true;
     } else if (first >= pageSize) {
       cursor = pageSize - 1;
       first -= pageSize;
-      redraw = 1;
+      redraw = true;
     }
     return true;
   }
@@ -176,7 +181,7 @@ bool SDBrowse::handleKeys() {
         cursor = 0;
         first += pageSize;
       }
-      redraw = 1;
+      redraw = true;
     }
     return true;
   }
@@ -195,9 +200,9 @@ bool SDBrowse::handleKeys() {
       entryCount = fileCount(path);
       return true;
     }
-    open(fullPath);
-    redraw = 1;
-    return true;
+    const bool stay = open(fullPath);
+    redraw = true;
+    return stay;
   }
   if (Buttons::pressed(BTN_B)) {
     if (path.empty()) return false;
@@ -207,21 +212,25 @@ bool SDBrowse::handleKeys() {
     entryCount = fileCount(path);
     return true;
   }
+  if (Buttons::pressed(BTN_C)) FileActions::onC(*this);
   return true;
 }
 
-void SDBrowse::open(const std::string& fullPath) {
+bool SDBrowse::open(const std::string& fullPath) {
   // The order of these tests decides files whose path holds several type texts.
   if (isPop(fullPath)) {
     showPop(fullPath);
-  } else if (isDer(fullPath) || isSound(fullPath)) {
-    // Loader installation and the sound player are not part of the browser yet.
-    Popup::fileInfo(fullPath);
+  } else if (isDer(fullPath)) {
+    return LoaderInstall::install(fullPath);
+  } else if (isSound(fullPath)) {
+    soundPlayer = new SoundPlayer(fullPath);
+    subScreen = 1;
   } else if (isBmp(fullPath)) {
     showBmp(fullPath);
   } else {
     Popup::fileInfo(fullPath);
   }
+  return true;
 }
 
 void SDBrowse::showPop(const std::string& fullPath) {
@@ -241,10 +250,14 @@ void SDBrowse::showPop(const std::string& fullPath) {
 }
 
 void SDBrowse::showBmp(const std::string& fullPath) {
-  if (Bmp::draw(fullPath)) pollAorB();
+  if (Bmp::draw(fullPath)) DialogFrame::pollAorB();
 }
 
 void SDBrowse::draw() {
+  if (subScreen) {
+    soundPlayer->draw();
+    return;
+  }
   if (!redraw) return;
   DirHandle* dir = sdFs ? sdFs->opendir(path.c_str()) : nullptr;
   if (!dir) {
@@ -292,7 +305,7 @@ void SDBrowse::draw() {
     drawRow(row, name, int16_t(27 + 30 * row));
   }
   dir->closedir();
-  redraw = 0;
+  redraw = false;
 }
 
 void SDBrowse::drawRow(unsigned row, const std::string& name, int16_t y) {
@@ -302,7 +315,7 @@ void SDBrowse::drawRow(unsigned row, const std::string& name, int16_t y) {
   Display::fillRect(5, y - 2, right - 10, 28);
 
   std::string fullPath = path + "/" + name;
-  rowStatus = FILINFO{};
+  FILINFO rowStatus{};
   f_stat(fullPath.c_str(), &rowStatus);
 
   if (rowStatus.fattrib & AM_DIR) {

@@ -5,9 +5,14 @@
 #include <cstdint>
 #include <string>
 
+class SoundPlayer;
+
 class SDBrowse {
  public:
   SDBrowse();
+  ~SDBrowse();
+  SDBrowse(const SDBrowse&) = delete;
+  SDBrowse& operator=(const SDBrowse&) = delete;
 
   // Shows the waiting notice and counts the root folder.
   void init();
@@ -15,23 +20,27 @@ class SDBrowse {
   unsigned fileCount(std::string folder);
   // One frame of input; false when the browser is to be left.
   bool update();
-  // Draws the listing when it has changed.
+  // Draws the sound player while it is open, else the listing when it has changed.
   void draw();
 
+  uint32_t subScreen;        // 0: the listing; 1: the sound player is open
+  SoundPlayer* soundPlayer;  // owned while subScreen is 1
   uint32_t first;        // index of the entry in the top row, a multiple of 5
   uint32_t cursor;       // highlighted row, 0..4
   uint32_t savedFirst;   // first and cursor when a folder was last entered
   uint32_t savedCursor;
   uint32_t entryCount;   // entries of the current folder, as last counted
-  uint8_t redraw;        // 1: the next draw() paints the listing
+  bool redraw;           // the next draw() paints the listing
   std::string path;      // current folder: "" for the root, else "/A/B"
   std::string movePath;  // the entry a pending move takes
-  uint8_t movePending;   // 1 while a move waits for its target folder
+  bool movePending;      // a move waits for its target folder
 
- private:
   // The name of the selected entry; false when there is none (or the folder is gone).
   bool selectedName(std::string* name);
-  void open(const std::string& fullPath);
+
+ private:
+  // Opens a file by its type; false when the browser is to be left.
+  bool open(const std::string& fullPath);
   void showPop(const std::string& fullPath);
   void showBmp(const std::string& fullPath);
   // After the current folder could not be opened: says so and goes up to a folder that

@@ -12,5 +12,4 @@ function(quernfold_pixmaps target source_dir)
     COMMENT "Converting pixel maps for ${target}"
     VERBATIM)
   add_library(${target} STATIC ${out})
-  set(${target}_GENERATED ${out} PARENT_SCOPE)
 endfunction()

@@ -1,22 +1,16 @@
 // Reads and writes of device memory by address: flash, the boot ROM at 0x1FFF0000, RAM at
-// 0x20000000 and the peripheral registers. On the device these are plain volatile accesses;
-// the simulator maps the same addresses onto its simulated regions.
+// 0x20000000 and the peripheral registers. On the device these are plain volatile accesses
+// (platform/device/DeviceMemory.cpp); the simulator maps the same addresses onto its
+// simulated regions (platform/host/DeviceMemory.cpp).
 #pragma once
 #include <cstdint>
 
 namespace DeviceMemory {
 
-#ifdef QUERNFOLD_HOST
 uint8_t read8(uint32_t address);
 uint32_t read32(uint32_t address);
 void write8(uint32_t address, uint8_t value);
 void write32(uint32_t address, uint32_t value);
-#else
-inline uint8_t read8(uint32_t address) { return *reinterpret_cast<volatile uint8_t*>(address); }
-inline uint32_t read32(uint32_t address) { return *reinterpret_cast<volatile uint32_t*>(address); }
-inline void write8(uint32_t address, uint8_t value) { *reinterpret_cast<volatile uint8_t*>(address) = value; }
-inline void write32(uint32_t address, uint32_t value) { *reinterpret_cast<volatile uint32_t*>(address) = value; }
-#endif
 
 constexpr uint32_t BOOT_ROM = 0x1FFF0000;
 constexpr uint32_t BOOT_ROM_SIZE = 0x8000;

@@ -1,8 +1,10 @@
 #include "settings/About.h"
 
-#include "app/Version.h"
 #include "platform/Pokitto.h"
+#include "ui/DialogFrame.h"
 #include "ui/Icons.h"
+#include "ui/Palette.h"
+#include "ui/Version.h"
 
 using namespace Pokitto;
 
@@ -48,9 +50,5 @@ void About::draw() {
   Display::print("FatFs version: ");
   Display::print(4004);
 
-  Display::setColor(6);
-  Display::fillRoundRect(75, 155, 70, 15, 3);
-  Display::setColor(3);
-  Display::setCursor(86, 159);
-  Display::print("A: Close");
+  DialogFrame::button(Palette::Teal, 75, 155, 70, 86, "A: Close");
 }

@@ -4,6 +4,7 @@
 
 #include "platform/Pokitto.h"
 #include "ui/DialogFrame.h"
+#include "ui/Palette.h"
 
 using namespace Pokitto;
 
@@ -13,24 +14,12 @@ bool isAlphanumeric(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// Key hint: a filled rounded button with its label in white.
-void drawButton(uint8_t fill, int16_t x, int16_t w, const char* label, int16_t labelX) {
-  Display::setColor(fill);
-  Display::fillRoundRect(x, 115, w, 15, 3);
-  Display::setColor(3);
-  Display::setCursor(labelX, 119);
-  Display::print(label);
-}
+// The rows of the common frame's parts (Popup.h).
+constexpr int16_t titleY = 45;
+constexpr int16_t ruleY = 60;
+constexpr int16_t bodyY = 70;
 
-// Waits until A or B is pressed in a new frame.
-void waitForClose() {
-  for (;;) {
-    DialogFrame::waitForFrame();
-    if (Buttons::pressed(BTN_A) || Buttons::pressed(BTN_B)) return;
-  }
-}
-
-void pushScreen() { Display::update(false, 0, 0, 220, 176); }
+void pushScreen() { Display::update(); }
 
 }  // namespace
 
@@ -59,58 +48,46 @@ std::string fmt(unsigned margin, unsigned width, std::string text) {
 }
 
 void drawPopup(std::string title, std::string body, uint8_t color) {
-  Display::setColor(3);
-  Display::fillRoundRect(10, 38, 200, 100, 5);
-  Display::setColor(color);
-  Display::drawRoundRect(10, 38, 200, 100, 5);
-  Display::drawFastHLine(15, 60, 190);
-  Display::setCursor(DialogFrame::centredX(110, title.size(), 6), 45);
+  DialogFrame::frame(boxTop, boxHeight, color, ruleY);
+  Display::setCursor(DialogFrame::centredX(110, title.size(), 6), titleY);
   Display::print(title.c_str());
-  Display::setCursor(0, 70);
+  Display::setCursor(0, bodyY);
   Display::print(fmt(4, 32, body).c_str());
 }
 
 bool YesNo(std::string title, std::string question) {
-  drawPopup(title, question, 0);
-  drawButton(15, 55, 50, "A: Yes", 62);
-  Display::setColor(10);
-  Display::fillRoundRect(115, 115, 50, 15, 3);
-  Display::setColor(3);
-  Display::setCursor(125, 119);
-  Display::print("B: No");
-  for (;;) {
-    DialogFrame::waitForFrame();
-    if (Buttons::pressed(BTN_A)) return true;
-    if (Buttons::pressed(BTN_B)) return false;
-  }
+  drawPopup(title, question, Palette::Text);
+  DialogFrame::button(Palette::Confirm, 55, buttonY, 50, 62, "A: Yes");
+  DialogFrame::button(Palette::Cancel, 115, buttonY, 50, 125, "B: No");
+  return DialogFrame::waitForAorB();
 }
 
 void Error(std::string title, std::string message, uint32_t code) {
   char number[16];
   std::snprintf(number, sizeof number, " %d", static_cast<int>(static_cast<int32_t>(code)));
-  drawPopup(title + number, message, 11);
-  drawButton(10, 75, 70, "A: Close", 86);
-  waitForClose();
+  drawPopup(title + number, message, Palette::Orange);
+  DialogFrame::button(Palette::DarkRed, 75, buttonY, 70, 86, "A: Close");
+  DialogFrame::waitForAorB();
 }
 
 void InfoBox(std::string title, std::string message) {
-  drawPopup(title, message, 14);
-  drawButton(14, 75, 70, "A: Close", 86);
-  waitForClose();
+  drawPopup(title, message, Palette::DarkGreen);
+  DialogFrame::button(Palette::DarkGreen, 75, buttonY, 70, 86, "A: Close");
+  DialogFrame::waitForAorB();
 }
 
 void Loading(std::string message) {
-  drawPopup("Please Wait", message, 5);
+  drawPopup("Please Wait", message, Palette::Blue);
   pushScreen();
 }
 
 void progressBar(std::string title, uint32_t percent) {
-  drawPopup(title, "", 10);
-  Display::setColor(2);
+  drawPopup(title, "", Palette::DarkRed);
+  Display::setColor(Palette::Dim);
   Display::fillRoundRect(15, 90, 190, 25, 3);
   const uint32_t p = percent > 100 ? 100 : percent;
   if (190 * p > 399) {
-    Display::setColor(15);
+    Display::setColor(Palette::Confirm);
     Display::fillRoundRect(15, 90, static_cast<int16_t>(190 * p / 100), 25, 3);
   }
   pushScreen();

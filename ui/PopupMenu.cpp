@@ -1,6 +1,7 @@
 // Popup::Menu, the modal list chooser.
 #include "platform/Pokitto.h"
 #include "ui/DialogFrame.h"
+#include "ui/Palette.h"
 #include "ui/Popup.h"
 
 using namespace Pokitto;
@@ -10,21 +11,18 @@ namespace {
 void drawMenu(const std::string& title, const std::string* entries,
               const unsigned char* const* icons, uint32_t count, uint32_t highlighted) {
   const int16_t top = static_cast<int16_t>(88 - 5 * count);
-  Display::setColor(3);
-  Display::fillRoundRect(10, top - 10, 200, static_cast<int16_t>(10 * count + 20), 5);
-  Display::setColor(0);
-  Display::drawRoundRect(10, top - 10, 200, static_cast<int16_t>(10 * count + 20), 5);
+  DialogFrame::frame(static_cast<int16_t>(top - 10), static_cast<int16_t>(10 * count + 20), Palette::Text,
+                     static_cast<int16_t>(top + 3));
   Display::setCursor(20, top - 7);
   Display::print(title.c_str());
-  Display::drawFastHLine(15, top + 3, 190);
   for (uint32_t i = 0; i < count; ++i) {
     const int16_t y = static_cast<int16_t>(top + 7 + 10 * i);
     if (i == highlighted) {
-      Display::setColor(7);
+      Display::setColor(Palette::Highlight);
       Display::fillRect(11, y - 2, 198, 10);
-      Display::setColor(3);
+      Display::setColor(Palette::TextOnDark);
     } else {
-      Display::setColor(0);
+      Display::setColor(Palette::Text);
     }
     Display::setCursor(35, y);
     Display::print(entries[i].c_str());

@@ -110,21 +110,21 @@ class LcdDriver {
   }
 
  private:
-  // The screen push's inner loop: one buffer byte, two bus words.
-  __attribute__((noinline)) void pushPairs(const uint8_t* src, int bytes, const uint32_t* words) {
+  // The screen push's inner loop: one buffer byte, two bus words. WR is toggled low and high
+  // again through the port's NOT register, so the loop needs one register address less; it
+  // is compiled for speed, as it moves 38,720 words a frame.
+  __attribute__((noinline, optimize("O2"))) void pushPairs(const uint8_t* src, int bytes, const uint32_t* words) {
     const uint32_t mpin = Chip::gpioMpin(Board::kLcdDataPort);
-    const uint32_t clr = Chip::gpioClr(Board::kLcdWr.port);
-    const uint32_t set = Chip::gpioSet(Board::kLcdWr.port);
+    const uint32_t toggle = Chip::gpioNot(Board::kLcdWr.port);
     const uint32_t wr = Board::kLcdWr.mask();
-    const uint8_t* end = src + bytes;
-    while (src != end) {
-      const uint8_t b = *src++;
+    for (int n = bytes; n > 0; --n) {
+      const uint32_t b = *src++;
       bus_.write(mpin, words[b >> 4]);
-      bus_.write(clr, wr);
-      bus_.write(set, wr);
+      bus_.write(toggle, wr);
+      bus_.write(toggle, wr);
       bus_.write(mpin, words[b & 0x0F]);
-      bus_.write(clr, wr);
-      bus_.write(set, wr);
+      bus_.write(toggle, wr);
+      bus_.write(toggle, wr);
     }
   }
 

@@ -3,9 +3,11 @@
 
 #include <cstring>
 
+#include "platform/Clock.h"
 #include "platform/device/CardHandles.h"
 #include "platform/device/Mmio.h"
 #include "platform/device/SdBlockDevice.h"
+#include "platform/fat/FatHooks.h"
 #include "platform/ff.h"
 
 SDFileSystem* sdFs = nullptr;
@@ -20,11 +22,15 @@ bool g_started = false;
 int g_type = Sd::kUnknown;
 int g_mount = FR_NOT_READY;
 
+// New entries are stamped with the real-time clock.
+std::time_t cardClock() { return Pokitto::time(nullptr); }
+
 // The mounted card, or the reason there is none.
 int card(FatCard** out) {
   *out = nullptr;
   if (!g_started) {
     g_started = true;
+    FatHooks::setClock(cardClock);
     g_type = g_device.begin();
     g_mount = g_type == Sd::kUnknown ? FR_NOT_READY : g_fat.mount(&g_device);
   }

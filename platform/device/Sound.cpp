@@ -93,7 +93,7 @@ uint8_t getVolume() { return g_volume; }
 
 void setVolume(int volume) { g_volume = static_cast<uint8_t>(volume < 0 ? 0 : volume > 255 ? 255 : volume); }
 
-int playMusicStream(const char* path, uint8_t options) {
+int playMusicStream(const char* path, uint8_t /*options*/) {
   closeStream();
   if (!path || !sdFs) return 0;
   g_file = sdFs->open(path, 0);

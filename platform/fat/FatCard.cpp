@@ -8,6 +8,16 @@
 #include "platform/fat/FatName.h"
 
 namespace {
+// The 32 bytes of an entry's slot. The sector's buffer lives in this call's frame alone, not in
+// the frame of open(), which is on the stack through every path walk.
+__attribute__((noinline)) bool readEntryBytes(FatVolume& volume, uint64_t sector, uint16_t offset,
+                                              uint8_t model[32]) {
+  uint8_t raw[FatVolume::kSector];
+  if (!volume.readData(sector, raw)) return false;
+  std::memcpy(model, raw + offset, 32);
+  return true;
+}
+
 void put16(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v);
   p[1] = static_cast<uint8_t>(v >> 8);
@@ -92,10 +102,8 @@ int FatCard::open(const char* path, int flags, FatFile** out) {
     if (writing && (flags & kTruncate) && (entry.size != 0 || entry.firstCluster != 0)) {
       // The entry is emptied first, then its clusters are given back.
       uint32_t chain = entry.firstCluster;
-      uint8_t raw[FatVolume::kSector];
-      if (!volume_.readData(entry.sector, raw)) return FR_DISK_ERR;
       uint8_t model[32];
-      std::memcpy(model, raw + entry.offset, 32);
+      if (!readEntryBytes(volume_, entry.sector, entry.offset, model)) return FR_DISK_ERR;
       uint16_t date, time;
       FatVolume::stamp(FatHooks::now(), &date, &time);
       model[11] |= 0x20;

@@ -18,6 +18,4 @@ struct DeviceConfig {
   bool referenceZero = false;
   // Records what the speaker plays (8-bit mono, 11025 Hz) into this WAV file.
   std::string audioOutPath;
-  // Where the music stream reads host files when no card file system is built in.
-  std::string streamRoot = ".";
 };

@@ -1,6 +1,10 @@
 // Puts the simulated device into its power-on state.
 #include "platform/host/HostDevice.h"
 
+#include "platform/Clock.h"
+#include "platform/host/VirtualTime.h"
+#include "platform/fat/FatHooks.h"
+
 namespace {
 DeviceConfig g_config;
 }
@@ -20,6 +24,9 @@ bool reset(const DeviceConfig& config, std::string* error) {
   resetMemory();
   resetClock(config.epoch.value_or(kScriptedEpoch));
   resetAnalog(config.batteryVolts, config.referenceZero);
+  // The card stamps files with the RTC and spends its sector time on the virtual clock.
+  FatHooks::setClock([] { return Pokitto::time(nullptr); });
+  FatHooks::setCostSink(&VirtualTime::advanceUs);
   if (!resetStorage(config, error)) return false;
   if (!resetSound(config, error)) return false;
   return true;

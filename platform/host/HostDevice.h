@@ -55,6 +55,9 @@ void setHeld(uint8_t mask);
 uint8_t heldCount(uint8_t button);
 // Frames of input consumed so far (frame updates that started a frame, plus direct polls).
 uint64_t framesConsumed();
+// Calls of Core::begin so far, across resets: a run that makes one started the program's frame
+// loop (the application's start), rather than calling one screen of it.
+uint64_t coreBegins();
 // Ends the run with SimStop::FrameLimit once this many frames were consumed (0 = no limit).
 void setFrameLimit(uint64_t frames);
 
@@ -66,6 +69,16 @@ uint8_t syntheticBootRomByte(uint32_t offset);
 // a front end's live sound. Null: none. Kept across reset().
 using SoundTap = void (*)(const uint8_t* samples, size_t count, void* user);
 void setSoundTap(SoundTap tap, void* user);
+
+// How the music stream was fed since it was last opened: sector reads that refilled a
+// buffer, samples the speaker stayed silent because no buffer was ready (the gaps), and the
+// most frames that passed between two refills.
+struct StreamStats {
+  uint64_t refills = 0;
+  uint64_t gapSamples = 0;
+  uint64_t maxFramesBetweenRefills = 0;
+};
+StreamStats streamStats();
 
 // Called after each push of the screen buffer to the LCD (Display::update, and so every frame
 // and every dialog that shows itself at once): a front end's chance to show the LCD while the
@@ -102,6 +115,7 @@ void resetMemory();
 void pushToLcd(int x, int y, int w, int h);  // buffer through the palette into the LCD
 void sampleButtonsForFrame();                // consumes one frame of input
 void serviceSound();                         // plays the stream up to the current time
+void feedStream();                           // refills one played-out buffer from the card
 bool soundInterruptEnabled();                // timer 0 interrupt (bit 18) still enabled
 
 }  // namespace HostDevice

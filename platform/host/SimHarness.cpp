@@ -2,10 +2,17 @@
 
 #include "platform/host/HostCard.h"
 
-// The card library may not be built in; then these stay null.
-namespace HostCard {
-void remove() __attribute__((weak));
+namespace {
+
+SimHarness::Watcher* g_watcher = nullptr;
+
+void watchCapture(const std::string& path, void* script) {
+  if (g_watcher) g_watcher->shows(static_cast<KeyScript*>(script)->keysSoFar(), path);
 }
+
+}  // namespace
+
+void SimHarness::setWatcher(Watcher* watcher) { g_watcher = watcher; }
 
 SimHarness::SimHarness() { reset(); }
 
@@ -20,7 +27,7 @@ bool SimHarness::reset(const DeviceConfig& config, std::string* error) {
   error_.clear();
   ok_ = HostDevice::reset(config, &error_);
   if (error) *error = error_;
-  if (HostCard::remove) HostCard::remove();
+  HostCard::remove();
   hasScript_ = false;
   script_ = KeyScript();
   HostDevice::setKeySource(nullptr);
@@ -49,6 +56,8 @@ SimHarness::Result SimHarness::run(const std::function<void()>& entry) {
   HostDevice::setKeySource(hasScript_ ? &script_ : nullptr);
   HostDevice::setFrameLimit(frameLimit_ ? HostDevice::framesConsumed() + frameLimit_ : 0);
   Result r{Returned, true, SimExit::Normal, "returned", 0};
+  script_.setCaptureHook(watchCapture, &script_);
+  if (g_watcher) g_watcher->runStarts();
   try {
     entry();
     // Captures that follow the last frame the entry used are still made.
@@ -59,6 +68,7 @@ SimHarness::Result SimHarness::run(const std::function<void()>& entry) {
   }
   HostDevice::setFrameLimit(0);
   HostDevice::setKeySource(nullptr);
+  if (g_watcher) g_watcher->shows(hasScript_ ? script_.keysSoFar() : std::string(), "");
   r.frames = HostDevice::framesConsumed();
   return r;
 }

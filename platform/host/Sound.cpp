@@ -1,12 +1,15 @@
-// The speaker and the music stream: unsigned 8-bit mono at 11025 Hz from a file, looping,
-// played as virtual time passes (the device's timer-0 interrupt does it there).
+// The speaker and the music stream: unsigned 8-bit mono at 11025 Hz from a file on the card,
+// looping. As on the device, two sides share a ring of RAM buffers: the timer-0 interrupt
+// plays them sample by sample (here: as virtual time passes, serviceSound), and the frame
+// update on the main loop refills the ones played out from the card, through the same file
+// layer as everything else (feedStream, from Core::update). The main loop never waits for
+// the sound: a buffer not refilled in time is a gap, in which the speaker is silent and the
+// played count stands still.
 #include "platform/Sound.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
-#include "platform/Eeprom.h"
 #include "platform/SDFileSystem.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/VirtualTime.h"
@@ -14,22 +17,36 @@
 
 volatile uint32_t streamcounter = 0;
 
-// The card's file system, when the application has mounted one. The application's own
-// definition takes precedence over this empty one.
-SDFileSystem* sdFs __attribute__((weak)) = nullptr;
-
 namespace {
 
 constexpr uint32_t kRate = 11025;
+constexpr uint8_t kSilence = 128;
+
+// One sector of the file per buffer, so that a refill is one sector read (two where the file
+// ends and starts again). Four of them, 2 KB of the device's RAM, hold 186 ms of sound: a
+// frame may take that long before the sound runs dry.
+constexpr size_t kBufferSize = 512;
+constexpr size_t kBuffers = 4;
+
+// Where a buffer holds no start of the file.
+constexpr size_t kNoRestart = kBufferSize;
+
+struct Buffer {
+  uint8_t data[kBufferSize];
+  size_t length = 0;
+  bool full = false;
+  // The place of the file's first byte after a wrap: the played count starts again there.
+  size_t restartAt = kNoRestart;
+};
 
 struct Stream {
-  FileHandle* card = nullptr;   // a file on the card
-  std::FILE* host = nullptr;    // or a host file, when no card file system is built in
-  uint8_t buffer[512];
-  size_t have = 0;
-  size_t at = 0;
+  FileHandle* file = nullptr;
+  Buffer buffers[kBuffers];
+  size_t play = 0;  // the buffer the interrupt plays
+  size_t at = 0;    // its next sample
+  size_t fill = 0;  // the next buffer to refill (buffers are played and refilled in turn)
+  bool dead = false;  // the file gives no more data (empty, or the card failed)
   bool playing = false;
-  bool empty = false;
 } g_stream;
 
 uint8_t g_volume = 255;
@@ -38,49 +55,63 @@ uint64_t g_lastSample = 0;
 WavWriter g_wav;
 HostDevice::SoundTap g_tap = nullptr;  // a front end's live output, kept across resets
 void* g_tapUser = nullptr;
-std::string g_streamRoot = ".";
+HostDevice::StreamStats g_stats;
+uint64_t g_lastRefillFrame = 0;
 
 void closeStream() {
-  if (g_stream.card) g_stream.card->close();
-  if (g_stream.host) std::fclose(g_stream.host);
-  g_stream.card = nullptr;
-  g_stream.host = nullptr;
-  g_stream.have = g_stream.at = 0;
-  g_stream.playing = false;
-  g_stream.empty = false;
+  if (g_stream.file) g_stream.file->close();
+  g_stream = Stream{};
 }
 
-size_t readStream(uint8_t* dst, size_t n) {
-  if (g_stream.card) {
-    const ssize_t got = g_stream.card->read(dst, n);
-    return got > 0 ? static_cast<size_t>(got) : 0;
+// The interrupt's side: the next sample for the speaker.
+uint8_t playSample() {
+  if (!g_stream.playing || !HostDevice::soundInterruptEnabled()) return kSilence;
+  Buffer& b = g_stream.buffers[g_stream.play];
+  if (!b.full) {
+    if (!g_stream.dead) ++g_stats.gapSamples;
+    return kSilence;
   }
-  if (g_stream.host) return std::fread(dst, 1, n, g_stream.host);
-  return 0;
-}
-
-void rewindStream() {
-  if (g_stream.card) g_stream.card->lseek(0, 0);
-  if (g_stream.host) std::fseek(g_stream.host, 0, SEEK_SET);
-}
-
-// The next sample of the stream; false when the file holds none at all.
-bool nextSample(uint8_t* out) {
-  if (g_stream.at >= g_stream.have) {
-    g_stream.have = readStream(g_stream.buffer, sizeof g_stream.buffer);
+  if (g_stream.at == b.restartAt) streamcounter = 0;
+  const uint8_t raw = b.data[g_stream.at++];
+  streamcounter = streamcounter + 1;
+  if (g_stream.at == b.length) {
+    b.full = false;
     g_stream.at = 0;
-    if (!g_stream.have) {
-      // End of the file: play it again from the start; the elapsed count starts again.
-      rewindStream();
-      streamcounter = 0;
-      g_stream.have = readStream(g_stream.buffer, sizeof g_stream.buffer);
-      if (!g_stream.have) {
-        g_stream.empty = true;
-        return false;
-      }
-    }
+    g_stream.play = (g_stream.play + 1) % kBuffers;
   }
-  *out = g_stream.buffer[g_stream.at++];
+  if (!g_amp) return kSilence;
+  return static_cast<uint8_t>(kSilence + (static_cast<int>(raw) - kSilence) * g_volume / 255);
+}
+
+// The main loop's side: reads the next sector of the file into the next free buffer; at the
+// file's end the same buffer goes on with the file's start, so that the loop has no gap. False
+// when no buffer is free or the file gives nothing.
+bool refillOne() {
+  Buffer& b = g_stream.buffers[g_stream.fill];
+  if (!g_stream.file || g_stream.dead || b.full) return false;
+  // The interrupt goes on playing the other buffers while the card is read.
+  HostDevice::serviceSound();
+  b.restartAt = kNoRestart;
+  ssize_t got = g_stream.file->read(b.data, kBufferSize);
+  size_t have = got > 0 ? static_cast<size_t>(got) : 0;
+  if (got >= 0 && have < kBufferSize && g_stream.file->lseek(0, 0) == 0) {
+    b.restartAt = have;
+    got = g_stream.file->read(b.data + have, kBufferSize - have);
+    if (got > 0) have += static_cast<size_t>(got);
+  }
+  HostDevice::serviceSound();
+  if (!have) {
+    g_stream.dead = true;
+    return false;
+  }
+  b.length = have;
+  b.full = true;
+  g_stream.fill = (g_stream.fill + 1) % kBuffers;
+
+  const uint64_t frame = HostDevice::framesConsumed();
+  if (g_stats.refills) g_stats.maxFramesBetweenRefills = std::max(g_stats.maxFramesBetweenRefills, frame - g_lastRefillFrame);
+  g_lastRefillFrame = frame;
+  ++g_stats.refills;
   return true;
 }
 
@@ -95,7 +126,7 @@ bool resetSound(const DeviceConfig& config, std::string* error) {
   g_volume = 255;
   g_amp = false;
   g_lastSample = 0;
-  g_streamRoot = config.streamRoot.empty() ? "." : config.streamRoot;
+  g_stats = StreamStats{};
   if (!config.audioOutPath.empty() && !g_wav.open(config.audioOutPath, kRate, error)) return false;
   return true;
 }
@@ -111,9 +142,8 @@ void serviceSound() {
   if (target <= g_lastSample) return;
   uint64_t count = target - g_lastSample;
   g_lastSample = target;
-  const bool feeding = g_stream.playing && !g_stream.empty && soundInterruptEnabled();
   const bool output = g_wav.isOpen() || g_tap;
-  if (!feeding && !output) return;
+  if (!output && !g_stream.playing) return;
   uint8_t out[1024];
   size_t n = 0;
   auto flush = [&] {
@@ -122,14 +152,7 @@ void serviceSound() {
     n = 0;
   };
   while (count--) {
-    uint8_t s = 128;
-    if (g_stream.playing && !g_stream.empty && soundInterruptEnabled()) {
-      uint8_t raw;
-      if (nextSample(&raw)) {
-        streamcounter = streamcounter + 1;
-        if (g_amp) s = static_cast<uint8_t>(128 + (static_cast<int>(raw) - 128) * g_volume / 255);
-      }
-    }
+    const uint8_t s = playSample();
     if (output) {
       out[n++] = s;
       if (n == sizeof out) flush();
@@ -137,6 +160,12 @@ void serviceSound() {
   }
   if (n) flush();
 }
+
+void feedStream() {
+  if (g_stream.playing) refillOne();
+}
+
+StreamStats streamStats() { return g_stats; }
 
 void setSoundTap(SoundTap tap, void* user) {
   g_tap = tap;
@@ -160,26 +189,23 @@ void setVolume(int volume) {
   g_volume = static_cast<uint8_t>(std::clamp(volume, 0, 255));
 }
 
-int playMusicStream(const char* path, uint8_t options) {
+int playMusicStream(const char* path, uint8_t) {
   HostDevice::serviceSound();
   closeStream();
-  if (!path) return 0;
-#ifdef QUERNFOLD_HOST_CARD
-  if (sdFs) g_stream.card = sdFs->open(path, O_RDONLY_);
-#endif
-  if (!g_stream.card && !sdFs) {
-    std::string p = path;
-    while (!p.empty() && p[0] == '/') p.erase(0, 1);
-    g_stream.host = std::fopen((g_streamRoot + "/" + p).c_str(), "rb");
+  g_stats = HostDevice::StreamStats{};
+  if (!path || !sdFs) return 0;
+  g_stream.file = sdFs->open(path, O_RDONLY_);
+  if (!g_stream.file) return 0;
+  // The first buffers are read at once, so that the sound starts with the call.
+  while (refillOne()) {
   }
-  if (!g_stream.card && !g_stream.host) return 0;
   g_stream.playing = true;
   return 1;
 }
 
 void playMusicStream() {
   HostDevice::serviceSound();
-  if (g_stream.card || g_stream.host) g_stream.playing = true;
+  if (g_stream.file) g_stream.playing = true;
 }
 
 void pauseMusicStream() {

@@ -9,21 +9,11 @@
 #include <vector>
 #include <sys/stat.h>
 
+#include "WindowRun.h"
+#include "app/Quernfold.h"
 #include "platform/host/HostCard.h"
 #include "platform/host/SimHarness.h"
 #include "platform/host/SimOptions.h"
-
-int quernfold_entry();
-#ifdef QUERNFOLD_WINDOW_FRONT_END
-#include "WindowRun.h"  // the window front end (sim/window), when it is built in
-#endif
-
-// The card library may not be built in; then these stay null and the slot is empty.
-namespace HostCard {
-bool insertImage(const std::string& imagePath, std::string* error) __attribute__((weak));
-bool insertFolder(const std::string& directory, std::string* error) __attribute__((weak));
-void remove() __attribute__((weak));
-}  // namespace HostCard
 
 namespace {
 
@@ -73,13 +63,7 @@ bool copySampleCard(const std::string& original, std::string* copy, std::string*
 // Puts the card the options name into the slot. False with a message when it cannot.
 bool insertCard(const SimOptions& o, std::string* error) {
   if (o.noCard) return true;
-  if (!o.cardDir.empty()) {
-    if (!HostCard::insertFolder) {
-      *error = "--card-dir: this simulator has no card built in";
-      return false;
-    }
-    return HostCard::insertFolder(o.cardDir, error);
-  }
+  if (!o.cardDir.empty()) return HostCard::insertFolder(o.cardDir, error);
   std::string image = o.card;
   if (image.empty()) {
     // The built-in sample card, once the build has made one. Each run gets its own copy, so
@@ -88,10 +72,6 @@ bool insertCard(const SimOptions& o, std::string* error) {
     const std::string original = sample ? sample : QUERNFOLD_SAMPLE_CARD;
     if (!fileExists(original.c_str())) return true;
     if (!copySampleCard(original, &image, error)) return false;
-  }
-  if (!HostCard::insertImage) {
-    *error = "--card: this simulator has no card built in";
-    return false;
   }
   return HostCard::insertImage(image, error);
 }
@@ -107,14 +87,12 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-#ifdef QUERNFOLD_WINDOW_FRONT_END
   // An interactive run (no script, not --headless) opens the window front end where there is
   // a display; without one it runs headless as below.
   if (!options.headless && options.script.empty() && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))) {
     const int code = quernfold_window_run(argc, argv);
     if (code != kNoDisplay) return code;
   }
-#endif
 
   SimHarness sim(options.deviceConfig());
   if (!sim.ok()) {

@@ -13,12 +13,11 @@
 #include "SdlAudio.h"
 #include "SdlWindow.h"
 #include "WindowFrames.h"
+#include "app/Quernfold.h"
 #include "platform/host/HostCard.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/SimHarness.h"
 #include "platform/host/SimOptions.h"
-
-int quernfold_entry();
 
 namespace {
 

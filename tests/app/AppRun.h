@@ -6,11 +6,10 @@
 
 #include <string>
 
+#include "app/Quernfold.h"
 #include "tests/support/CardImage.h"
 #include "tests/support/ScreenProbe.h"
 #include "tests/support/SimRun.h"
-
-int quernfold_entry();
 
 using support::CardImage;
 

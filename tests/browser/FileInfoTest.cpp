@@ -3,10 +3,10 @@
 
 #include "BrowserFixture.h"
 #include "PopWriter.h"
+#include "browser/FileInfo.h"
 #include "browser/Pop.h"
 #include "platform/Pokitto.h"
 #include "platform/ff.h"
-#include "ui/FileInfo.h"
 #include "ui/Icons.h"
 #include "ui/Popup.h"
 
@@ -76,7 +76,9 @@ TEST_F(FileInfo, SizeTimeStampAndAttributes) {
     FILINFO info{};
     ASSERT_EQ(f_stat(c.path, &info), FR_OK);
     EXPECT_TRUE(probe::textAt(fb, std::string("Short Name: ") + info.fname, 18, 75, 0));
-    if (c.stamp) EXPECT_TRUE(probe::textAt(fb, c.stamp, 18, 88, 0));
+    if (c.stamp) {
+      EXPECT_TRUE(probe::textAt(fb, c.stamp, 18, 88, 0));
+    }
     EXPECT_TRUE(probe::textAt(fb, c.attributes, 18, 101, 0));
     EXPECT_EQ(fb.at(76, 145), 6);  // the button
     EXPECT_TRUE(probe::textAt(fb, "A: Close", 86, 141, 3));
@@ -107,7 +109,7 @@ TEST_F(FileInfo, ClosesOnAOrBButNotOnTheOpeningPress) {
     uint64_t framesAtReturn = 0;
     auto r = sim.run([&] {
       // The frame in which the opening press arrives, as in a screen's update().
-      while (!Core::update(false, 0, 0, 220, 176)) {
+      while (!Core::update()) {
       }
       ASSERT_TRUE(Buttons::pressed(BTN_A));
       Popup::fileInfo("/a1536.txt");
@@ -144,7 +146,7 @@ class PopInfo : public ::testing::Test {
     bool result = false;
     auto r = sim.run([&] {
       // The frame in which the opening press arrives, as in the browser's update().
-      while (!Core::update(false, 0, 0, 220, 176)) {
+      while (!Core::update()) {
       }
       result = Popup::PopInfo("/game.pop");
       frames = HostDevice::framesConsumed();

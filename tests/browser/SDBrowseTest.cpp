@@ -5,6 +5,7 @@
 
 #include "BrowserFixture.h"
 #include "PopWriter.h"
+#include "browser/FileInfo.h"
 #include "browser/Pop.h"
 #include "browser/SDBrowse.h"
 #include "platform/Pokitto.h"
@@ -13,7 +14,6 @@
 #include "platform/host/HostCard.h"
 #include "platform/host/VirtualTime.h"
 #include "platform/host/fat/CardSlot.h"
-#include "ui/FileInfo.h"
 #include "ui/Icons.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
@@ -45,7 +45,7 @@ class Browser : public ::testing::Test {
     sim.run([&] {
       if (first) browser->init();
       for (;;) {
-        if (!Core::update(false, 0, 0, 220, 176)) continue;
+        if (!Core::update()) continue;
         if (!browser->update()) {
           left = true;
           return;
@@ -315,18 +315,13 @@ TEST_F(Browser, OpenActions) {
                           .file("/image.Bmp", bmp)
                           .file("/game.pop/inside.txt", sized(3))
                           .build();
-  // The file information page of song.wav.txt (the sound player is not there yet), drawn
-  // over the listing by itself for comparison.
-  Shot info = referenceScreen(6, [] {
-    startDevice(CardImage(testDir()).file("/song.wav.txt", sized(3)).build());
-    Popup::fileInfo("/song.wav.txt");
-  });
   start(image);
-  run("wait 1\npress A\nwait 1\n" + fb("info") + "press A\nwait 1\n" + fb("list") +
+  run("wait 1\npress A\nwait 1\n" + fb("player") + "press B\nwait 1\n" + fb("list") +
       "press DOWN\npress A\nwait 1\n" + fb("folder") + "press B\nwait 1\n"
       "press DOWN\npress A\nwait 3\n" + lcd("picture") + fb("under") + "press B\nwait 2\n" + fb("listAgain") +
       lcd("listLcd") + "press DOWN\npress A\nwait 1\n" + fb("mixed"));
-  EXPECT_TRUE(probe::sameInBox(fbOf("info"), info, 15, 23, 190, 130));
+  // song.wav.txt (its path holds ".wav"): the sound player, left with B.
+  EXPECT_TRUE(probe::textAt(fbOf("player"), "song.wav.txt", 30, 30, Palette::White, font5x7, 2));
   Shot list = fbOf("list");
   EXPECT_EQ(highlighted(list), 0);
   EXPECT_TRUE(probe::textAt(fbOf("folder"), "/game.pop/", 15, 12, 3));

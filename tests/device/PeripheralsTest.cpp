@@ -1,12 +1,16 @@
 // The clock, the battery ADC and the music stream.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "TestDevice.h"
+#include "platform/SDFileSystem.h"
+#include "platform/host/HostCard.h"
 #include "platform/host/VirtualTime.h"
 
 using namespace Pokitto;
@@ -57,61 +61,116 @@ TEST(AnalogTest, TheBatteryReadsAsConfiguredAndTheReferenceCanReadZero) {
   EXPECT_EQ(analogin_read_u16(&reference), 0);
 }
 
+// The music stream on a card made from a host folder, mounted as the application mounts it.
 class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    config.streamRoot = dir.file("");
     config.audioOutPath = dir.file("out.wav");
     // One second and a half of a ramp 0..255.
-    std::ofstream f(dir.file("tone.snd"), std::ios::binary);
-    for (int i = 0; i < 16537; ++i) f.put(static_cast<char>(i & 0xFF));
+    std::filesystem::create_directory(dir.file("card"));
+    std::ofstream f(dir.file("card/tone.snd"), std::ios::binary);
+    for (int i = 0; i < kTone; ++i) f.put(static_cast<char>(i & 0xFF));
   }
+  void TearDown() override {
+    sdFs = nullptr;
+    HostCard::remove();
+  }
+  // After the harness has reset the device.
+  void mount() {
+    std::string error;
+    ASSERT_TRUE(HostCard::insertFolder(dir.file("card"), &error)) << error;
+    sdFs = &card;
+    ASSERT_NE(card.card_type(), SDFileSystem::CARD_UNKNOWN);
+  }
+  // Frame updates until the given device time (each Core::update call refills a buffer).
+  static void framesUntil(uint64_t us) {
+    while (VirtualTime::nowUs() < us) Core::update();
+  }
+  static constexpr int kTone = 16537;
   TempDir dir;
   DeviceConfig config;
+  SDFileSystem card{P0_9, P0_8, P0_6, P0_7, "sd", NC, SDFileSystem::SWITCH_NONE, 25000000};
 };
 
-TEST_F(SoundTest, TheStreamPlaysWithVirtualTimeLoopsAndPauses) {
+TEST_F(SoundTest, TheStreamPlaysAsFramesRefillItLoopsAndPauses) {
   SimHarness sim(config);
   ASSERT_TRUE(sim.ok()) << sim.error();
+  mount();
   EXPECT_EQ(Sound::playMusicStream("/missing.snd", 0), 0);
   ASSERT_EQ(Sound::playMusicStream("/tone.snd", 0), 1);
   streamcounter = 0;
-  VirtualTime::advanceUs(1000000);
-  Core::update();  // a frame update feeds the stream (this one starts a frame: no push)
-  EXPECT_NEAR(streamcounter, 11025, 1);
+  const uint64_t start = VirtualTime::nowUs();
+  framesUntil(start + 1000000);
+  EXPECT_NEAR(streamcounter, 11025, 2);
   EXPECT_EQ(Sound::getMusicStreamElapsedSec(), 1u);
-  // Past the end of the file (16537 samples) it starts again, and so does the count.
-  VirtualTime::advanceUs(1000000);
-  HostDevice::serviceSound();
-  EXPECT_NEAR(streamcounter, 22050 - 16537, 2);
+  // Past the end of the file it starts again, and so does the count.
+  framesUntil(start + 2000000);
+  EXPECT_NEAR(streamcounter, 22050 - kTone, 2);
+  EXPECT_EQ(HostDevice::streamStats().gapSamples, 0u);
+  // One sector read a buffer of 512 samples.
+  EXPECT_NEAR(double(HostDevice::streamStats().refills), 22050.0 / 512, 4);
   Sound::pauseMusicStream();
   const uint32_t paused = streamcounter;
-  VirtualTime::advanceUs(500000);
-  HostDevice::serviceSound();
+  framesUntil(VirtualTime::nowUs() + 500000);
   EXPECT_EQ(streamcounter, paused);
   Sound::playMusicStream();
-  VirtualTime::advanceUs(100000);
-  HostDevice::serviceSound();
+  framesUntil(VirtualTime::nowUs() + 100000);
   EXPECT_GT(streamcounter, paused);
   // Disabling the timer-0 interrupt stops the sound output.
   DeviceMemory::write32(DeviceMemory::NVIC_ICER0, 1u << 18);
   const uint32_t stopped = streamcounter;
-  VirtualTime::advanceUs(100000);
-  HostDevice::serviceSound();
+  framesUntil(VirtualTime::nowUs() + 100000);
   EXPECT_EQ(streamcounter, stopped);
 }
 
+// A file shorter than a buffer loops without a gap as well; its count never passes its length.
+TEST_F(SoundTest, AShortFileLoopsWithoutAGap) {
+  {
+    std::ofstream f(dir.file("card/blip.raw"), std::ios::binary);
+    for (int i = 0; i < 300; ++i) f.put(static_cast<char>(i < 150 ? 40 : 220));
+  }
+  SimHarness sim(config);
+  mount();
+  ASSERT_EQ(Sound::playMusicStream("/blip.raw", 0), 1);
+  uint32_t most = 0;
+  const uint64_t start = VirtualTime::nowUs();
+  while (VirtualTime::nowUs() < start + 1000000) {
+    Core::update();
+    most = std::max(most, uint32_t(streamcounter));
+  }
+  EXPECT_EQ(HostDevice::streamStats().gapSamples, 0u);
+  EXPECT_LE(most, 300u);
+  EXPECT_GT(most, 200u);
+}
+
+// Without frame updates nothing refills the buffers: the sound runs dry after what they
+// hold and comes back with the next frames; nothing waits for it.
+TEST_F(SoundTest, AStarvedStreamHasAGapAndGoesOn) {
+  SimHarness sim(config);
+  mount();
+  ASSERT_EQ(Sound::playMusicStream("/tone.snd", 0), 1);
+  streamcounter = 0;
+  VirtualTime::advanceUs(1000000);
+  HostDevice::serviceSound();
+  EXPECT_EQ(streamcounter, 2048u);  // four buffers of 512 samples
+  EXPECT_NEAR(double(HostDevice::streamStats().gapSamples), 11025 - 2048, 2);
+  framesUntil(VirtualTime::nowUs() + 200000);
+  EXPECT_GT(streamcounter, 2048u + 2000);
+}
+
 TEST_F(SoundTest, TheRecordingHoldsWhatTheSpeakerPlayedAtTheVolume) {
+  size_t first = 0;  // the recording's sample in which the stream starts
   {
     SimHarness sim(config);
+    mount();
     Sound::ampEnable(1);
     Sound::setVolume(255);
-    Sound::playMusicStream("tone.snd", 0);
-    VirtualTime::advanceUs(100000);  // 1102 samples at full volume
-    Core::update();
+    Sound::playMusicStream("/tone.snd", 0);  // it plays once its first buffers are read
+    const uint64_t start = VirtualTime::nowUs();
+    first = size_t(start * 11025 / 1000000);
+    framesUntil(start + 100000);  // 1102 samples at full volume
     Sound::setVolume(0);
-    VirtualTime::advanceUs(100000);
-    Core::update();
+    framesUntil(start + 200000);
     Sound::setVolume(300);
     EXPECT_EQ(Sound::getVolume(), 255);
   }  // the harness ends the run: the WAV header is completed
@@ -123,9 +182,10 @@ TEST_F(SoundTest, TheRecordingHoldsWhatTheSpeakerPlayedAtTheVolume) {
   EXPECT_EQ(wav[34], 8);                     // bits per sample
   const uint32_t dataSize = wav[40] | wav[41] << 8 | wav[42] << 16 | static_cast<uint32_t>(wav[43]) << 24;
   EXPECT_EQ(dataSize, wav.size() - 44);
-  EXPECT_EQ(wav[44 + 0], 0);    // the ramp, unchanged at full volume
-  EXPECT_EQ(wav[44 + 200], 200);
-  EXPECT_EQ(wav[44 + 1500], 128);  // volume 0: silence
+  EXPECT_EQ(wav[44 + first - 1], 128);  // silence before the stream
+  EXPECT_EQ(wav[44 + first], 0);        // the ramp, unchanged at full volume
+  EXPECT_EQ(wav[44 + first + 200], 200);
+  EXPECT_EQ(wav[44 + first + 1500], 128);  // volume 0: silence
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <functional>
 #include <iterator>
 
-#include "CardImage.h"
 #include "platform/ff.h"
 #include "platform/fat/FatCard.h"
 #include "platform/fat/MemoryDevice.h"
+#include "tests/support/CardImage.h"
+
+using support::CardImage;
 
 namespace {
 

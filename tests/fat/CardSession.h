@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "CardImage.h"
 #include "platform/SDFileSystem.h"
+#include "tests/support/CardImage.h"
+
+using support::CardImage;
 
 class CardSession {
  public:

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "CardImage.h"
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
 #include "platform/host/HostCard.h"
+#include "tests/support/CardImage.h"
+
+using support::CardImage;
 
 namespace {
 

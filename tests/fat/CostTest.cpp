@@ -147,7 +147,9 @@ TEST_P(CostRow, StatRightAfterReaddirReadsOneSectorAtMost) {
   EXPECT_LE(worst, 1u);
   // With clusters of several sectors the FAT sector read at a boundary goes out of the cache
   // first: every entry's sectors are still there.
-  if (c.sectorsPerCluster > 1) EXPECT_EQ(statReads, 0u);
+  if (c.sectorsPerCluster > 1) {
+    EXPECT_EQ(statReads, 0u);
+  }
   std::ofstream report("cost-figures.txt", std::ios::app);
   report << "FAT" << c.fat << ", " << c.sectorsPerCluster * 512
          << "-byte clusters: f_stat right after each readdir of a 500-entry folder: "
@@ -262,7 +264,9 @@ TEST(Cost, RememberedEntryIsNotTrustedAfterAChange) {
     info.lfsize = sizeof longName;
     int r = f_stat(step.path, &info);
     EXPECT_EQ(r, step.result);
-    if (r == FR_OK) EXPECT_EQ(info.fsize, step.size);
+    if (r == FR_OK) {
+      EXPECT_EQ(info.fsize, step.size);
+    }
     // The same question on a freshly mounted card, which remembers nothing.
     card.reload();
     FILINFO fresh{};

@@ -7,10 +7,12 @@
 #include <set>
 #include <sstream>
 
-#include "CardImage.h"
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
 #include "platform/host/HostCard.h"
+#include "tests/support/CardImage.h"
+
+using support::CardImage;
 
 namespace {
 

@@ -186,7 +186,7 @@ TEST(FixedRoot, AFullRootFolderRefusesNewEntries) {
   CardSession card(16, 20, false, 4);
   int made = 0;
   for (;; ++made) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "/F%05d.TXT", made);
     FileHandle* f = sdFs->open(name, 0x201);
     if (!f) break;

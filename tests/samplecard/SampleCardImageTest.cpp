@@ -95,7 +95,7 @@ TEST(SampleCardImage, ContentAndTimeStampsCopyBack) {
     if (e.path != "Welcome.txt") continue;
     std::time_t t = std::time_t(e.stamp);
     std::tm tm = *std::gmtime(&t);
-    char date[16], clock[16];
+    char date[40], clock[40];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
     std::snprintf(clock, sizeof clock, " %d:%02d ", tm.tm_hour, tm.tm_min);
     std::string listing = run("mdir -i '" + kImage + "' ::/Welcome.txt");

@@ -194,10 +194,18 @@ TEST(SamplePop, RecordsOfTheGames) {
     std::vector<uint32_t> ids;
     for (const Record& r : records) {
       ids.push_back(r.id);
-      if (r.id == 10) EXPECT_EQ(r.length, 648u) << c.file;
-      if (r.id == 11) EXPECT_EQ(r.length, 288u) << c.file;
-      if (r.id == 18) EXPECT_EQ(r.length, 77440u) << c.file;
-      if (r.id >= 7 && r.id <= 9) EXPECT_EQ(b[r.offset + r.length - 1], 0) << c.file << " text " << r.id;
+      if (r.id == 10) {
+        EXPECT_EQ(r.length, 648u) << c.file;
+      }
+      if (r.id == 11) {
+        EXPECT_EQ(r.length, 288u) << c.file;
+      }
+      if (r.id == 18) {
+        EXPECT_EQ(r.length, 77440u) << c.file;
+      }
+      if (r.id >= 7 && r.id <= 9) {
+        EXPECT_EQ(b[r.offset + r.length - 1], 0) << c.file << " text " << r.id;
+      }
     }
     EXPECT_EQ(ids, c.ids) << c.file;
     ASSERT_NE(imageAt, 0u) << c.file;

@@ -48,8 +48,8 @@ TEST(SoundTap, PlaysTheSampleTuneAsItIsPlayed) {
     Core::begin();
     Sound::ampEnable(1);
     Sound::setVolume(255);
-    startUs = VirtualTime::nowUs();
     ASSERT_EQ(Sound::playMusicStream("/Music/Ten seconds.raw", 0), 1);
+    startUs = VirtualTime::nowUs();  // it plays once its first buffers are read
     for (int frames = 0; frames < 50;)
       if (Core::update()) ++frames;
     endUs = VirtualTime::nowUs();

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -256,4 +257,44 @@ TEST_F(WindowTest, InteractiveSimulatorRunOpensTheWindow) {
   key("Escape");
   EXPECT_EQ(waitExit(window_), 0);
   window_ = -1;
+}
+
+// The sound player in the window: what the simulated speaker plays reaches SDL audio (its
+// disk driver writes what it is given to a file). The SDL side adds silence where its queue
+// ran dry and drops what comes while it is full (a busy machine); apart from that it is the
+// recording of the same run, in order.
+TEST_F(WindowTest, ThePlayersSoundReachesSdlAudio) {
+  // The sample's settings: volume 160. Music is the third entry of the root, Ode to Joy the
+  // first in it.
+  fs::copy_file(kSample + "/eeprom.bin", dir_ + "/eeprom.bin");
+  std::ofstream(dir_ + "/test.script") << "wait 40\npress A\nwait 5\npress DOWN\npress DOWN\npress A\nwait 3\n"
+                                          "press A\nwait 150\n";
+  std::vector<std::string> environment = env();
+  environment[2] = "SDL_AUDIODRIVER=disk";
+  environment.push_back("SDL_DISKAUDIOFILE=" + dir_ + "/sdl.raw");
+  window_ = spawn({kWindow, "--card", dir_ + "/card.img", "--eeprom", dir_ + "/eeprom.bin", "--flash",
+                   dir_ + "/flash.bin", "--script", dir_ + "/test.script", "--audio-out", dir_ + "/rec.wav"},
+                  environment, dir_);
+  EXPECT_EQ(waitExit(window_), 0);
+  window_ = -1;
+  auto sounding = [](const std::vector<uint8_t>& samples, size_t from) {
+    std::vector<uint8_t> out;
+    for (size_t i = from; i < samples.size(); ++i)
+      if (samples[i] != 128) out.push_back(samples[i]);
+    return out;
+  };
+  const std::vector<uint8_t> heard = sounding(readHostFile(dir_ + "/sdl.raw"), 0);
+  const std::vector<uint8_t> recorded = sounding(readHostFile(dir_ + "/rec.wav"), 44);
+  ASSERT_GT(recorded.size(), 2u * 11025);  // the tune played for some seconds
+  ASSERT_GT(heard.size(), recorded.size() / 2);
+  size_t h = 0, dropped = 0;
+  for (size_t r = 0; r < recorded.size() && h < heard.size(); ++r) {
+    if (heard[h] == recorded[r]) {
+      ++h;
+    } else {
+      ++dropped;
+    }
+  }
+  EXPECT_EQ(h, heard.size()) << "SDL played samples that the speaker did not";
+  EXPECT_LT(dropped, recorded.size() / 10);
 }

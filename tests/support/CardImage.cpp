@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
 #include <utility>
 
 namespace support {
@@ -18,11 +21,91 @@ std::string fresh(const std::string& base) {
 }
 
 // An mtools or dosfstools command, quiet; its exit code.
-int tool(const std::string& command) { return shell("MTOOLS_SKIP_CHECK=1 " + command + " >/dev/null 2>&1"); }
+int tool(const std::string& command) { return support::shell("MTOOLS_SKIP_CHECK=1 " + command + " >/dev/null 2>&1"); }
 
 }  // namespace
 
 CardImage::CardImage(std::string dir) : dir_(std::move(dir)) {}
+
+CardImage::CardImage(int fat, int sizeMiB, bool partitioned, int sectorsPerCluster) {
+  char tmpl[] = "/tmp/quernfold-card-XXXXXX";
+  if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
+  dir_ = tmpl;
+  ownsDir_ = true;
+  path_ = dir_ + "/card.img";
+  long sectors = static_cast<long>(sizeMiB) * 2048;
+  long partSectors = sectors;
+  std::string cmd = "truncate -s " + std::to_string(sizeMiB) + "M " + quote(path_);
+  int rc;
+  std::string out = shell(cmd, &rc);
+  if (rc != 0) throw std::runtime_error(out);
+  if (partitioned) {
+    offset_ = 2048;
+    partSectors = sectors - 2048;
+    unsigned char mbr[512] = {};
+    unsigned char* e = mbr + 446;
+    e[4] = fat == 32 ? 0x0C : fat == 16 ? 0x06 : 0x01;
+    for (int i = 0; i < 4; ++i) e[8 + i] = static_cast<unsigned char>(offset_ >> (8 * i));
+    for (int i = 0; i < 4; ++i) e[12 + i] = static_cast<unsigned char>(partSectors >> (8 * i));
+    mbr[510] = 0x55;
+    mbr[511] = 0xAA;
+    std::fstream f(path_, std::ios::in | std::ios::out | std::ios::binary);
+    f.write(reinterpret_cast<char*>(mbr), 512);
+  }
+  cmd = "mkfs.fat -F " + std::to_string(fat) + (sectorsPerCluster ? " -s " + std::to_string(sectorsPerCluster) : "") +
+        (partitioned ? " --offset 2048 -h 2048" : "") + " " + quote(path_) + " " +
+        std::to_string(partSectors / 2);
+  out = shell(cmd, &rc);
+  if (rc != 0) throw std::runtime_error(cmd + ": " + out);
+}
+
+CardImage::~CardImage() {
+  if (ownsDir_ && !std::getenv("QUERNFOLD_KEEP_IMAGES")) shell("rm -rf " + quote(dir_), nullptr);
+}
+
+std::string CardImage::mtoolsImage() const {
+  return quote(path_ + (offset_ ? "@@" + std::to_string(offset_ * 512) : ""));
+}
+
+std::string CardImage::mtools(const std::string& command, int* rc) const {
+  size_t sp = command.find(' ');
+  std::string tool = command.substr(0, sp);
+  std::string rest = sp == std::string::npos ? "" : command.substr(sp);
+  return shell("MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=0 " + tool + " -i " + mtoolsImage() + rest, rc);
+}
+
+std::string CardImage::fsck(int* rc) const {
+  std::string target = path_;
+  if (offset_) {
+    // fsck.fat takes a whole device: judge a copy of the partition.
+    std::string part = dir_ + "/part.img";
+    shell("dd if=" + quote(path_) + " of=" + quote(part) + " bs=512 skip=" + std::to_string(offset_) +
+              " status=none",
+          nullptr);
+    target = part;
+  }
+  return shell("fsck.fat -n " + quote(target), rc);
+}
+
+std::string CardImage::hostFile(const std::string& name, const std::string& bytes) const {
+  std::string p = dir_ + "/" + name;
+  std::ofstream f(p, std::ios::binary);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return p;
+}
+
+std::string CardImage::shell(const std::string& command, int* rc) {
+  return shellOutput(command + " 2>&1", rc);
+}
+
+std::string CardImage::quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'') q += "'\\''";
+    else q += c;
+  }
+  return q + "'";
+}
 
 CardImage& CardImage::file(const std::string& cardPath, const Bytes& bytes, long mtime) {
   items_.push_back({Item::File, cardPath, bytes, "", mtime});
@@ -38,10 +121,10 @@ CardImage& CardImage::attrib(const std::string& cardPath, const std::string& fla
 }
 
 std::string CardImage::build() {
-  shell("mkdir -p '" + dir_ + "'");
+  support::shell("mkdir -p '" + dir_ + "'");
   std::string image = fresh(dir_ + "/card") + ".img";
   std::string stage = fresh(dir_ + "/stage");
-  EXPECT_EQ(shell("rm -f '" + image + "' && mkfs.fat -C -F 16 -n QUERNCARD '" + image +
+  EXPECT_EQ(support::shell("rm -f '" + image + "' && mkfs.fat -C -F 16 -n QUERNCARD '" + image +
                   "' 16384 >/dev/null"), 0);
   const std::string mtools = "TZ=UTC MTOOLS_SKIP_CHECK=1 ";
   // Files that follow each other into the same folder go in one mcopy call, in order.
@@ -49,17 +132,17 @@ std::string CardImage::build() {
   while (i < items_.size()) {
     const Item& item = items_[i];
     if (item.kind == Item::Folder) {
-      EXPECT_EQ(shell(mtools + "mmd -i '" + image + "' '::" + item.cardPath + "'"), 0) << item.cardPath;
+      EXPECT_EQ(support::shell(mtools + "mmd -i '" + image + "' '::" + item.cardPath + "'"), 0) << item.cardPath;
       i++;
       continue;
     }
     if (item.kind == Item::Attrib) {
-      EXPECT_EQ(shell(mtools + "mattrib -i '" + image + "' " + item.flags + " '::" + item.cardPath + "'"), 0);
+      EXPECT_EQ(support::shell(mtools + "mattrib -i '" + image + "' " + item.flags + " '::" + item.cardPath + "'"), 0);
       i++;
       continue;
     }
     std::string folder = item.cardPath.substr(0, item.cardPath.rfind('/'));
-    shell("rm -rf '" + stage + "' && mkdir -p '" + stage + "'");
+    support::shell("rm -rf '" + stage + "' && mkdir -p '" + stage + "'");
     std::string command = mtools + "mcopy -m -i '" + image + "'";
     size_t n = 0;
     for (; i < items_.size() && items_[i].kind == Item::File; i++) {
@@ -77,7 +160,7 @@ std::string CardImage::build() {
       command += " '" + host + "'";
     }
     command += " '::" + folder + "/'";
-    EXPECT_EQ(shell(command), 0) << command;
+    EXPECT_EQ(support::shell(command), 0) << command;
   }
   return image;
 }

@@ -1,5 +1,13 @@
 // FAT card images for tests, made and read back with Debian's independent FAT tools
 // (mkfs.fat, mtools, fsck.fat), so what the program does to a card is judged by them.
+//
+// Two ways to make one:
+//  - CardImage(dir).folder(...).file(...).build(): a 16 MiB FAT16 image in `dir` (the test's
+//    scratch folder), filled by mtools in the order of the calls, which is the on-card order
+//    of each folder's entries;
+//  - CardImage(fat, sizeMiB, partitioned): a freshly formatted image of that geometry in a
+//    temporary folder of its own, removed with the object (QUERNFOLD_KEEP_IMAGES keeps it).
+// Either way the image is then judged through mtools() and fsck().
 #pragma once
 #include <string>
 #include <vector>
@@ -8,11 +16,16 @@
 
 namespace support {
 
-// A card image filled in the order of the calls (which is the on-card order of the entries
-// of each folder) by mtools.
 class CardImage {
  public:
   explicit CardImage(std::string dir);
+  // FAT12, 16 or 32 of sizeMiB, bare or with an MBR whose one partition starts at sector
+  // 2048; sectorsPerCluster 0 lets mkfs.fat choose.
+  CardImage(int fat, int sizeMiB, bool partitioned, int sectorsPerCluster = 0);
+  ~CardImage();
+  CardImage(const CardImage&) = delete;
+  CardImage& operator=(const CardImage&) = delete;
+
   // A file; the folders on its path must have been added before. With a time (seconds since
   // 1970, UTC) the file gets that time stamp.
   CardImage& file(const std::string& cardPath, const Bytes& bytes, long mtime = 0);
@@ -21,6 +34,20 @@ class CardImage {
   CardImage& attrib(const std::string& cardPath, const std::string& flags);
   // Formats a 16 MiB FAT16 image and copies everything in; the image's path.
   std::string build();
+
+  // The image made by the geometry constructor, and its folder.
+  const std::string& path() const { return path_; }
+  const std::string& dir() const { return dir_; }
+  // The image as mtools names it ("'file@@offset'").
+  std::string mtoolsImage() const;
+  // Runs an mtools command ("mdir -a ::/x") on the image; its output (with the errors), the
+  // exit code in rc.
+  std::string mtools(const std::string& command, int* rc = nullptr) const;
+  // fsck.fat -n on the image (on a copy of its partition when it has an MBR): its output; rc
+  // gets its exit code (0 = clean).
+  std::string fsck(int* rc) const;
+  // A host file with the given bytes in the image's folder, for mcopy.
+  std::string hostFile(const std::string& name, const std::string& bytes) const;
 
   // A freshly formatted 4 MB FAT volume with these folders (parents first) made on it.
   static std::string formatted(const std::vector<std::string>& folders);
@@ -33,6 +60,11 @@ class CardImage {
   // An image without a FAT volume: 1 MB of zeros.
   static std::string blank();
 
+  // A shell command with its errors; its output, the exit code in rc.
+  static std::string shell(const std::string& command, int* rc);
+  // The text as one shell word.
+  static std::string quote(const std::string& s);
+
  private:
   struct Item {
     enum Kind { File, Folder, Attrib } kind;
@@ -42,6 +74,9 @@ class CardImage {
     long mtime = 0;
   };
   std::string dir_;
+  std::string path_;
+  long offset_ = 0;       // sectors before the volume
+  bool ownsDir_ = false;  // the folder is removed with the object
   std::vector<Item> items_;
 };
 

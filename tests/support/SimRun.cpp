@@ -6,7 +6,7 @@
 #include "platform/SDFileSystem.h"
 #include "platform/host/HostCard.h"
 #include "tests/support/HostFiles.h"
-#include "ui/Palette.h"
+#include "tests/support/ScreenGallery.h"
 
 namespace support {
 
@@ -39,12 +39,9 @@ Run runEntry(int (*entry)(), const std::string& image, std::string script,
 
 probe::Shot referenceScreen(uint8_t background, const std::function<void()>& draw) {
   using namespace Pokitto;
+  const ScreenGallery::Unpictured unpictured;
   SimHarness reference;
-  Display::persistence = true;
-  Display::setFont(font5x7);
-  Display::load565Palette(popPalette);
-  Display::setInvisibleColor(9);
-  Display::setColor(3, 9);
+  probe::setUpDisplay();
   Display::fillScreen(background);
   reference.script("wait 1\n");
   reference.run(draw);
@@ -60,11 +57,7 @@ void startDevice(const std::string& image) {
   sdFs->crc(false);
   sdFs->write_validation(false);
   ASSERT_NE(sdFs->card_type(), SDFileSystem::CARD_UNKNOWN);
-  Display::persistence = true;
-  Display::setFont(font5x7);
-  Display::load565Palette(popPalette);
-  Display::setInvisibleColor(9);
-  Display::setColor(3, 9);
+  probe::setUpDisplay();
 }
 
 }  // namespace support

@@ -11,6 +11,7 @@ packages=(
   dosfstools mtools
   clang libclang-rt-14-dev
   xvfb xauth imagemagick xdotool
+  sox
 )
 
 missing=()

@@ -174,6 +174,7 @@ class Function:
         self.calls = set()
         self.indirect = 0
         self.slots = set()  # virtual calls: byte offsets into a class's table
+        self.handover = False  # gives the chip to another program (its stack, its code)
         self.unknown_sp = False
 
 
@@ -218,7 +219,29 @@ def reg_count(ops):
 BRANCH = re.compile(r"^b(eq|ne|cs|hs|cc|lo|mi|pl|vs|vc|hi|ls|ge|lt|gt|le|al)?(\.n|\.w)?$")
 
 
+UNCONDITIONAL = {"b", "b.n", "b.w"}
+CLOBBERED_BY_CALL = ("r0", "r1", "r2", "r3", "ip")
+
+
+def destination(mnem, code):
+    """The register an instruction writes, or None."""
+    if mnem.startswith(("str", "cmp", "cmn", "tst", "push", "b")):
+        return None
+    return code.split(",")[0].strip()
+
+
+def merge(states):
+    """What all the states agree on (a fact known on every path into a block)."""
+    if not states:
+        return {}
+    first = states[0]
+    return {r: v for r, v in first.items() if all(st.get(r) == v for st in states[1:])}
+
+
 def analyse(functions, words):
+    """Each function's frame and calls. What a register holds (a constant, a class's table,
+    a slot of a table) is followed through the code in address order and merged at the
+    targets of forward branches; at the target of a backward branch (a loop) it is dropped."""
     starts = [f.addr for f in functions]
 
     def owner(addr):
@@ -226,91 +249,122 @@ def analyse(functions, words):
         return functions[i] if i >= 0 else None
 
     for f in functions:
-        literal = {}
-        vptr = set()
-        vslot = {}
+        backward = set()
+        for addr, mnem, ops in f.insns:
+            m = re.match(r"([0-9a-f]+) ", ops) if BRANCH.match(mnem) else None
+            if m and int(m.group(1), 16) <= addr:
+                backward.add(int(m.group(1), 16))
+        pending = collections.defaultdict(list)  # branch target -> states that branch there
+        state = {}  # register -> ("lit", value) | ("may", kinds, {(kind, offset)})
+        falls_through = True
         for k, (addr, mnem, ops) in enumerate(f.insns):
             code = ops.split("@")[0].strip()
+            if addr in backward:
+                state = {}
+            elif addr in pending:
+                state = merge(pending.pop(addr) + ([state] if falls_through else []))
+            elif not falls_through:
+                state = {}
+            falls_through = True
+
+            def lit(reg):
+                v = state.get(reg)
+                return v[1] if v and v[0] == "lit" else None
+
+            dst = destination(mnem, code)
+            fact = None  # what dst holds afterwards
             if mnem == "push":
                 f.frame += 4 * reg_count(ops)
             elif mnem in ("sub", "subs") and code.startswith("sp"):
                 m = re.search(r"#(\d+)", code)
                 f.frame += int(m.group(1)) if m else 0
+                dst = None
             elif mnem in ("add", "adds") and re.match(r"sp,\s*(sp,\s*)?#-", code):
                 f.frame += int(re.search(r"#-(\d+)", code).group(1))
-            elif mnem == "ldr" and "[pc" in code:
-                m = re.search(r"@ \(([0-9a-f]+) ", ops)
-                literal[code.split(",")[0]] = words.get(int(m.group(1), 16)) if m else None
-            elif mnem == "movs" and re.match(r"r\d+, #\d+$", code):
-                reg, imm = code.split(", #")
-                literal[reg] = int(imm)
-            elif mnem == "lsls" and re.match(r"(r\d+), \1, #\d+$", code):
-                reg = code.split(",")[0]
-                if literal.get(reg) is not None:
-                    literal[reg] = (literal[reg] << int(code.split("#")[1])) & 0xFFFFFFFF
-            elif mnem == "negs" and re.match(r"(r\d+), \1$", code):
-                reg = code.split(",")[0]
-                if literal.get(reg) is not None:
-                    literal[reg] = (-literal[reg]) & 0xFFFFFFFF
+                dst = None
             elif mnem in ("add", "adds") and re.match(r"sp,\s*r\d+$", code):
-                reg = code.split(",")[1].strip()
-                value = literal.get(reg)
+                value = lit(code.split(",")[1].strip())
                 if value is None:
                     f.unknown_sp = True
                 elif value & 0x80000000:
                     f.frame += 0x100000000 - value
+                dst = None
             elif mnem == "mov" and code.startswith("sp,"):
-                if literal.get(code.split(",")[1].strip()) is None:
+                if lit(code.split(",")[1].strip()) is None:
                     f.unknown_sp = True  # a constant is the start of a stack, not a frame
-            elif not mnem.startswith(("str", "cmp", "cmn", "tst", "push", "b")):
-                literal.pop(code.split(",")[0].strip(), None)  # its destination changes
-            if mnem == "pop" or mnem.startswith("ldm"):
-                literal.clear()
+                dst = None
+            elif mnem == "ldr" and "[pc" in code:
+                m = re.search(r"@ \(([0-9a-f]+) ", ops)
+                value = words.get(int(m.group(1), 16)) if m else None
+                fact = ("lit", value) if value is not None else None
+            elif mnem == "movs" and re.match(r"r\d+, #\d+$", code):
+                fact = ("lit", int(code.split(", #")[1]))
+            elif mnem == "lsls" and re.match(r"(r\d+), \1, #\d+$", code) and lit(dst) is not None:
+                fact = ("lit", (lit(dst) << int(code.split("#")[1])) & 0xFFFFFFFF)
+            elif mnem == "negs" and re.match(r"(r\d+), \1$", code) and lit(dst) is not None:
+                fact = ("lit", (-lit(dst)) & 0xFFFFFFFF)
+            elif mnem == "ldr":
+                # Virtual calls: an object's first word is its class's table, a word of the
+                # table is a slot. A word loaded from a constant address (a global) is neither:
+                # it is followed no further. A register may hold several of these at once.
+                m = re.match(r"(r\d+), \[(r\d+)(?:, #(\d+))?\]$", code)
+                if m:
+                    base, off = m.group(2), int(m.group(3) or 0)
+                    held = state.get(base)
+                    if not (held and held[0] == "lit"):
+                        kinds = held[1] if held else frozenset()
+                        poss = {("slot?", off)}
+                        if "table" in kinds:
+                            poss.add(("slot", off))
+                        if off == 0:
+                            poss.add(("table", None))
+                        fact = ("may", frozenset(k for k, _ in poss), frozenset(poss))
+
             if mnem == "bl":
                 target = owner(int(code.split()[0], 16))
                 if target:
                     f.calls.add(target.name)
             elif BRANCH.match(mnem):
-                try:
-                    dest = int(code.split()[0], 16)
-                except ValueError:
-                    continue
-                target = owner(dest)
-                if target is not None and target is not f:
-                    f.calls.add(target.name)  # a tail call
+                m = re.match(r"([0-9a-f]+) ", code + " ")
+                if m:
+                    dest = int(m.group(1), 16)
+                    target = owner(dest)
+                    if target is not None and target is not f:
+                        f.calls.add(target.name)  # a tail call
+                    elif dest > addr:
+                        pending[dest].append(dict(state))
+                if mnem in UNCONDITIONAL:
+                    falls_through = False
             elif mnem in ("blx", "bx") and code != "lr":
                 reg = code.strip()
                 popped = any(p[1] == "pop" and p[2].strip() == "{%s}" % reg for p in f.insns[max(0, k - 2):k])
+                held = state.get(reg)
                 if mnem == "bx" and popped:
                     pass  # a return through a popped register
-                elif literal.get(reg) is not None and owner(literal[reg] & ~1):
-                    f.calls.add(owner(literal[reg] & ~1).name)
-                elif reg in vslot:
-                    f.slots.add(vslot[reg])
+                elif held and held[0] == "lit" and owner(held[1] & ~1):
+                    f.calls.add(owner(held[1] & ~1).name)
+                elif held and held[0] == "may" and held[2] - {("table", None)}:
+                    # Taken for a virtual call through that slot (of a table that is sure, or
+                    # of an object that came in from elsewhere).
+                    sure = {o for k, o in held[2] if k == "slot"}
+                    f.slots |= sure or {o for k, o in held[2] if k == "slot?"}
                 else:
                     f.indirect += 1
+                if mnem == "bx":
+                    falls_through = False
+            elif mnem == "bx" or (mnem == "pop" and "pc" in ops):
+                falls_through = False
+
             if mnem in ("bl", "blx"):
-                for r in ("r0", "r1", "r2", "r3", "ip"):  # a call clobbers them
-                    vptr.discard(r)
-                    vslot.pop(r, None)
-                    literal.pop(r, None)
-            # Virtual calls: the object's first word (its table), then a slot of the table.
-            if mnem == "ldr" and "[pc" not in code:
-                m = re.match(r"(r\d+), \[(r\d+|sp)(?:, #(\d+))?\]$", code)
-                if m:
-                    dst, base, off = m.group(1), m.group(2), int(m.group(3) or 0)
-                    was_table = base in vptr
-                    vptr.discard(dst)
-                    vslot.pop(dst, None)
-                    if was_table:
-                        vslot[dst] = off
-                    if off == 0 and base != "sp":  # a pointer's first word may be its table
-                        vptr.add(dst)
-                    continue
-            if not mnem.startswith(("str", "cmp", "cmn", "tst", "push", "b")):
-                dst = code.split(",")[0].strip()
-                vptr.discard(dst)
-                vslot.pop(dst, None)
+                for r in CLOBBERED_BY_CALL:
+                    state.pop(r, None)
+            if mnem == "pop" or mnem.startswith("ldm"):
+                for r in re.findall(r"r\d+|ip|lr", ops):
+                    state.pop(r, None)
+            if dst:
+                state.pop(dst, None)
+                if fact:
+                    state[dst] = fact
     return {f.name: f for f in functions}
 
 
@@ -332,8 +386,6 @@ def load_rules(path):
 def resolve_indirect(by_name, rules, init_array):
     unresolved = []
     for f in list(by_name.values()):
-        if not f.indirect:
-            continue
         targets = set()
         matched = False
         for caller, callees in rules:
@@ -341,7 +393,9 @@ def resolve_indirect(by_name, rules, init_array):
                 matched = True
                 for c in callees:
                     outside = re.fullmatch(r"<(.+), (\d+) bytes>", c)
-                    if c == "<init_array>":
+                    if c == "<handover>":
+                        f.handover = True
+                    elif c == "<init_array>":
                         targets |= init_array
                     elif outside:
                         pseudo = Function(-1, outside.group(1))
@@ -351,9 +405,12 @@ def resolve_indirect(by_name, rules, init_array):
                     else:
                         pattern = re.compile(c)
                         targets |= {n for n, g in by_name.items() if pattern.fullmatch(g.base)}
-        if not matched:
+        if f.handover:
+            f.slots.clear()  # what it jumps to is another program
+        elif f.indirect and not matched:
             unresolved.append(f.name)
-        f.calls |= targets
+        if f.indirect:
+            f.calls |= targets
     return unresolved
 
 
@@ -519,7 +576,7 @@ def main():
         handler_rows.append((h, d + EXCEPTION_FRAME))
         handler_total += d + EXCEPTION_FRAME
     stack = main_depth + handler_total + rom_reserve
-    unknown = sorted(f.name for f in by_name.values() if f.unknown_sp)
+    unknown = sorted(f.name for f in by_name.values() if f.unknown_sp and not f.handover)
 
     lines = []
     lines.append("Firmware footprint (build/device/quernfold.elf, Cortex-M0+ at 48 MHz, -Os)")

@@ -8,8 +8,8 @@
 #include "platform/host/fat/HostDirHandle.h"
 #include "platform/host/fat/HostFileHandle.h"
 
-// The application sets this at start-up; a definition of its own takes precedence.
-__attribute__((weak)) SDFileSystem* sdFs = nullptr;
+// The application mounts the card at start-up and sets this.
+SDFileSystem* sdFs = nullptr;
 
 SDFileSystem::SDFileSystem(PinName, PinName, PinName, PinName, const char* name, PinName,
                            SwitchType, int)

@@ -1,0 +1,163 @@
+#include "browser/SoundPlayer.h"
+
+#include <cstdio>
+
+#include "platform/Pokitto.h"
+#include "platform/SDFileSystem.h"
+#include "ui/Icons.h"
+#include "ui/Palette.h"
+
+using namespace Pokitto;
+
+namespace {
+
+// The volume moves in steps of 32, from 0 to 224; the bar shows 8 pixels a step.
+constexpr uint8_t volumeStep = 32;
+constexpr uint8_t volumeTop = 223;  // the highest volume from which UP still steps
+constexpr int16_t volumeBarStep = 8;
+constexpr int16_t volumeBarWidth = (255 / volumeStep) * volumeBarStep;
+constexpr uint16_t volumeRepeat = 5;
+// Names up to this length are drawn at double size.
+constexpr size_t largeNameLength = 14;
+
+// The default font's play triangle and its speaker (two characters).
+constexpr char playMark = 16;
+constexpr char speakerLeft = 19;
+constexpr char speakerRight = 20;
+
+void printTime(int16_t x, int16_t y, uint32_t seconds) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u:%02u", unsigned(seconds / 60), unsigned(seconds % 60));
+  Display::setCursor(x, y);
+  Display::print(text);
+}
+
+}  // namespace
+
+SoundPlayer::SoundPlayer(std::string path)
+    : redraw(1), duration(0), elapsed(0), volume(Sound::getVolume()), playing(0), playable(false) {
+  open(path);
+}
+
+bool SoundPlayer::open(std::string path) {
+  this->path = path;
+  FileHandle* file = sdFs ? sdFs->open(path.c_str(), O_RDONLY_) : nullptr;
+  if (!file) return false;
+  const off_t length = file->flen();
+  file->close();
+  duration = uint32_t(length / sampleRate);
+  elapsed = 0;
+  streamcounter = 0;
+  Sound::ampEnable(1);
+  if (length <= 0) return false;
+  // A file the kit cannot open for its stream plays nothing: the player stays paused.
+  playable = Sound::playMusicStream(path.c_str(), 0) == 1;
+  playing = playable;
+  return playable;
+}
+
+bool SoundPlayer::update() {
+  if (Buttons::pressed(BTN_A)) {
+    if (playing) {
+      Sound::pauseMusicStream();
+      playing = 0;
+    } else if (playable) {
+      Sound::playMusicStream();
+      playing = 1;
+    }
+    redraw = 1;
+  }
+  volume = Sound::getVolume();
+  if (Buttons::repeat(BTN_UP, volumeRepeat)) {
+    if (volume <= volumeTop) {
+      volume = uint8_t((volume / volumeStep + 1) * volumeStep);
+      Sound::setVolume(volume);
+    }
+    redraw = 1;
+  }
+  if (Buttons::repeat(BTN_DOWN, volumeRepeat)) {
+    if (volume != 0) {
+      const int lower = (volume / volumeStep - 1) * volumeStep;
+      volume = uint8_t(lower < 0 ? 0 : lower);
+      Sound::setVolume(volume);
+    }
+    redraw = 1;
+  }
+  if (Buttons::pressed(BTN_B)) {
+    Sound::pauseMusicStream();
+    Sound::ampEnable(0);
+    return false;
+  }
+  // The count belongs to this file's stream only; a player without one shows 00:00.
+  const uint32_t e = playable ? Sound::getMusicStreamElapsedSec() : 0;
+  if (e != elapsed) {
+    elapsed = e;
+    redraw = 1;
+  }
+  return true;
+}
+
+void SoundPlayer::draw() {
+  if (!redraw) return;
+  redraw = 0;
+  const int16_t width = Display::width;
+  const int16_t height = Display::height;
+  const size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+
+  Display::setColor(Palette::DarkBackground);
+  Display::fillRect(0, 10, width, height - 10);
+  Display::drawBitmap(3, 17, Icons::Files::Wav);
+
+  Display::setFont(font5x7);
+  Display::fontSize = 1;
+  Display::setColor(Palette::Accent);
+  Display::setCursor(30, 20);
+  if (playing) {
+    Display::print(playMark);
+    Display::print(" Now Playing");
+  } else {
+    Display::print("  Paused");
+  }
+
+  Display::setColor(Palette::TextOnDark);
+  Display::setCursor(30, 30);
+  Display::fontSize = name.size() <= largeNameLength ? 2 : 1;
+  Display::print(name.c_str());
+
+  Display::setFont(font3x5);
+  Display::fontSize = 2;
+  printTime(width - 45, height - 33, duration);
+  printTime(5, height - 33, elapsed);
+  Display::fontSize = 1;
+  Display::setFont(font5x7);
+
+  // Progress; the filled part shows from 2 per cent on, where it is wide enough to be round.
+  uint32_t percent = duration ? uint32_t(uint64_t(elapsed) * 100 / duration) : 0;
+  if (percent > 100) percent = 100;
+  const int16_t barWidth = width - 10;
+  Display::setColor(Palette::Dim);
+  Display::fillRoundRect(5, height - 50, barWidth, 10, 3);
+  if (barWidth * percent > 399) {
+    Display::setColor(Palette::Confirm);
+    Display::fillRoundRect(5, height - 50, int16_t(barWidth * percent / 100), 10, 3);
+  }
+
+  Display::setColor(Palette::Accent);
+  Display::fillRect(0, height - 18, width, 1);
+
+  Display::setColor(Palette::TextOnDark);
+  Display::setCursor(width - 75, height - 12);
+  Display::print(speakerLeft);
+  Display::print(speakerRight);
+  Display::setCursor(5, height - 12);
+  Display::print("B: back");
+
+  Display::setColor(Palette::Dim);
+  Display::fillRoundRect(width - 60, height - 13, volumeBarWidth, 10, 2);
+  const int16_t filled = int16_t(volumeBarStep * (volume / volumeStep));
+  if (filled > 0) {
+    Display::setColor(Palette::Confirm);
+    Display::fillRoundRect(width - 60, height - 13, filled, 10, 2);
+  }
+}

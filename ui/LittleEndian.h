@@ -1,0 +1,14 @@
+// Numbers stored least significant byte first, as the card's file formats (POP, BMP, loader
+// images) and the device store them.
+#pragma once
+#include <cstdint>
+
+namespace LittleEndian {
+
+inline uint16_t read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+inline uint32_t read32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+}  // namespace LittleEndian
