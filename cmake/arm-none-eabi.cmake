@@ -16,6 +16,8 @@ find_program(QUERNFOLD_OBJDUMP arm-none-eabi-objdump REQUIRED)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 set(cpu_flags "-mcpu=cortex-m0plus -mthumb")
+# Static destructors are never registered (-fno-use-cxa-atexit puts them where the linker
+# drops them): the program does not end.
 set(CMAKE_C_FLAGS_INIT "${cpu_flags} -ffunction-sections -fdata-sections")
 set(CMAKE_CXX_FLAGS_INIT
     "${cpu_flags} -ffunction-sections -fdata-sections -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-use-cxa-atexit")

@@ -20,10 +20,6 @@ void Reset_Handler();
 void HardFault_Handler();
 void CT32B0_IRQHandler();
 void Unused_Handler();
-
-// The C++ run time: static destructors are never run (the program does not end).
-void* __dso_handle = nullptr;
-int __cxa_atexit(void (*)(void*), void*, void*) { return 0; }
 }
 
 namespace {
