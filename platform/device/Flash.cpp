@@ -1,14 +1,31 @@
 // Program flash by the boot ROM, and the hand-over to another program image.
 #include "platform/Flash.h"
 
+#include <cstring>
+
 #include "platform/device/BootRom.h"
 #include "platform/device/Chip.h"
 #include "platform/device/DeviceKit.h"
 #include "platform/device/Mmio.h"
 
+namespace {
+
+BootRom::Entry rom() { return reinterpret_cast<BootRom::Entry>(Chip::kIapEntry); }
+
+// The boot ROM copies from word-aligned RAM only: a page elsewhere goes through a buffer of
+// this call's own (its frame is on the stack for this case alone).
+__attribute__((noinline)) int copyAligned(uint32_t address, const uint8_t* data) {
+  alignas(4) uint8_t page[FLASH_PAGE_SIZE];
+  std::memcpy(page, data, sizeof page);
+  return BootRom::copyPage(rom(), address, page);
+}
+
+}  // namespace
+
 int CopyPageToFlash(uint32_t address, const uint8_t* data) {
   DeviceKit::interruptsOff();
-  const int r = BootRom::copyPage(reinterpret_cast<BootRom::Entry>(Chip::kIapEntry), address, data);
+  const bool aligned = (reinterpret_cast<uintptr_t>(data) & 3) == 0;
+  const int r = aligned || !data ? BootRom::copyPage(rom(), address, data) : copyAligned(address, data);
   DeviceKit::interruptsOn();
   return r;
 }
