@@ -46,6 +46,7 @@ SCREEN_SECTIONS = {".screen"}
 
 LIBRARIES = "C and C++ libraries"
 PADDING = "alignment"
+MERGED = "strings kept once for all"
 
 
 def group_of(source_rel):
@@ -531,10 +532,15 @@ def main():
         screen = sum(v for (gg, s), v in sizes.items() if gg == g and s in SCREEN_SECTIONS)
         if flash or ram or screen:
             table.append((g, flash, ram, screen))
+    # Constant strings that several files share are kept once: the map lists them in each file,
+    # so the difference to the image is a row of its own.
+    image_end = sym["__data_load"] + (sym["__data_end"] - sym["__data_start"])
+    merged = image_end - sum(t[1] for t in table)  # the image starts at address 0
+    if merged:
+        table.append((MERGED, merged, 0, 0))
     flash_total = sum(t[1] for t in table)
     static_total = sum(t[2] for t in table)
     screen_total = sum(t[3] for t in table)
-    image_end = sym["__data_load"] + (sym["__data_end"] - sym["__data_start"])
     heap = sym["__heap_end"] - sym["__heap_start"]
     stack_reserved = sym["__stack_start"] - sym["__stack_limit"]
     rom_reserve = sym["__stack_top"] - sym["__stack_start"]
@@ -582,7 +588,7 @@ def main():
     lines.append("Firmware footprint (build/device/quernfold.elf, Cortex-M0+ at 48 MHz, -Os)")
     lines.append("")
     lines.append("%-32s %10s %12s %10s" % ("subsystem", "flash", "static RAM", "screen"))
-    for g, flash, ram, screen in sorted(table, key=lambda t: (t[0] in (LIBRARIES, PADDING), t[0])):
+    for g, flash, ram, screen in sorted(table, key=lambda t: (t[0] in (LIBRARIES, PADDING, MERGED), t[0])):
         lines.append("%-32s %10d %12d %10d" % (g, flash, ram, screen))
     lines.append("%-32s %10d %12d %10d" % ("total", flash_total, static_total, screen_total))
     lines.append("")
