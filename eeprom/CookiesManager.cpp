@@ -198,8 +198,16 @@ bool CookiesManager::backupCookie(unsigned slot) {
 bool CookiesManager::restoreCookie(std::string path) { return restoreFromFile(path) == Restored::Done; }
 
 CookiesManager::Restored CookiesManager::restoreFromFile(const std::string& path) {
+  // Opened here, in a small frame: the file system's deepest paths never run on top of the
+  // cookie's bytes below.
   FileHandle* file = sdFs ? sdFs->open(path.c_str(), O_RDONLY_) : nullptr;
   if (file == nullptr) return Restored::ReadFailed;
+  const Restored restored = restoreFrom(file);
+  file->close();
+  return restored;
+}
+
+__attribute__((noinline)) CookiesManager::Restored CookiesManager::restoreFrom(FileHandle* file) {
   char key[KEY_LENGTH + 1] = {};
   uint8_t countBytes[4] = {};
   // Laid out like a cookie object: the record's room, then the data. Never larger than the
@@ -211,28 +219,17 @@ CookiesManager::Restored CookiesManager::restoreFromFile(const std::string& path
   const uint32_t size = BLOCK_SIZE * blocks;
   // Everything is read, and the file checked, before the EEPROM is touched.
   ok = ok && blocks <= BLOCKS && readAll(file, data, size);
-  if (!ok) {
-    file->close();
-    return Restored::ReadFailed;
-  }
+  if (!ok) return Restored::ReadFailed;
   bool existing = false;
-  if (!storeCanTake(key, blocks, &existing)) {
-    file->close();
-    return Restored::NoRoom;
-  }
+  if (!storeCanTake(key, blocks, &existing)) return Restored::NoRoom;
   Cookie cookie;
   cookie.begin(key, static_cast<int>(size + Cookie::RECORD_SIZE), object);
-  if (!cookie.initialized) {
-    file->close();
-    return Restored::NoRoom;
-  }
+  if (!cookie.initialized) return Restored::NoRoom;
   // A key that had room got its stored bytes loaded over the file's: the file's go back.
   if (existing && (file->lseek(PCK_HEADER, 0) != static_cast<off_t>(PCK_HEADER) || !readAll(file, data, size))) {
-    file->close();
     return Restored::ReadFailed;
   }
   cookie.saveCookie();
-  file->close();
   return Restored::Done;
 }
 

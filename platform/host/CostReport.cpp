@@ -6,7 +6,7 @@
 #include "platform/host/HostDevice.h"
 #include "platform/host/VirtualTime.h"
 #include "platform/host/fat/CardSlot.h"
-#include "platform/host/fat/FatHooks.h"
+#include "platform/fat/FatHooks.h"
 
 namespace CostReport {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/fat/BlockDevice.h"
+#include "platform/fat/BlockDevice.h"
 
 namespace CostReport {
 

@@ -88,6 +88,16 @@ using LcdHook = void (*)(void* user);
 void setLcdHook(LcdHook hook, void* user);
 void lcdPushed();  // calls the hook
 
+// Each direct access of the program to the display controller, as it is made (setWindow,
+// write_command_16, write_data_16, setDRAMpoint, fillLCD, with their arguments in order): what
+// a test replays on another driver. Null: none. Kept across reset().
+struct LcdCall {
+  enum Kind : uint8_t { Window, Command, Data, Point, Fill } kind;
+  int32_t a, b, c, d;
+};
+using LcdCallTap = void (*)(const LcdCall& call, void* user);
+void setLcdCallTap(LcdCallTap tap, void* user);
+
 // Per-module resets (reset() calls them all).
 void resetTime();
 void resetDisplay();

@@ -14,7 +14,7 @@
 #include "platform/host/HostCard.h"
 #include "platform/host/SimHarness.h"
 #include "platform/host/fat/CardSlot.h"
-#include "platform/host/fat/FatCard.h"
+#include "platform/fat/FatCard.h"
 #include "platform/host/fat/ImageDevice.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/SimRun.h"

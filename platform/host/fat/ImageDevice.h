@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/fat/BlockDevice.h"
+#include "platform/fat/BlockDevice.h"
 
 class ImageDevice : public BlockDevice {
  public:

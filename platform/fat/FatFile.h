@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <sys/types.h>
 
-#include "platform/host/fat/FatVolume.h"
+#include "platform/fat/FatVolume.h"
 
 class FatFile {
  public:

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/fat/BlockDevice.h"
-#include "platform/host/fat/FatFile.h"
-#include "platform/host/fat/FatVolume.h"
+#include "platform/fat/BlockDevice.h"
+#include "platform/fat/FatFile.h"
+#include "platform/fat/FatVolume.h"
 
 struct FatStat {
   uint32_t size = 0;

@@ -1,4 +1,4 @@
-#include "platform/host/fat/FatName.h"
+#include "platform/fat/FatName.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
-#include "platform/host/fat/FatCard.h"
+#include "platform/fat/FatCard.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/ff.h"
-#include "platform/host/fat/FatHooks.h"
-#include "platform/host/fat/FatName.h"
+#include "platform/fat/FatHooks.h"
+#include "platform/fat/FatName.h"
 
 namespace {
 void put16(uint8_t* p, uint32_t v) {

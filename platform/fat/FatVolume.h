@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/fat/BlockDevice.h"
+#include "platform/fat/BlockDevice.h"
 
 // One entry of a folder as found there.
 struct FatEntry {

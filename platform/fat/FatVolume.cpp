@@ -1,9 +1,9 @@
-#include "platform/host/fat/FatVolume.h"
+#include "platform/fat/FatVolume.h"
 
 #include <cstring>
 
 #include "platform/ff.h"
-#include "platform/host/fat/FatName.h"
+#include "platform/fat/FatName.h"
 
 namespace {
 

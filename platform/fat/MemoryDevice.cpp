@@ -1,4 +1,4 @@
-#include "platform/host/fat/MemoryDevice.h"
+#include "platform/fat/MemoryDevice.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/host/fat/BlockDevice.h"
+#include "platform/fat/BlockDevice.h"
 
 class MemoryDevice : public BlockDevice {
  public:

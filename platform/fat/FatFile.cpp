@@ -1,9 +1,9 @@
-#include "platform/host/fat/FatFile.h"
+#include "platform/fat/FatFile.h"
 
 #include <cstring>
 
 #include "platform/ff.h"
-#include "platform/host/fat/FatHooks.h"
+#include "platform/fat/FatHooks.h"
 
 namespace {
 void put16(uint8_t* p, uint32_t v) {

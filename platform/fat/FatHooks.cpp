@@ -1,4 +1,4 @@
-#include "platform/host/fat/FatHooks.h"
+#include "platform/fat/FatHooks.h"
 
 namespace FatHooks {
 namespace {
