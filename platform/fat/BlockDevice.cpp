@@ -1,9 +1,14 @@
 #include "platform/fat/BlockDevice.h"
 
+#include <cstring>
+
 #include "platform/fat/FatHooks.h"
 
 bool BlockDevice::read(uint64_t sector, uint8_t* out, Kind kind) {
-  if (sector >= sectors_) return false;
+  if (sector >= sectors_) {
+    ++outside_;
+    return false;
+  }
   ++counters_.reads;
   if (kind == kFat) ++counters_.fatReads;
   if (kind == kFolder) ++counters_.folderReads;
@@ -18,7 +23,10 @@ bool BlockDevice::read(uint64_t sector, uint8_t* out, Kind kind) {
 }
 
 bool BlockDevice::write(uint64_t sector, const uint8_t* data, Kind kind) {
-  if (sector >= sectors_) return false;
+  if (sector >= sectors_) {
+    ++outside_;
+    return false;
+  }
   ++counters_.writes;
   if (kind == kFat) ++counters_.fatWrites;
   if (kind == kFolder) ++counters_.folderWrites;
@@ -26,8 +34,21 @@ bool BlockDevice::write(uint64_t sector, const uint8_t* data, Kind kind) {
   if (watch_) watch_(watchContext_, true, sector);
   FatHooks::spend(kWriteUs);
   if (gone_ || (failWrite_ && counters_.writes >= failWrite_)) {
+    if (!gone_) landCut(sector, data);
     gone_ = true;
     return false;
   }
   return writeRaw(sector, data);
+}
+
+void BlockDevice::landCut(uint64_t sector, const uint8_t* data) {
+  if (cut_ == kLanded) writeRaw(sector, data);
+  if (cut_ == kTorn) {
+    // The first half of the new data, the rest as the card held it.
+    uint8_t torn[kSectorSize];
+    if (readRaw(sector, torn)) {
+      std::memcpy(torn, data, kSectorSize / 2);
+      writeRaw(sector, torn);
+    }
+  }
 }

@@ -35,12 +35,14 @@ class BlockDevice {
   virtual ~BlockDevice() = default;
 
   uint64_t sectorCount() const { return sectors_; }
-  // False when the sector lies outside the card or the transfer fails.
+  // False when the sector lies outside the card or the transfer fails. A transfer outside the
+  // card is never made; it is counted (outsideTransfers), as the layer must never ask for one.
   bool read(uint64_t sector, uint8_t* out, Kind kind = kData);
   bool write(uint64_t sector, const uint8_t* data, Kind kind = kData);
 
   uint64_t readsDone() const { return counters_.reads; }
   uint64_t writesDone() const { return counters_.writes; }
+  uint64_t outsideTransfers() const { return outside_; }
   const CardCounters& counters() const { return counters_; }
   void resetCounters() { counters_ = CardCounters{}; }
   // Tests: `watch` hears of every sector read or written from now on (null: nobody listens).
@@ -50,14 +52,18 @@ class BlockDevice {
     watchContext_ = context;
   }
 
+  // What becomes of the write the card is pulled at: nothing of it lands, only its first half
+  // (the cut lands half a sector), or all of it although the card reports a failure.
+  enum Cut { kLost, kTorn, kLanded };
   // The k-th read (or write) from now on fails, and so does every transfer after it, read or
   // write: the card is gone. 0 switches the fault off (and brings the card back).
   void failReadAfter(uint64_t k) {
     failRead_ = k ? counters_.reads + k : 0;
     gone_ = false;
   }
-  void failWriteAfter(uint64_t k) {
+  void failWriteAfter(uint64_t k, Cut cut = kLost) {
     failWrite_ = k ? counters_.writes + k : 0;
+    cut_ = cut;
     gone_ = false;
   }
 
@@ -67,11 +73,17 @@ class BlockDevice {
   virtual bool writeRaw(uint64_t sector, const uint8_t* data) = 0;
 
  private:
+  // What lands of the write the card is pulled at. Kept out of write(), so that its sector
+  // buffer is on the stack only when a test asks for a torn write.
+  [[gnu::noinline]] void landCut(uint64_t sector, const uint8_t* data);
+
   uint64_t sectors_ = 0;
   CardCounters counters_;
   uint64_t failRead_ = 0;
   uint64_t failWrite_ = 0;
+  Cut cut_ = kLost;
   bool gone_ = false;
+  uint64_t outside_ = 0;
   TransferWatch watch_ = nullptr;
   void* watchContext_ = nullptr;
 };

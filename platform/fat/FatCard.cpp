@@ -19,7 +19,7 @@ void fillStat(const FatEntry& e, FatStat* out) {
   out->time = e.time;
   out->attr = e.attr & 0x3F;
   out->shortName = FatName::shortText(e.shortName, e.caseBits);
-  out->name = e.longName.empty() ? out->shortName : FatName::toUtf8(e.longName);
+  out->name = FatName::toUtf8(e.longName.empty() ? FatName::fromLatin1(out->shortName) : e.longName);
 }
 }  // namespace
 

@@ -16,7 +16,9 @@ struct FatStat {
   uint16_t date = 0;
   uint16_t time = 0;
   uint8_t attr = 0;
-  std::string shortName;  // "NAME.EXT", the case bits applied
+  // "NAME.EXT" as the card holds it, one byte a character (Latin-1 above 0x7F; what FILINFO's
+  // 13 bytes get), the case bits applied.
+  std::string shortName;
   std::string name;       // the long name, else the 8.3 name (UTF-8)
 };
 

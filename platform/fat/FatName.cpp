@@ -252,11 +252,12 @@ std::string shortText(const uint8_t shortName[11], uint8_t caseBits) {
 }
 
 std::u16string shortText16(const uint8_t shortName[11], uint8_t caseBits) {
-  std::string s = shortText(shortName, caseBits);
+  return fromLatin1(shortText(shortName, caseBits));
+}
+
+std::u16string fromLatin1(const std::string& bytes) {
   std::u16string out;
-  // Bytes above 0x7F are shown as code points of the same value (the volume's code page is
-  // not interpreted).
-  for (unsigned char c : s) out.push_back(static_cast<char16_t>(c));
+  for (unsigned char c : bytes) out.push_back(static_cast<char16_t>(c));
   return out;
 }
 

@@ -45,6 +45,9 @@ uint8_t checksum(const uint8_t shortName[11]);
 // damaged name ("NA E5   BIN") never reads as another ("NA.BIN").
 std::string shortText(const uint8_t shortName[11], uint8_t caseBits);
 std::u16string shortText16(const uint8_t shortName[11], uint8_t caseBits);
+// 8.3 bytes as characters: bytes above 0x7F are read as Latin-1 (the volume's code page is
+// not interpreted), so that each names one character and the name leads back to its entry.
+std::u16string fromLatin1(const std::string& bytes);
 
 std::string toUtf8(const std::u16string& name);
 // Case-insensitive equality, as names match on the volume.

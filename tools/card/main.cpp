@@ -10,6 +10,7 @@
 #include "platform/ff.h"
 #include "platform/host/fat/CardImport.h"
 #include "platform/fat/FatCard.h"
+#include "platform/fat/FatName.h"
 #include "platform/host/fat/ImageDevice.h"
 
 namespace {
@@ -100,7 +101,8 @@ int list(int argc, char** argv) {
         static_cast<char>(st.attr & AM_DIR ? 'D' : '-'), static_cast<char>(st.attr & AM_RDO ? 'R' : '-'),
         static_cast<char>(st.attr & AM_HID ? 'H' : '-'), static_cast<char>(st.attr & AM_SYS ? 'S' : '-'),
         static_cast<char>(st.attr & AM_ARC ? 'A' : '-'), 0};
-    std::printf("%s\t%u\t%s\t%s\n", attrs, st.size, st.shortName.c_str(), st.name.c_str());
+    std::printf("%s\t%u\t%s\t%s\n", attrs, st.size, FatName::toUtf8(FatName::fromLatin1(st.shortName)).c_str(),
+                st.name.c_str());
   }
   if (r != FR_NO_FILE) {
     std::fprintf(stderr, "quernfold-card: the folder cannot be read to its end (result %d)\n", r);
