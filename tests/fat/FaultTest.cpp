@@ -1,11 +1,15 @@
-// A card pulled at every write of a sequence of create, write, rename, move and unlink: the
-// operation reports an error, and fsck.fat -n finds only the damage a cut may leave.
-// Writes fault-report-FAT<n>.txt next to the test binary.
+// A card pulled at every transfer of a sequence of create, append, truncate, overwrite,
+// rename, move and unlink: the step that meets the cut reports an error, every file reads back
+// as far as the steps before the cut took it, and each line fsck.fat -n prints is damage a cut
+// may leave. The write at the cut is lost, lands half, or lands although the card reports a
+// failure. Writes fault-report-FAT<n>-<cut>.txt next to the test binary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
-#include <map>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -16,105 +20,229 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 std::string pattern(size_t n, char seed) {
   std::string s(n, ' ');
   for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>('A' + (i * 7 + seed) % 26);
   return s;
 }
 
-// Files that the sequence does not touch, and where they may be found afterwards.
-struct Kept {
-  std::vector<std::string> paths;
-  std::string bytes;
-};
+// The steps, in order.
+enum Step { kCreate, kAppend, kTruncate, kOverwrite, kRename, kMoveFile, kMoveFolder, kUnlink, kMkdir, kSteps };
+const char* const kStepNames[kSteps] = {"create+write", "append",      "truncate", "overwrite", "rename",
+                                        "move file",    "move folder", "unlink",   "mkdir"};
 
-struct Step {
-  const char* name;
-  bool ok;
-};
+const std::string kNewFile = "/Folder/New file with a long name.txt";
+const std::string kRenamed = "/Folder/Renamed.txt";
+const std::string kMoved = "/Moved/Renamed.txt";
+const std::string kNewBytes = pattern(10000, 1);
+const std::string kLogOld = "log start\n";
+const std::string kLogMore = pattern(3000, 2);
+const std::string kTruncOld = pattern(9000, 8);
+const std::string kTruncNew = pattern(2500, 9);
+const std::string kOverOld = pattern(8000, 10);
+const std::string kOverNew = pattern(2000, 11);
+constexpr size_t kOverAt = 3000;  // inside a sector: partial, whole and partial sectors
+const std::string kOverDone = kOverOld.substr(0, kOverAt) + kOverNew + kOverOld.substr(kOverAt + kOverNew.size());
+const std::string kVictim = pattern(9000, 7);
 
-// The sequence; each step's success as reported by the layer.
-std::vector<Step> sequence() {
-  std::vector<Step> steps;
-  FileHandle* f = sdFs->open("/Folder/New file with a long name.txt", 0x602);
-  bool ok = f != nullptr;
-  if (f) {
-    std::string data = pattern(10000, 1);
-    for (size_t at = 0; at < data.size(); at += 4000) {
-      size_t n = std::min<size_t>(4000, data.size() - at);
-      ok = f->write(data.data() + at, n) == static_cast<ssize_t>(n) && ok;
-    }
-    ok = f->close() == 0 && ok;
+// Opens with `flags`, moves to `at` (-1: stays at the start, 0: the end) and writes `bytes`.
+bool writeFile(const std::string& path, int flags, int64_t at, const std::string& bytes) {
+  FileHandle* f = sdFs->open(path.c_str(), flags);
+  if (!f) return false;
+  bool ok = at < 0 || f->lseek(at, at == 0 ? 2 : 0) >= 0;
+  for (size_t done = 0; done < bytes.size(); done += 4000) {  // several calls
+    size_t n = std::min<size_t>(4000, bytes.size() - done);
+    ok = f->write(bytes.data() + done, n) == static_cast<ssize_t>(n) && ok;
   }
-  steps.push_back({"create+write", ok});
-  f = sdFs->open("/log.txt", 0x201);
-  ok = f != nullptr;
-  if (f) {
-    ok = f->lseek(0, 2) >= 0;
-    std::string more = pattern(3000, 2);
-    ok = f->write(more.data(), more.size()) == 3000 && ok;
-    ok = f->close() == 0 && ok;
-  }
-  steps.push_back({"append", ok});
-  steps.push_back({"rename", f_rename("/Folder/New file with a long name.txt", "/Folder/Renamed.txt") == FR_OK});
-  steps.push_back({"move file", f_rename("/Folder/Renamed.txt", "/Moved/Renamed.txt") == FR_OK});
-  steps.push_back({"move folder", f_rename("/Folder/Sub", "/Moved/Sub") == FR_OK});
-  steps.push_back({"unlink", f_unlink("/victim.bin") == FR_OK});
-  steps.push_back({"mkdir", f_mkdir("/Made") == FR_OK});
-  return steps;
+  return f->close() == 0 && ok;
 }
 
-// fsck.fat's findings, one kind per line of the report.
-std::string classify(const std::string& out, bool* fault, const std::string& during) {
+// Runs the whole sequence; the first step that reports a failure (kSteps when none does).
+int sequence() {
+  bool ok[kSteps];
+  ok[kCreate] = writeFile(kNewFile, 0x602, -1, kNewBytes);
+  ok[kAppend] = writeFile("/log.txt", 0x201, 0, kLogMore);
+  ok[kTruncate] = writeFile("/trunc.bin", 0x602, -1, kTruncNew);
+  ok[kOverwrite] = writeFile("/over.dat", 0x201, kOverAt, kOverNew);
+  ok[kRename] = f_rename(kNewFile.c_str(), kRenamed.c_str()) == FR_OK;
+  ok[kMoveFile] = f_rename(kRenamed.c_str(), kMoved.c_str()) == FR_OK;
+  ok[kMoveFolder] = f_rename("/Folder/Sub", "/Moved/Sub") == FR_OK;
+  ok[kUnlink] = f_unlink("/victim.bin") == FR_OK;
+  ok[kMkdir] = f_mkdir("/Made") == FR_OK;
+  return static_cast<int>(std::find(ok, ok + kSteps, false) - ok);
+}
+
+// What a file may read back as after a cut in step `failing`.
+struct Expect {
+  std::string what;
+  std::vector<std::string> paths;  // where it may be: at one of them at least, unless it may be gone
+  std::vector<std::string> gone;   // where it must not be
+  enum Rule {
+    kExact,       // the bytes `a`
+    kPrefix,      // gone, or a prefix of `a`
+    kGrown,       // a prefix of `a` at least as long as `b`
+    kOldOrNew,    // `b`, or a prefix of `a`
+    kMixed,       // as long as `a`, each byte that of `a` or of `b`
+    kExactOrGone  // the bytes `a`, or gone
+  } rule = kExact;
+  std::string a, b;
+};
+
+std::vector<Expect> expected(int f) {
+  auto at = [f](int step, auto before, auto during, auto after) {
+    return f < step ? before : f == step ? during : after;
+  };
+  using V = std::vector<std::string>;
+  std::vector<Expect> e;
+  e.push_back({"keep1", {"/keep1.txt"}, {}, Expect::kExact, pattern(700, 3), ""});
+  e.push_back({"keep2", {"/Folder/keep2.bin"}, {}, Expect::kExact, pattern(20000, 4), ""});
+  e.push_back({"long", {"/Another file with a long name.dat"}, {}, Expect::kExact, pattern(3000, 6), ""});
+  const std::string oldInner = "/Folder/Sub/inner.txt", newInner = "/Moved/Sub/inner.txt";
+  e.push_back({"inner", at(kMoveFolder, V{oldInner}, V{oldInner, newInner}, V{newInner}),
+               at(kMoveFolder, V{newInner}, V{}, V{oldInner}), Expect::kExact, pattern(5000, 5), ""});
+  if (f == kCreate) {
+    e.push_back({"new file", {kNewFile}, {}, Expect::kPrefix, kNewBytes, ""});
+  } else {
+    V paths = at(kRename, V{kNewFile}, V{kNewFile, kRenamed}, at(kMoveFile, V{}, V{kRenamed, kMoved}, V{kMoved}));
+    V gone = at(kRename, V{kRenamed, kMoved}, V{kMoved}, at(kMoveFile, V{kNewFile, kMoved}, V{kNewFile}, V{kNewFile, kRenamed}));
+    e.push_back({"new file", paths, gone, Expect::kExact, kNewBytes, ""});
+  }
+  e.push_back({"log", {"/log.txt"}, {},
+               at(kAppend, Expect::kExact, Expect::kGrown, Expect::kExact),
+               at(kAppend, kLogOld, kLogOld + kLogMore, kLogOld + kLogMore), kLogOld});
+  e.push_back({"trunc", {"/trunc.bin"}, {},
+               at(kTruncate, Expect::kExact, Expect::kOldOrNew, Expect::kExact),
+               at(kTruncate, kTruncOld, kTruncNew, kTruncNew), kTruncOld});
+  e.push_back({"over", {"/over.dat"}, {},
+               at(kOverwrite, Expect::kExact, Expect::kMixed, Expect::kExact),
+               at(kOverwrite, kOverOld, kOverDone, kOverDone), kOverOld});
+  e.push_back({"victim", at(kUnlink, V{"/victim.bin"}, V{"/victim.bin"}, V{}),
+               at(kUnlink, V{}, V{}, V{"/victim.bin"}),
+               at(kUnlink, Expect::kExact, Expect::kExactOrGone, Expect::kExact), kVictim, ""});
+  return e;
+}
+
+// What is wrong with the files as mtools copied them to `dir`; empty when nothing is.
+std::string judgeFiles(const std::string& dir, int failing) {
+  std::string faults;
+  auto read = [&](const std::string& p, std::string* out) {
+    std::ifstream in(dir + p, std::ios::binary);
+    if (!in) return false;
+    out->assign(std::istreambuf_iterator<char>(in), {});
+    return true;
+  };
+  for (const Expect& e : expected(failing)) {
+    bool found = false;
+    for (const auto& p : e.paths) {
+      std::string s;
+      if (!read(p, &s)) continue;
+      found = true;
+      const std::string& a = e.a;
+      bool ok = false;
+      switch (e.rule) {
+        case Expect::kExact:
+        case Expect::kExactOrGone: ok = s == a; break;
+        case Expect::kPrefix: ok = a.compare(0, s.size(), s) == 0 && s.size() <= a.size(); break;
+        case Expect::kGrown:
+          ok = s.size() >= e.b.size() && s.size() <= a.size() && a.compare(0, s.size(), s) == 0;
+          break;
+        case Expect::kOldOrNew: ok = s == e.b || (s.size() <= a.size() && a.compare(0, s.size(), s) == 0); break;
+        case Expect::kMixed:
+          ok = s.size() == a.size();
+          for (size_t i = 0; ok && i < s.size(); ++i) ok = s[i] == a[i] || s[i] == e.b[i];
+          break;
+      }
+      if (!ok) faults += "; FAULT: " + e.what + " reads back wrong at " + p + " (" + std::to_string(s.size()) + " bytes)";
+    }
+    bool mayBeGone = e.rule == Expect::kPrefix || e.rule == Expect::kExactOrGone || e.paths.empty();
+    if (!found && !mayBeGone) faults += "; FAULT: " + e.what + " is missing";
+    for (const auto& p : e.gone) {
+      if (fs::exists(dir + p)) faults += "; FAULT: " + e.what + " still at " + p;
+    }
+  }
+  return faults;
+}
+
+std::string lower(std::string t) {
+  for (auto& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return t;
+}
+
+bool has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+// fsck.fat's findings, each line on its own: a known kind of damage that a cut in the failing
+// step may leave, or a fault. A detail line belongs to the finding just before it.
+std::string classify(const std::string& out, int failing, BlockDevice::Cut cut, bool* fault) {
   std::istringstream in(out);
   std::string line;
   std::set<std::string> kinds;
-  std::string prevPath;
-  bool inShare = false;
-  auto lower = [](std::string t) {
-    for (auto& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return t;
+  std::string path;                // the path the lines below it speak of
+  std::set<std::string> sharing;   // the two paths of a shared chain
+  bool pairing = false;            // the path line before ended in "and"
+  std::string finding;             // the finding the next detail line belongs to
+  const bool allocates = failing == kCreate || failing == kAppend || failing == kTruncate ||
+                         failing == kUnlink || failing == kMkdir;
+  const bool renames = failing == kRename || failing == kMoveFile || failing == kMoveFolder;
+  // The file whose entry the failing step writes.
+  const char* written = failing == kCreate ? "/folder/new file" : failing == kAppend ? "/log.txt"
+                        : failing == kTruncate ? "/trunc.bin" : nullptr;
+  // The long name of the entry the failing step makes.
+  const char* made = failing == kCreate ? "New file with a long name.txt" : failing == kRename ? "Renamed.txt"
+                     : failing == kMoveFile ? "Renamed.txt" : failing == kMoveFolder ? "Sub"
+                     : failing == kMkdir ? "Made" : nullptr;
+  auto note = [&](bool expected, const std::string& kind, const char* next) {
+    kinds.insert(expected ? kind + " (expected)" : "FAULT: " + kind);
+    if (!expected) *fault = true;
+    finding = next;
   };
   while (std::getline(in, line)) {
-    if (line.rfind("fsck.fat", 0) == 0 || line.find(" files, ") != std::string::npos ||
-        line.empty() || line.find("Leaving filesystem unchanged") != std::string::npos ||
-        line.rfind("Checking", 0) == 0) {
+    std::string l = lower(line);
+    if (l.empty() || l.rfind("fsck.fat ", 0) == 0 || l.rfind("checking", 0) == 0 ||
+        has(l, " files, ") || l == "leaving filesystem unchanged." || has(l, "perform changes") ||
+        has(l, "performing changes")) {
       continue;
     }
-    if (line[0] == '/') {
-      prevPath = lower(line);
+    if (l[0] == '/') {
+      bool first = l.size() > 5 && l.compare(l.size() - 5, 5, "  and") == 0;
+      path = first ? l.substr(0, l.size() - 5) : l;
+      if (first || pairing) sharing.insert(path);
+      pairing = first;
+      finding.clear();
       continue;
     }
-    std::string l = line;
-    if (inShare && l.rfind("  Truncating", 0) == 0) continue;  // detail of a shared chain
-    inShare = false;
-    if (l.find("unused cluster") != std::string::npos || l.find("lost cluster") != std::string::npos) {
-      kinds.insert("unused clusters (expected)");
-    } else if (l.find("FATs differ") != std::string::npos) {
-      kinds.insert("FAT copies differ (expected)");
-    } else if (l.find("Free cluster summary") != std::string::npos) {
-      kinds.insert("FSInfo free count behind (expected)");
-    } else if (l.find("share") != std::string::npos && l.find("cluster") != std::string::npos) {
-      bool inRename = during.find("rename") != std::string::npos || during.find("move") != std::string::npos;
-      kinds.insert(inRename ? "shared clusters inside a rename (expected)" : "shared clusters: FAULT");
-      inShare = true;
-      if (!inRename) *fault = true;
-    } else if ((l.find("File size is") != std::string::npos ||
-                l.find("Truncating") != std::string::npos) &&
-               (prevPath.find("new file") != std::string::npos ||
-                prevPath.find("log.txt") != std::string::npos ||
-                prevPath.find("renamed") != std::string::npos)) {
-      kinds.insert("size of the file being written (expected)");
-    } else if (l.find("Invalid '..' entry") != std::string::npos && during == "move folder" &&
-               prevPath.find("/sub") != std::string::npos) {
-      kinds.insert("stale '..' of the folder being moved (expected)");
-    } else if (l.find("Perform changes") != std::string::npos || l.find("Performing") != std::string::npos) {
+    if (l == "fats differ but appear to be intact.") {
+      note(allocates, "FAT copies differ", "fats");
+    } else if (l == "  using first fat." && finding == "fats") {
       continue;
-    } else if (l.find("  ") == 0 && !kinds.empty()) {
-      continue;  // detail of the finding before
+    } else if (l.rfind("reclaimed ", 0) == 0 && has(l, " unused cluster")) {
+      note(allocates, "unused clusters", "");
+    } else if (has(l, "free cluster summary")) {
+      note(allocates, "FSInfo free count behind", "fsinfo");
+    } else if (l == "  auto-correcting." && finding == "fsinfo") {
+      continue;
+    } else if (l == "  share clusters.") {
+      note(renames && sharing.size() == 2, "shared clusters inside a rename", "share");
+    } else if (l == "  truncating second to 0 bytes." && finding == "share") {
+      continue;  // fsck would give the chain to the first
+    } else if (has(l, "file size is") && has(l, "cluster chain length is 0 bytes") && sharing.count(path) &&
+               renames) {
+      note(true, "shared clusters inside a rename", "size");  // the second of the two, emptied
+    } else if (has(l, "file size is") && has(l, "cluster chain length is")) {
+      note(written && path.rfind(written, 0) == 0, "size of the file being written", "size");
+    } else if (l.rfind("  truncating file to ", 0) == 0 && finding == "size") {
+      continue;  // how fsck would mend the size
+    } else if (l.rfind("orphaned long file name part \"", 0) == 0 && cut == BlockDevice::kTorn &&
+               made && line.substr(30) == std::string(made) + "\"") {
+      // A torn folder sector: the new entry's long-name slots landed, its 8.3 slot did not.
+      note(true, "orphaned long name of the entry being made, torn", "orphan");
+    } else if (l == "  auto-deleting." && finding == "orphan") {
+      continue;
+    } else if (has(l, "invalid '..' entry") && failing == kMoveFolder && has(path, "/sub")) {
+      note(true, "stale '..' of the folder being moved", "");
     } else {
-      kinds.insert("FAULT: " + l);
-      *fault = true;
+      note(false, line, "");
     }
   }
   std::string s;
@@ -122,94 +250,87 @@ std::string classify(const std::string& out, bool* fault, const std::string& dur
   return s.empty() ? "clean" : s;
 }
 
-class Faults : public ::testing::TestWithParam<std::tuple<int, bool>> {};
+enum Mode { kReads, kWritesLost, kWritesTorn, kWritesLanded };
+const char* const kModeNames[] = {"reads", "writes", "torn-writes", "landed-writes"};
+
+class Faults : public ::testing::TestWithParam<std::tuple<int, Mode>> {};
 
 TEST_P(Faults, PulledCardAtEveryTransfer) {
   const int fat = std::get<0>(GetParam());
-  const bool reads = std::get<1>(GetParam());  // fail the k-th read instead of the k-th write
+  const Mode mode = std::get<1>(GetParam());
+  const BlockDevice::Cut cut = mode == kWritesTorn ? BlockDevice::kTorn
+                               : mode == kWritesLanded ? BlockDevice::kLanded : BlockDevice::kLost;
   // The card before the sequence, made once.
   CardImage base(fat, fat == 32 ? 34 : fat == 16 ? 9 : 2, false, fat == 32 ? 1 : 2);
-  std::map<std::string, Kept> kept = {
-      {"keep1", {{"/keep1.txt"}, pattern(700, 3)}},
-      {"keep2", {{"/Folder/keep2.bin"}, pattern(20000, 4)}},
-      {"inner", {{"/Folder/Sub/inner.txt", "/Moved/Sub/inner.txt"}, pattern(5000, 5)}},
-      {"long", {{"/Another file with a long name.dat"}, pattern(3000, 6)}},
-  };
   base.mtools("mmd ::/Folder ::/Folder/Sub ::/Moved");
-  for (const auto& [k, v] : kept) {
-    std::string h = base.hostFile(k, v.bytes);
-    base.mtools("mcopy " + CardImage::quote(h) + " " + CardImage::quote("::" + v.paths[0]));
+  for (const Expect& e : expected(kCreate)) {
+    if (e.what == "new file") continue;
+    std::string h = base.hostFile(e.what, e.a);  // before the sequence, every file is exact
+    base.mtools("mcopy " + CardImage::quote(h) + " " + CardImage::quote("::" + e.paths[0]));
   }
-  base.mtools("mcopy " + CardImage::quote(base.hostFile("log", "log start\n")) + " ::/log.txt");
-  base.mtools("mcopy " + CardImage::quote(base.hostFile("victim", pattern(9000, 7))) + " ::/victim.bin");
 
-  // How many sectors the whole sequence writes.
-  uint64_t total;
-  {
-    CardSession run(12, 1);  // its image is replaced by a copy of the base
-    CardImage::shell("cp " + CardImage::quote(base.path()) + " " + CardImage::quote(run.image().path()), nullptr);
+  CardSession run(12, 1);  // its image is replaced by a copy of the base for every run
+  auto fresh = [&] {
+    fs::copy_file(base.path(), run.image().path(), fs::copy_options::overwrite_existing);
     run.reload();
-    BlockDevice& dev = CardSlot::instance().device();
-    dev.resetCounters();
-    for (const Step& s : sequence()) ASSERT_TRUE(s.ok) << s.name;
-    total = reads ? dev.readsDone() : dev.writesDone();
+    CardSlot::instance().device().resetCounters();
+  };
+  // How many sectors the whole sequence transfers.
+  fresh();
+  ASSERT_EQ(sequence(), kSteps);
+  BlockDevice& dev = CardSlot::instance().device();
+  const uint64_t total = mode == kReads ? dev.readsDone() : dev.writesDone();
+  {
     int rc;
     std::string out = run.image().fsck(&rc);
     ASSERT_EQ(rc, 0) << out;
   }
   std::ostringstream report;
-  report << "FAT" << fat << ": the sequence " << (reads ? "reads " : "writes ") << total
-         << " sectors; the card is pulled at the k-th " << (reads ? "read" : "write") << "\n";
+  report << "FAT" << fat << ": the sequence " << (mode == kReads ? "reads " : "writes ") << total
+         << " sectors; the card is pulled at the k-th " << (mode == kReads ? "read" : "write")
+         << (mode == kWritesTorn ? ", which lands half" : mode == kWritesLanded ? ", which lands" : "") << "\n";
   report << "k\tfailing step\tfsck.fat -n\n";
-  bool anyFault = false;
+  const std::string copy = run.image().dir() + "/files";
   for (uint64_t k = 1; k <= total; ++k) {
-    CardSession run(12, 1);  // its image is replaced by a copy of the base
-    CardImage::shell("cp " + CardImage::quote(base.path()) + " " + CardImage::quote(run.image().path()), nullptr);
-    run.reload();
+    fresh();
     // The card is gone from the k-th transfer on: nothing after it reads or writes.
-    if (reads) {
-      CardSlot::instance().device().failReadAfter(k);
-      CardSlot::instance().device().failWriteAfter(0);
+    if (mode == kReads) {
+      dev.failReadAfter(k);
     } else {
-      CardSlot::instance().device().failWriteAfter(k);
+      dev.failWriteAfter(k, cut);
     }
-    std::string failing;
-    for (const Step& s : sequence()) {
-      if (!s.ok && failing.empty()) failing = s.name;
-    }
-    EXPECT_FALSE(failing.empty()) << "k=" << k << ": the cut went unreported";
+    int failing = sequence();
+    uint64_t outside = dev.outsideTransfers();
     HostCard::remove();
+    EXPECT_LT(failing, kSteps) << "k=" << k << ": the cut went unreported";
+    EXPECT_EQ(outside, 0u) << "k=" << k << ": transfers outside the card";
     int rc;
     std::string out = run.image().fsck(&rc);
     bool fault = false;
-    std::string kinds = classify(out, &fault, failing);
-    // Every untouched file keeps its bytes.
-    for (const auto& [k2, v] : kept) {
-      bool found = false;
-      for (const auto& p : v.paths) {
-        if (run.image().mtools("mtype " + CardImage::quote("::" + p)) == v.bytes) found = true;
-      }
-      if (!found) {
-        kinds += "; FAULT: " + v.paths[0] + " lost data";
-        fault = true;
-      }
-    }
-    anyFault = anyFault || fault;
-    report << k << "\t" << failing << "\t" << kinds << "\n";
-    EXPECT_FALSE(fault) << "k=" << k << "\n" << out;
-    run.reload();  // so the session's destructor finds a card to take out
+    std::string kinds = classify(out, failing, cut, &fault);
+    fs::remove_all(copy);
+    fs::create_directory(copy);
+    run.image().mtools("mcopy -s -n " + CardImage::quote("::/*") + " " + CardImage::quote(copy));
+    std::string files = judgeFiles(copy, failing);
+    fault = fault || !files.empty();
+    report << k << "\t" << (failing < kSteps ? kStepNames[failing] : "none") << "\t" << kinds << files << "\n";
+    EXPECT_FALSE(fault) << "k=" << k << ", failing " << (failing < kSteps ? kStepNames[failing] : "none")
+                        << ": " << kinds << files << "\n" << out;
   }
-  std::ofstream(std::string("fault-report-FAT") + std::to_string(fat) + (reads ? "-reads" : "-writes") +
-                ".txt")
+  run.reload();  // so the session's destructor finds a card to take out
+  std::ofstream(std::string("fault-report-FAT") + std::to_string(fat) + "-" + kModeNames[mode] + ".txt")
       << report.str();
   std::cout << report.str();
 }
 
+std::string testName(const ::testing::TestParamInfo<std::tuple<int, Mode>>& info) {
+  static const char* const names[] = {"Reads", "Writes", "TornWrites", "LandedWrites"};
+  return "FAT" + std::to_string(std::get<0>(info.param)) + names[std::get<1>(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Fat, Faults,
-                         ::testing::Combine(::testing::Values(12, 16, 32), ::testing::Bool()),
-                         [](const auto& info) {
-                           return "FAT" + std::to_string(std::get<0>(info.param)) +
-                                  (std::get<1>(info.param) ? "Reads" : "Writes");
-                         });
+                         ::testing::Combine(::testing::Values(12, 16, 32),
+                                            ::testing::Values(kReads, kWritesLost, kWritesTorn, kWritesLanded)),
+                         testName);
 
 }  // namespace
