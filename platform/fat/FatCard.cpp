@@ -273,12 +273,7 @@ int FatCard::openFolder(const char* path, FatDirCursor* out) {
   if (!at.found) return FR_NO_PATH;
   if (!at.entry.isFolder()) return FR_NO_PATH;
   uint32_t start = at.entry.firstCluster;
-  if (start == 0 && volume_.fatType() != 32) {
-    start = 0;
-  } else if (!volume_.validCluster(start)) {
-    return FR_INT_ERR;
-  }
-  start = start == 0 ? volume_.rootFolder() : start;
+  if (!volume_.validCluster(start)) return FR_INT_ERR;  // only ".." may name the root by 0
   volume_.openFolder(start, out);
   // What the listing gives can be looked up by its path without walking the path again.
   if (at.hashed) volume_.notePath(start, at.pathHash);

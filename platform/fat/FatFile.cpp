@@ -28,8 +28,10 @@ FatFile::FatFile(FatVolume* volume, const FatEntry& entry, unsigned mode)
 int FatFile::clusterFor(uint32_t index, bool grow, uint32_t* out) {
   // No chain is longer than the volume has clusters: a longer one loops.
   if (index >= vol_->clusterCount()) return grow ? FR_DENIED : FR_INT_ERR;
+  // A chain that ends before the size says is damaged: it is never grown there, or the file
+  // would show what the new clusters held before.
   if (first_ == 0) {
-    if (!grow) return FR_INT_ERR;
+    if (!grow || size_ > 0) return FR_INT_ERR;
     uint32_t c;
     int r = vol_->allocate(0, &c);
     if (r != FR_OK) return r;
@@ -47,7 +49,9 @@ int FatFile::clusterFor(uint32_t index, bool grow, uint32_t* out) {
     int r = vol_->nextCluster(cluster_, &n);
     if (r != FR_OK) return r;
     if (n == 0) {
-      if (!grow) return FR_INT_ERR;  // the chain ends before the size says
+      if (!grow || static_cast<uint64_t>(clusterIndex_ + 1) * vol_->clusterBytes() < size_) {
+        return FR_INT_ERR;  // the chain ends before the size says
+      }
       r = vol_->allocate(cluster_, &n);
       if (r != FR_OK) return r;
     }

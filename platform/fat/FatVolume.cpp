@@ -36,6 +36,7 @@ std::u16string FatEntry::name() const {
 
 int FatVolume::mount(BlockDevice* device) {
   unmount();
+  if (device->sectorCount() == 0) return FR_DISK_ERR;  // not even a boot sector to read
   device_ = device;
   uint8_t* boot = sector(0);
   if (!boot) {
@@ -479,9 +480,11 @@ int FatVolume::allocate(uint32_t prev, uint32_t* out) {
 int FatVolume::link(uint32_t prev, uint32_t next) { return setFat(prev, next); }
 
 int FatVolume::freeChain(uint32_t first) {
+  if (!validCluster(first)) return FR_INT_ERR;
   uint32_t c = first;
   for (uint32_t steps = 0; c && steps <= clusters_; ++steps) {
-    if (!validCluster(c)) return FR_INT_ERR;
+    // A link off the volume ends what is given back: the clusters it would name are no one's.
+    if (!validCluster(c)) return FR_OK;
     uint32_t v;
     int r = getFat(c, &v);
     if (r != FR_OK) return r;
@@ -837,9 +840,7 @@ int FatVolume::lookup(const char* path, FatLookup* out, bool creating) {
       return FR_OK;
     }
     if (r == FR_NO_FILE || !e.isFolder()) return FR_NO_PATH;
-    if (e.firstCluster == 0 && type_ != 32) {
-      folder = 0;  // a ".." style link to the root
-    } else if (!validCluster(e.firstCluster)) {
+    if (!validCluster(e.firstCluster)) {  // only ".." may name the root by 0
       return FR_INT_ERR;
     } else {
       folder = e.firstCluster;

@@ -1,5 +1,6 @@
-// Damaged cards: the volume is refused with 13 or the operation gives an error code; never a
-// crash, a hang, or a transfer outside the card.
+// Damaged cards: the volume is refused with 13, or each operation gives what a user would
+// expect of the damage (the data up to it, an error code); never a crash, a hang, or a
+// transfer outside the card (the device counts any that is asked for).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,11 +26,18 @@ void put(std::vector<uint8_t>& b, size_t at, int n, uint32_t v) {
   for (int i = 0; i < n; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+// The bytes of /file.bin: each sector of it holds a letter of its own.
+std::string fileBytes() {
+  std::string s(5000, ' ');
+  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<char>('A' + i / 512);
+  return s;
+}
+
 // A small card with a file, a folder and a file in it, as bytes.
 std::vector<uint8_t> sample(int fat) {
   CardImage img(fat, fat == 32 ? 34 : fat == 16 ? 9 : 1, false, fat == 32 ? 1 : 2);
   img.mtools("mmd ::/Folder");
-  img.mtools("mcopy " + CardImage::quote(img.hostFile("a", std::string(5000, 'a'))) + " ::/file.bin");
+  img.mtools("mcopy " + CardImage::quote(img.hostFile("a", fileBytes())) + " ::/file.bin");
   img.mtools("mcopy " + CardImage::quote(img.hostFile("b", "inner")) + " ::/Folder/inner.txt");
   std::ifstream in(img.path(), std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
@@ -76,38 +84,70 @@ void setFat(std::vector<uint8_t>& b, int fat, uint32_t c, uint32_t v) {
   }
 }
 
-// Everything the application may do to a card, none of which may crash or hang.
-void exercise(FatCard& card) {
+std::string listing(FatCard& card, const char* dir) {
   FatDirCursor c;
   FatStat st;
-  for (const char* dir : {"", "/Folder"}) {
-    if (card.openFolder(dir, &c) == FR_OK) {
-      for (int i = 0; i < 70000 && card.readFolder(&c, &st) == FR_OK; ++i) {
-      }
-    }
-  }
-  card.stat("/file.bin", &st);
-  card.stat("/Folder/inner.txt", &st);
+  int r = card.openFolder(dir, &c);
+  if (r != FR_OK) return "error " + std::to_string(r);
+  std::string names;
+  int i = 0;
+  for (; i < 70000 && (r = card.readFolder(&c, &st)) == FR_OK; ++i) names += (names.empty() ? "" : "|") + st.name;
+  if (r != FR_NO_FILE) names += " then error " + std::to_string(r);
+  return names;
+}
+
+// Everything the application may do to a card, none of which may crash or hang, and what
+// each gave: the listings, f_stat, reading the file (result, bytes, how many of them are its
+// own from the start, the last read's result), appending, a new file read back, mkdir,
+// rename, unlink.
+std::string exercise(FatCard& card) {
+  std::string out = "root: " + listing(card, "") + "\nfolder: " + listing(card, "/Folder") + "\n";
+  FatStat st;
+  int r = card.stat("/file.bin", &st);
+  out += "stat file: " + std::to_string(r) + (r == FR_OK ? " size " + std::to_string(st.size) : "") + "\n";
+  r = card.stat("/Folder/inner.txt", &st);
+  out += "stat inner: " + std::to_string(r) + "\n";
   FatFile* f;
-  if (card.open("/file.bin", 0, &f) == FR_OK) {
+  r = card.open("/file.bin", 0, &f);
+  out += "read file: " + std::to_string(r);
+  if (r == FR_OK) {
+    std::string got;
     char buf[4096];
-    while (f->read(buf, sizeof buf) > 0) {
-    }
+    ssize_t n;
+    while ((n = f->read(buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
+    const std::string want = fileBytes();
+    size_t same = 0;
+    while (same < got.size() && same < want.size() && got[same] == want[same]) ++same;
+    out += ", " + std::to_string(got.size()) + " bytes, " + std::to_string(same) + " its own, then " +
+           std::to_string(n);
     card.close(f);
   }
-  if (card.open("/file.bin", 0x201, &f) == FR_OK) {
+  r = card.open("/file.bin", 0x201, &f);
+  out += "\nappend: " + std::to_string(r);
+  if (r == FR_OK) {
     f->seek(0, 2);
-    f->write("more", 4);
-    card.close(f);
+    out += ", write " + std::to_string(f->write("more", 4));
+    out += ", close " + std::to_string(card.close(f));
   }
-  if (card.open("/new.txt", 0x602, &f) == FR_OK) {
-    std::string s(20000, 'n');
-    f->write(s.data(), s.size());
-    card.close(f);
+  r = card.open("/new.txt", 0x602, &f);
+  out += "\nnew file: " + std::to_string(r);
+  const std::string fresh(20000, 'n');
+  if (r == FR_OK) {
+    out += ", write " + std::to_string(f->write(fresh.data(), fresh.size()));
+    out += ", close " + std::to_string(card.close(f));
+    std::string got;
+    if (card.open("/new.txt", 0, &f) == FR_OK) {
+      char buf[4096];
+      ssize_t n;
+      while ((n = f->read(buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
+      card.close(f);
+    }
+    out += got == fresh ? ", reads back" : ", reads back " + std::to_string(got.size()) + " bytes wrong";
   }
-  card.mkdir("/Folder/Sub");
-  card.rename("/Folder", "/Renamed");
-  card.unlink("/file.bin");
+  out += "\nmkdir: " + std::to_string(card.mkdir("/Folder/Sub"));
+  out += "\nrename: " + std::to_string(card.rename("/Folder", "/Renamed"));
+  out += "\nunlink: " + std::to_string(card.unlink("/file.bin"));
+  return out;
 }
 
 TEST(BadInput, RefusedVolumes) {
@@ -149,6 +189,7 @@ TEST(BadInput, RefusedVolumes) {
       EXPECT_TRUE(r == FR_NO_FILESYSTEM || r == FR_DISK_ERR) << r;
       FatStat st;
       EXPECT_EQ(card.stat("/file.bin", &st), FR_NO_FILESYSTEM);
+      EXPECT_EQ(dev.outsideTransfers(), 0u);
     }
   }
 }
@@ -163,48 +204,53 @@ TEST(BadInput, DamagedChainsAndEntries) {
     struct Case {
       const char* what;
       std::function<void(std::vector<uint8_t>&)> damage;
-      int statFile;  // f_stat of /file.bin
+      // What exercise() gives where it differs from the undamaged card's.
+      std::vector<std::pair<std::string, std::string>> differs;
     };
+    const std::string cb = std::to_string(geometry(good).clusterBytes);
+    const std::string broken = "0, " + cb + " bytes, " + cb + " its own, then -1";
+    const std::vector<std::pair<std::string, std::string>> folderBroken = {
+        {"folder", "error 2"}, {"stat inner", "2"}, {"mkdir", "2"}};
     std::vector<Case> cases = {
         {"file chain loops", [&](auto& b) {
            uint32_t c = first(b, rootSlot(b, "FILE"));
            setFat(b, fat, c + 1, c);
-         }, FR_OK},
+         }, {{"read file", "0, 5000 bytes, " + std::to_string(2 * geometry(good).clusterBytes) + " its own, then 0"}}},
         {"file chain points past the volume", [&](auto& b) {
            uint32_t c = first(b, rootSlot(b, "FILE"));
            setFat(b, fat, c, eoc - 9);
-         }, FR_OK},
+         }, {{"read file", broken}, {"append", "0, write -1, close 0"}}},
         {"file chain ends early", [&](auto& b) {
            uint32_t c = first(b, rootSlot(b, "FILE"));
            setFat(b, fat, c, eoc);
-         }, FR_OK},
+         }, {{"read file", broken}, {"append", "0, write -1, close 0"}}},
         {"file chain runs into a free cluster", [&](auto& b) {
            uint32_t c = first(b, rootSlot(b, "FILE"));
            setFat(b, fat, c, 0);
-         }, FR_OK},
-        {"file size 4 GiB", [&](auto& b) { put(b, rootSlot(b, "FILE") + 28, 4, 0xFFFFFFFF); }, FR_OK},
-        {"file at cluster 1", [&](auto& b) { put(b, rootSlot(b, "FILE") + 26, 2, 1); }, FR_OK},
-        {"file past the end", [&](auto& b) { put(b, rootSlot(b, "FILE") + 26, 2, 0xFFF0); put(b, rootSlot(b, "FILE") + 20, 2, 0x0FFF); }, FR_OK},
-        {"folder at cluster 0", [&](auto& b) { put(b, rootSlot(b, "FOLDER") + 26, 2, 0); put(b, rootSlot(b, "FOLDER") + 20, 2, 0); }, FR_OK},
-        {"folder at cluster 1", [&](auto& b) { put(b, rootSlot(b, "FOLDER") + 26, 2, 1); put(b, rootSlot(b, "FOLDER") + 20, 2, 0); }, FR_OK},
-        {"folder past the end", [&](auto& b) { put(b, rootSlot(b, "FOLDER") + 26, 2, 0xFFF0); put(b, rootSlot(b, "FOLDER") + 20, 2, 0x0FFF); }, FR_OK},
+         }, {{"read file", broken}, {"append", "0, write -1, close 0"}}},
+        {"file size 4 GiB", [&](auto& b) { put(b, rootSlot(b, "FILE") + 28, 4, 0xFFFFFFFF); }, {{"stat file", "0 size 4294967295"}, {"read file", "0, 5120 bytes, 5000 its own, then -1"}, {"append", "0, write 0, close 0"}}},
+        {"file at cluster 1", [&](auto& b) { put(b, rootSlot(b, "FILE") + 26, 2, 1); }, {{"read file", "2"}, {"append", "2"}}},
+        {"file past the end", [&](auto& b) { put(b, rootSlot(b, "FILE") + 26, 2, 0xFFF0); put(b, rootSlot(b, "FILE") + 20, 2, 0x0FFF); }, {{"read file", "2"}, {"append", "2"}}},
+        {"folder at cluster 0", [&](auto& b) { put(b, rootSlot(b, "FOLDER") + 26, 2, 0); put(b, rootSlot(b, "FOLDER") + 20, 2, 0); }, folderBroken},
+        {"folder at cluster 1", [&](auto& b) { put(b, rootSlot(b, "FOLDER") + 26, 2, 1); put(b, rootSlot(b, "FOLDER") + 20, 2, 0); }, folderBroken},
+        {"folder past the end", [&](auto& b) { put(b, rootSlot(b, "FOLDER") + 26, 2, 0xFFF0); put(b, rootSlot(b, "FOLDER") + 20, 2, 0x0FFF); }, folderBroken},
         {"folder chain loops", [&](auto& b) {
            uint32_t c = first(b, rootSlot(b, "FOLDER"));
            setFat(b, fat, c, c);
-         }, FR_OK},
+         }, {}},
         {"folder is its own child", [&](auto& b) {
            // Its "." slot becomes a folder named SELF pointing back at it.
            Geometry g = geometry(b);
            uint32_t c = first(b, rootSlot(b, "FOLDER"));
            size_t at = g.data + (c - 2ull) * g.clusterBytes;
            std::memcpy(&b[at], "SELF       ", 11);
-         }, FR_OK},
+         }, {{"folder", "SELF|inner.txt"}}},
         {"long-name slots garbled", [&](auto& b) {
            Geometry g = geometry(b);
            for (size_t at = g.root; at < g.root + 512; at += 32) {
              if (b[at + 11] == 0x0F) b[at] = 0x7F, b[at + 13] ^= 0x55;
            }
-         }, FR_OK},
+         }, {{"root", "FOLDER|file.bin"}}},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(std::to_string(fat) + ": " + c.what);
@@ -213,11 +259,20 @@ TEST(BadInput, DamagedChainsAndEntries) {
       MemoryDevice dev(b);
       FatCard card;
       ASSERT_EQ(card.mount(&dev), FR_OK);
-      FatStat st;
-      EXPECT_EQ(card.stat("/file.bin", &st), c.statFile);
-      exercise(card);
+      std::string want;
+      for (const char* line : {"root: Folder|file.bin", "folder: inner.txt", "stat file: 0 size 5000", "stat inner: 0",
+                               "read file: 0, 5000 bytes, 5000 its own, then 0", "append: 0, write 4, close 0",
+                               "new file: 0, write 20000, close 0, reads back", "mkdir: 0", "rename: 0", "unlink: 0"}) {
+        std::string l = line;
+        std::string key = l.substr(0, l.find(':'));
+        for (const auto& [k, v] : c.differs) {
+          if (k == key) l = k + ": " + v;
+        }
+        want += (want.empty() ? "" : "\n") + l;
+      }
+      EXPECT_EQ(exercise(card), want);
       card.unmount();
-      EXPECT_EQ(dev.bytes().size(), b.size());
+      EXPECT_EQ(dev.outsideTransfers(), 0u);
     }
   }
 }

@@ -280,17 +280,25 @@ TEST_P(Faults, PulledCardAtEveryTransfer) {
   ASSERT_EQ(sequence(), kSteps);
   BlockDevice& dev = CardSlot::instance().device();
   const uint64_t total = mode == kReads ? dev.readsDone() : dev.writesDone();
+  const std::string copy = run.image().dir() + "/files";
+  auto copyFiles = [&] {
+    fs::remove_all(copy);
+    fs::create_directory(copy);
+    run.image().mtools("mcopy -s -n " + CardImage::quote("::/*") + " " + CardImage::quote(copy));
+  };
   {
+    HostCard::remove();
     int rc;
     std::string out = run.image().fsck(&rc);
     ASSERT_EQ(rc, 0) << out;
+    copyFiles();
+    ASSERT_EQ(judgeFiles(copy, kSteps), "");
   }
   std::ostringstream report;
   report << "FAT" << fat << ": the sequence " << (mode == kReads ? "reads " : "writes ") << total
          << " sectors; the card is pulled at the k-th " << (mode == kReads ? "read" : "write")
          << (mode == kWritesTorn ? ", which lands half" : mode == kWritesLanded ? ", which lands" : "") << "\n";
   report << "k\tfailing step\tfsck.fat -n\n";
-  const std::string copy = run.image().dir() + "/files";
   for (uint64_t k = 1; k <= total; ++k) {
     fresh();
     // The card is gone from the k-th transfer on: nothing after it reads or writes.
@@ -308,9 +316,7 @@ TEST_P(Faults, PulledCardAtEveryTransfer) {
     std::string out = run.image().fsck(&rc);
     bool fault = false;
     std::string kinds = classify(out, failing, cut, &fault);
-    fs::remove_all(copy);
-    fs::create_directory(copy);
-    run.image().mtools("mcopy -s -n " + CardImage::quote("::/*") + " " + CardImage::quote(copy));
+    copyFiles();
     std::string files = judgeFiles(copy, failing);
     fault = fault || !files.empty();
     report << k << "\t" << (failing < kSteps ? kStepNames[failing] : "none") << "\t" << kinds << files << "\n";

@@ -86,7 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SparseDevice sparse(data, size - 1);
   BlockDevice* dev = exact ? static_cast<BlockDevice*>(&memory) : &sparse;
   FatCard card;
-  if (card.mount(dev) != FR_OK) return 0;
+  if (card.mount(dev) != FR_OK) {
+    if (dev->outsideTransfers() != 0) __builtin_trap();
+    return 0;
+  }
   budget = 3000;
   walk(card, "", 0);
   // Writes on whatever the volume holds.
@@ -105,5 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   budget = 500;
   walk(card, "", 0);
   card.unmount();
+  // The device refuses a sector outside the card; the layer must never ask for one.
+  if (dev->outsideTransfers() != 0) __builtin_trap();
   return 0;
 }
