@@ -29,7 +29,9 @@ std::string pattern(size_t n, char seed) {
 }
 
 // The steps, in order.
-enum Step { kCreate, kAppend, kTruncate, kOverwrite, kRename, kMoveFile, kMoveFolder, kUnlink, kMkdir, kSteps };
+enum Step {
+  kCreate, kAppend, kTruncate, kOverwrite, kRename, kMoveFile, kMoveFolder, kUnlink, kMkdir, kSteps
+};
 const char* const kStepNames[kSteps] = {"create+write", "append",      "truncate", "overwrite", "rename",
                                         "move file",    "move folder", "unlink",   "mkdir"};
 
@@ -44,7 +46,8 @@ const std::string kTruncNew = pattern(2500, 9);
 const std::string kOverOld = pattern(8000, 10);
 const std::string kOverNew = pattern(2000, 11);
 constexpr size_t kOverAt = 3000;  // inside a sector: partial, whole and partial sectors
-const std::string kOverDone = kOverOld.substr(0, kOverAt) + kOverNew + kOverOld.substr(kOverAt + kOverNew.size());
+const std::string kOverDone =
+    kOverOld.substr(0, kOverAt) + kOverNew + kOverOld.substr(kOverAt + kOverNew.size());
 const std::string kVictim = pattern(9000, 7);
 
 // Opens with `flags`, moves to `at` (-1: stays at the start, 0: the end) and writes `bytes`.
@@ -98,15 +101,19 @@ std::vector<Expect> expected(int f) {
   std::vector<Expect> e;
   e.push_back({"keep1", {"/keep1.txt"}, {}, Expect::kExact, pattern(700, 3), ""});
   e.push_back({"keep2", {"/Folder/keep2.bin"}, {}, Expect::kExact, pattern(20000, 4), ""});
-  e.push_back({"long", {"/Another file with a long name.dat"}, {}, Expect::kExact, pattern(3000, 6), ""});
+  e.push_back({"long", {"/Another file with a long name.dat"}, {}, Expect::kExact, pattern(3000, 6),
+               ""});
   const std::string oldInner = "/Folder/Sub/inner.txt", newInner = "/Moved/Sub/inner.txt";
   e.push_back({"inner", at(kMoveFolder, V{oldInner}, V{oldInner, newInner}, V{newInner}),
-               at(kMoveFolder, V{newInner}, V{}, V{oldInner}), Expect::kExact, pattern(5000, 5), ""});
+               at(kMoveFolder, V{newInner}, V{}, V{oldInner}), Expect::kExact, pattern(5000, 5),
+               ""});
   if (f == kCreate) {
     e.push_back({"new file", {kNewFile}, {}, Expect::kPrefix, kNewBytes, ""});
   } else {
-    V paths = at(kRename, V{kNewFile}, V{kNewFile, kRenamed}, at(kMoveFile, V{}, V{kRenamed, kMoved}, V{kMoved}));
-    V gone = at(kRename, V{kRenamed, kMoved}, V{kMoved}, at(kMoveFile, V{kNewFile, kMoved}, V{kNewFile}, V{kNewFile, kRenamed}));
+    V paths = at(kRename, V{kNewFile}, V{kNewFile, kRenamed},
+                 at(kMoveFile, V{}, V{kRenamed, kMoved}, V{kMoved}));
+    V gone = at(kRename, V{kRenamed, kMoved}, V{kMoved},
+                at(kMoveFile, V{kNewFile, kMoved}, V{kNewFile}, V{kNewFile, kRenamed}));
     e.push_back({"new file", paths, gone, Expect::kExact, kNewBytes, ""});
   }
   e.push_back({"log", {"/log.txt"}, {},
@@ -140,21 +147,23 @@ std::string judgeFiles(const std::string& dir, int failing) {
       if (!read(p, &s)) continue;
       found = true;
       const std::string& a = e.a;
+      const bool prefix = s.size() <= a.size() && a.compare(0, s.size(), s) == 0;
       bool ok = false;
       switch (e.rule) {
         case Expect::kExact:
         case Expect::kExactOrGone: ok = s == a; break;
-        case Expect::kPrefix: ok = a.compare(0, s.size(), s) == 0 && s.size() <= a.size(); break;
-        case Expect::kGrown:
-          ok = s.size() >= e.b.size() && s.size() <= a.size() && a.compare(0, s.size(), s) == 0;
-          break;
-        case Expect::kOldOrNew: ok = s == e.b || (s.size() <= a.size() && a.compare(0, s.size(), s) == 0); break;
+        case Expect::kPrefix: ok = prefix; break;
+        case Expect::kGrown: ok = prefix && s.size() >= e.b.size(); break;
+        case Expect::kOldOrNew: ok = s == e.b || prefix; break;
         case Expect::kMixed:
           ok = s.size() == a.size();
           for (size_t i = 0; ok && i < s.size(); ++i) ok = s[i] == a[i] || s[i] == e.b[i];
           break;
       }
-      if (!ok) faults += "; FAULT: " + e.what + " reads back wrong at " + p + " (" + std::to_string(s.size()) + " bytes)";
+      if (!ok) {
+        faults += "; FAULT: " + e.what + " reads back wrong at " + p + " (" + std::to_string(s.size()) +
+                  " bytes)";
+      }
     }
     bool mayBeGone = e.rule == Expect::kPrefix || e.rule == Expect::kExactOrGone || e.paths.empty();
     if (!found && !mayBeGone) faults += "; FAULT: " + e.what + " is missing";
@@ -297,7 +306,8 @@ TEST_P(Faults, PulledCardAtEveryTransfer) {
   std::ostringstream report;
   report << "FAT" << fat << ": the sequence " << (mode == kReads ? "reads " : "writes ") << total
          << " sectors; the card is pulled at the k-th " << (mode == kReads ? "read" : "write")
-         << (mode == kWritesTorn ? ", which lands half" : mode == kWritesLanded ? ", which lands" : "") << "\n";
+         << (mode == kWritesTorn ? ", which lands half" : mode == kWritesLanded ? ", which lands" : "")
+         << "\n";
   report << "k\tfailing step\tfsck.fat -n\n";
   for (uint64_t k = 1; k <= total; ++k) {
     fresh();
@@ -319,9 +329,9 @@ TEST_P(Faults, PulledCardAtEveryTransfer) {
     copyFiles();
     std::string files = judgeFiles(copy, failing);
     fault = fault || !files.empty();
-    report << k << "\t" << (failing < kSteps ? kStepNames[failing] : "none") << "\t" << kinds << files << "\n";
-    EXPECT_FALSE(fault) << "k=" << k << ", failing " << (failing < kSteps ? kStepNames[failing] : "none")
-                        << ": " << kinds << files << "\n" << out;
+    const char* step = failing < kSteps ? kStepNames[failing] : "none";
+    report << k << "\t" << step << "\t" << kinds << files << "\n";
+    EXPECT_FALSE(fault) << "k=" << k << ", failing " << step << ": " << kinds << files << "\n" << out;
   }
   run.reload();  // so the session's destructor finds a card to take out
   std::ofstream(std::string("fault-report-FAT") + std::to_string(fat) + "-" + kModeNames[mode] + ".txt")
@@ -336,7 +346,8 @@ std::string testName(const ::testing::TestParamInfo<std::tuple<int, Mode>>& info
 
 INSTANTIATE_TEST_SUITE_P(Fat, Faults,
                          ::testing::Combine(::testing::Values(12, 16, 32),
-                                            ::testing::Values(kReads, kWritesLost, kWritesTorn, kWritesLanded)),
+                                            ::testing::Values(kReads, kWritesLost, kWritesTorn,
+                                                              kWritesLanded)),
                          testName);
 
 }  // namespace
