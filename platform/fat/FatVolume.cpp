@@ -73,6 +73,7 @@ void FatVolume::unmount() {
   hintValid_ = false;
   forgetPlace();
   for (auto& s : cache_) s.valid = s.dirtyFat = false;
+  deferred_ = fresh_ = false;
   type_ = 0;
   freeCount_ = 0xFFFFFFFF;
   fsInfoDirty_ = false;
@@ -228,12 +229,22 @@ int FatVolume::writeFatSector(Slot& slot) {
 }
 
 int FatVolume::flushFat() {
-  for (auto& s : cache_) {
-    if (s.valid && s.dirtyFat) {
-      int r = writeFatSector(s);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (auto& s : cache_) {
+      if (s.valid && s.dirtyFat) {
+        int r = writeFatSector(s);
+        if (r != FR_OK) return r;
+      }
+    }
+    // The new clusters are on the card, each marked: now the chain they hang from is linked
+    // to them.
+    if (pass == 0 && deferred_) {
+      deferred_ = false;
+      int r = setFat(deferFrom_, deferTo_);
       if (r != FR_OK) return r;
     }
   }
+  fresh_ = false;
   return FR_OK;
 }
 
@@ -318,6 +329,10 @@ bool FatVolume::isEnd(uint32_t v) const {
 
 int FatVolume::getFat(uint32_t c, uint32_t* value) {
   if (c > clusters_ + 1) return FR_INT_ERR;
+  if (deferred_ && c == deferFrom_) {
+    *value = deferTo_;
+    return FR_OK;
+  }
   uint64_t base = start_ + reserved_ + static_cast<uint64_t>(activeFat_) * fatSize_;
   if (type_ == 12) {
     uint32_t off = c + c / 2;
@@ -343,6 +358,7 @@ int FatVolume::setFat(uint32_t c, uint32_t value) {
   if (c < 2 || c > clusters_ + 1) return FR_INT_ERR;
   forgetPlace();  // a folder's chain is taken as known no longer
   runCount_ = 0;
+  if (deferred_ && c == deferFrom_) deferred_ = false;  // a new value replaces the link
   uint64_t base = start_ + reserved_ + static_cast<uint64_t>(activeFat_) * fatSize_;
   if (type_ == 12) {
     uint32_t off = c + c / 2;
@@ -417,6 +433,7 @@ int FatVolume::nextCluster(uint32_t c, uint32_t* next) {
 void FatVolume::noteRun(uint32_t c) {
   runCount_ = 0;
   if (type_ == 12) return;  // entries straddle sectors; FAT12 volumes are small
+  if (deferred_) return;    // the cached FAT sector does not hold the link yet
   uint32_t width = type_ / 8;
   uint64_t base = start_ + reserved_ + static_cast<uint64_t>(activeFat_) * fatSize_;
   uint64_t part = static_cast<uint64_t>(c) * width / kSector;
@@ -460,10 +477,23 @@ int FatVolume::allocate(uint32_t prev, uint32_t* out) {
     if (v != 0) continue;
     r = setFat(c, endMark());
     if (r != FR_OK) return r;
-    if (prev) {
-      r = setFat(prev, c);
+    if (prev && fresh_ && prev == freshTail_) {
+      r = setFat(prev, c);  // nothing on the card reaches prev yet
       if (r != FR_OK) return r;
+    } else if (prev) {
+      // prev may be the end of a chain on the card: it is linked only once every cluster
+      // after it is marked on the card (flushFat), so that a write torn anywhere in a FAT
+      // sector never leaves a chain running into a free cluster.
+      if (deferred_) {
+        r = flushFat();
+        if (r != FR_OK) return r;
+      }
+      deferred_ = true;
+      deferFrom_ = prev;
+      deferTo_ = c;
     }
+    fresh_ = true;
+    freshTail_ = c;
     if (freeCount_ != 0xFFFFFFFF) --freeCount_;
     nextFree_ = c + 1 > clusters_ + 1 ? 2 : c + 1;
     fsInfoDirty_ = true;
@@ -477,7 +507,6 @@ int FatVolume::allocate(uint32_t prev, uint32_t* out) {
   return FR_DENIED;
 }
 
-int FatVolume::link(uint32_t prev, uint32_t next) { return setFat(prev, next); }
 
 int FatVolume::freeChain(uint32_t first) {
   if (!validCluster(first)) return FR_INT_ERR;
@@ -951,13 +980,13 @@ int FatVolume::survey(uint32_t folder, const std::u16string& name, FatEntry* out
 int FatVolume::growFolder(FatDirCursor* cur) {
   // cur->cluster is the last cluster of the folder.
   uint32_t fresh;
-  int r = allocate(0, &fresh);
+  int r = allocate(cur->cluster, &fresh);  // linked when the FAT is written, after the zeros
   if (r != FR_OK) return r;
   uint8_t zero[kSector] = {};
   for (uint32_t i = 0; i < sectorsPerCluster_; ++i) {
     if (!writeData(clusterSector(fresh) + i, zero, BlockDevice::kFolder)) return FR_DISK_ERR;
   }
-  return link(cur->cluster, fresh);
+  return FR_OK;
 }
 
 int FatVolume::addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* out) {

@@ -146,10 +146,10 @@ class FatVolume {
   }
   // The cluster after c, or 0 at the end of the chain; FR_INT_ERR for a broken chain.
   int nextCluster(uint32_t c, uint32_t* next);
-  // A free cluster marked end-of-chain, then linked behind `prev` (when not 0).
-  // FR_DENIED when the card is full.
+  // A free cluster marked end-of-chain, then linked behind `prev` (when not 0): at once when
+  // prev is itself new since the FAT was last written, else when the FAT is next written,
+  // after the new clusters' entries. FR_DENIED when the card is full.
   int allocate(uint32_t prev, uint32_t* out);
-  int link(uint32_t prev, uint32_t next);
   int freeChain(uint32_t first);
 
   // --- Sectors of file data (no caching beyond keeping cached copies in step).
@@ -237,6 +237,14 @@ class FatVolume {
   uint32_t freeCount_ = 0xFFFFFFFF;
   uint32_t nextFree_ = 2;
   bool fsInfoDirty_ = false;
+  // The link from a chain that may be on the card to its first new cluster, held back until
+  // the new clusters' entries are written (flushFat); getFat already answers with it. The new
+  // clusters since the FAT was last written end at freshTail_; on the device 10 bytes.
+  bool deferred_ = false;
+  uint32_t deferFrom_ = 0;
+  uint32_t deferTo_ = 0;
+  bool fresh_ = false;
+  uint32_t freshTail_ = 0;
   // The chain as the FAT sector read at the last step tells it, from that step on, in runs of
   // consecutive clusters: inside a run each cluster is followed by the next one, the last of
   // a run by the first of the next run, and the very last ends the chain when runEnds_.

@@ -351,3 +351,39 @@ INSTANTIATE_TEST_SUITE_P(Fat, Faults,
                          testName);
 
 }  // namespace
+namespace {
+
+// A torn FAT sector: the appended file's last cluster is the last entry in the first half of
+// its FAT sector and the new cluster the first in the second half, so that a write landing
+// half links the one without the other's end mark unless the link waits for it.
+TEST(TornFat, AChainAndItsNewClusterInOneSector) {
+  for (int fat : {16, 32}) {
+    SCOPED_TRACE(fat);
+    const uint32_t last = fat == 16 ? 127 : 63;  // 256 bytes of entries in front of the next
+    CardImage base(fat, fat == 16 ? 9 : 34, false, fat == 16 ? 2 : 1);
+    const size_t fill = (last - (fat == 16 ? 2 : 3)) * (fat == 16 ? 1024 : 512);  // FAT32's root is cluster 2
+    base.mtools("mcopy " + CardImage::quote(base.hostFile("fill", std::string(fill, 'f'))) + " ::/fill.bin");
+    base.mtools("mcopy " + CardImage::quote(base.hostFile("log", kLogOld)) + " ::/log.txt");
+    ASSERT_NE(base.mtools("mshowfat ::/log.txt").find("<" + std::to_string(last) + ">"), std::string::npos)
+        << base.mtools("mshowfat ::/log.txt");
+    CardSession run(12, 1);
+    for (uint64_t k = 1;; ++k) {
+      fs::copy_file(base.path(), run.image().path(), fs::copy_options::overwrite_existing);
+      run.reload();
+      CardSlot::instance().device().failWriteAfter(k, BlockDevice::kTorn);
+      bool ok = writeFile("/log.txt", 0x201, 0, kLogMore);
+      HostCard::remove();
+      if (ok) break;  // k is past the append's last write
+      int rc;
+      std::string out = run.image().fsck(&rc);
+      bool fault = false;
+      std::string kinds = classify(out, kAppend, BlockDevice::kTorn, &fault);
+      std::string got = run.image().mtools("mtype ::/log.txt");
+      bool grown = got.size() >= kLogOld.size() && (kLogOld + kLogMore).compare(0, got.size(), got) == 0;
+      EXPECT_TRUE(!fault && grown) << "k=" << k << ": " << kinds << "\n" << out;
+    }
+    run.reload();
+  }
+}
+
+}  // namespace
