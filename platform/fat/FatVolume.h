@@ -239,7 +239,7 @@ class FatVolume {
   bool fsInfoDirty_ = false;
   // The link from a chain that may be on the card to its first new cluster, held back until
   // the new clusters' entries are written (flushFat); getFat already answers with it. The new
-  // clusters since the FAT was last written end at freshTail_; on the device 10 bytes.
+  // clusters since the FAT was last written end at freshTail_; on the device 14 bytes.
   bool deferred_ = false;
   uint32_t deferFrom_ = 0;
   uint32_t deferTo_ = 0;
