@@ -1,5 +1,6 @@
 #include "eeprom/CookiesManager.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "eeprom/BackupFiles.h"
@@ -21,6 +22,8 @@ constexpr uint32_t KEY_LENGTH = Cookie::KEY_LENGTH;
 constexpr uint32_t STORE_BYTES = BLOCKS * BLOCK_SIZE;  // 3584
 // A .pck file: the key, the block count, the blocks.
 constexpr uint32_t PCK_HEADER = KEY_LENGTH + 4;
+// A restore reads the file's data this many bytes at a time (two blocks).
+constexpr uint32_t RESTORE_CHUNK = 2 * BLOCK_SIZE;
 
 // Layout of the screen.
 constexpr int16_t LIST_TOP = 53;
@@ -199,16 +202,17 @@ CookiesManager::Restored CookiesManager::restoreFromFile(const std::string& path
   if (file == nullptr) return Restored::ReadFailed;
   char key[KEY_LENGTH + 1] = {};
   uint8_t countBytes[4] = {};
-  // Laid out like a cookie object: the record's room, then the data. Never larger than the
-  // store holds.
-  char object[Cookie::RECORD_SIZE + STORE_BYTES];
-  char* const data = object + Cookie::RECORD_SIZE;
   bool ok = readAll(file, key, KEY_LENGTH) && readAll(file, countBytes, sizeof countBytes);
   const uint32_t blocks = uint32_t(countBytes[0]) | uint32_t(countBytes[1]) << 8 | uint32_t(countBytes[2]) << 16 |
                           uint32_t(countBytes[3]) << 24;
   const uint32_t size = BLOCK_SIZE * blocks;
-  // Everything is read, and the file checked, before the EEPROM is touched.
-  ok = ok && blocks <= BLOCKS && readAll(file, data, size);
+  // Everything is read, and the file checked, before the EEPROM is touched: a first pass reads
+  // the data through a buffer of a few blocks (the whole store would be 3.5 KB of stack).
+  uint8_t chunk[RESTORE_CHUNK];
+  ok = ok && blocks <= BLOCKS;
+  for (uint32_t done = 0; ok && done < size; done += RESTORE_CHUNK) {
+    ok = readAll(file, chunk, std::min(RESTORE_CHUNK, size - done));
+  }
   if (!ok) {
     file->close();
     return Restored::ReadFailed;
@@ -218,18 +222,30 @@ CookiesManager::Restored CookiesManager::restoreFromFile(const std::string& path
     file->close();
     return Restored::NoRoom;
   }
+  // Bound without bytes in RAM: the binding loads and saves nothing, it only finds or makes the
+  // key's slot and blocks. The file's bytes then go over the cookie's blocks in order.
   Cookie cookie;
-  cookie.begin(key, static_cast<int>(size + Cookie::RECORD_SIZE), object);
+  cookie.beginWithData(key, static_cast<int>(size), nullptr);
   if (!cookie.initialized) {
     file->close();
     return Restored::NoRoom;
   }
-  // A key that had room got its stored bytes loaded over the file's: the file's go back.
-  if (existing && (file->lseek(PCK_HEADER, 0) != static_cast<off_t>(PCK_HEADER) || !readAll(file, data, size))) {
+  if (file->lseek(PCK_HEADER, 0) != static_cast<off_t>(PCK_HEADER)) {
     file->close();
     return Restored::ReadFailed;
   }
-  cookie.saveCookie();
+  cookie.block = 0;
+  const int first = cookie.findMyNextBlock();
+  cookie.block = first < 0 ? Cookie::NONE : static_cast<uint8_t>(first);
+  cookie.position = 0;
+  for (uint32_t done = 0; done < size; done += RESTORE_CHUNK) {
+    const uint32_t n = std::min(RESTORE_CHUNK, size - done);
+    if (!readAll(file, chunk, n)) {
+      file->close();
+      return Restored::ReadFailed;
+    }
+    for (uint32_t i = 0; i < n; ++i) cookie.writeQueue(chunk[i]);
+  }
   file->close();
   return Restored::Done;
 }
