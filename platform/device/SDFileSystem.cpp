@@ -65,9 +65,8 @@ int CardDirHandle::closedir() {
   return 0;
 }
 
-SDFileSystem::SDFileSystem(PinName, PinName, PinName, PinName, const char* name, PinName,
-                           SwitchType, int)
-    : name_(name) {}
+SDFileSystem::SDFileSystem(PinName, PinName, PinName, PinName, const char*, PinName, SwitchType,
+                           int) {}
 
 int SDFileSystem::card_type() {
   FatCard* c;
