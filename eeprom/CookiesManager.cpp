@@ -1,6 +1,5 @@
 #include "eeprom/CookiesManager.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "eeprom/BackupFiles.h"
@@ -25,8 +24,6 @@ constexpr uint32_t KEY_LENGTH = Cookie::KEY_LENGTH;
 constexpr uint32_t STORE_BYTES = BLOCKS * BLOCK_SIZE;  // 3584
 // A .pck file: the key, the block count, the blocks.
 constexpr uint32_t PCK_HEADER = KEY_LENGTH + 4;
-// A restore reads the file's data this many bytes at a time (two blocks).
-constexpr uint32_t RESTORE_CHUNK = 2 * BLOCK_SIZE;
 
 // Layout of the screen.
 constexpr int16_t LIST_TOP = 53;
@@ -201,54 +198,38 @@ bool CookiesManager::backupCookie(unsigned slot) {
 bool CookiesManager::restoreCookie(std::string path) { return restoreFromFile(path) == Restored::Done; }
 
 CookiesManager::Restored CookiesManager::restoreFromFile(const std::string& path) {
+  // Opened here, in a small frame: the file system's deepest paths never run on top of the
+  // cookie's bytes below.
   FileHandle* file = sdFs ? sdFs->open(path.c_str(), O_RDONLY_) : nullptr;
   if (file == nullptr) return Restored::ReadFailed;
+  const Restored restored = restoreFrom(file);
+  file->close();
+  return restored;
+}
+
+__attribute__((noinline)) CookiesManager::Restored CookiesManager::restoreFrom(FileHandle* file) {
   char key[KEY_LENGTH + 1] = {};
   uint8_t countBytes[4] = {};
+  // Laid out like a cookie object: the record's room, then the data. Never larger than the
+  // store holds.
+  char object[Cookie::RECORD_SIZE + STORE_BYTES];
+  char* const data = object + Cookie::RECORD_SIZE;
   bool ok = readAll(file, key, KEY_LENGTH) && readAll(file, countBytes, sizeof countBytes);
   const uint32_t blocks = LittleEndian::read32(countBytes);
   const uint32_t size = BLOCK_SIZE * blocks;
-  // Everything is read, and the file checked, before the EEPROM is touched: a first pass reads
-  // the data through a buffer of a few blocks (the whole store would be 3.5 KB of stack).
-  uint8_t chunk[RESTORE_CHUNK];
-  ok = ok && blocks <= BLOCKS;
-  for (uint32_t done = 0; ok && done < size; done += RESTORE_CHUNK) {
-    ok = readAll(file, chunk, std::min(RESTORE_CHUNK, size - done));
-  }
-  if (!ok) {
-    file->close();
-    return Restored::ReadFailed;
-  }
+  // Everything is read, and the file checked, before the EEPROM is touched.
+  ok = ok && blocks <= BLOCKS && readAll(file, data, size);
+  if (!ok) return Restored::ReadFailed;
   bool existing = false;
-  if (!storeCanTake(key, blocks, &existing)) {
-    file->close();
-    return Restored::NoRoom;
-  }
-  // Bound without bytes in RAM: the binding loads and saves nothing, it only finds or makes the
-  // key's slot and blocks. The file's bytes then go over the cookie's blocks in order.
+  if (!storeCanTake(key, blocks, &existing)) return Restored::NoRoom;
   Cookie cookie;
-  cookie.beginWithData(key, static_cast<int>(size), nullptr);
-  if (!cookie.initialized) {
-    file->close();
-    return Restored::NoRoom;
-  }
-  if (file->lseek(PCK_HEADER, 0) != static_cast<off_t>(PCK_HEADER)) {
-    file->close();
+  cookie.begin(key, static_cast<int>(size + Cookie::RECORD_SIZE), object);
+  if (!cookie.initialized) return Restored::NoRoom;
+  // A key that had room got its stored bytes loaded over the file's: the file's go back.
+  if (existing && (file->lseek(PCK_HEADER, 0) != static_cast<off_t>(PCK_HEADER) || !readAll(file, data, size))) {
     return Restored::ReadFailed;
   }
-  cookie.block = 0;
-  const int first = cookie.findMyNextBlock();
-  cookie.block = first < 0 ? Cookie::NONE : static_cast<uint8_t>(first);
-  cookie.position = 0;
-  for (uint32_t done = 0; done < size; done += RESTORE_CHUNK) {
-    const uint32_t n = std::min(RESTORE_CHUNK, size - done);
-    if (!readAll(file, chunk, n)) {
-      file->close();
-      return Restored::ReadFailed;
-    }
-    for (uint32_t i = 0; i < n; ++i) cookie.writeQueue(chunk[i]);
-  }
-  file->close();
+  cookie.saveCookie();
   return Restored::Done;
 }
 

@@ -8,7 +8,7 @@ bool BlockDevice::read(uint64_t sector, uint8_t* out, Kind kind) {
   if (kind == kFat) ++counters_.fatReads;
   if (kind == kFolder) ++counters_.folderReads;
   counters_.us += kReadUs;
-  if (readLog_) readLog_->push_back(sector);
+  if (watch_) watch_(watchContext_, false, sector);
   FatHooks::spend(kReadUs);
   if (gone_ || (failRead_ && counters_.reads >= failRead_)) {
     gone_ = true;
@@ -23,7 +23,7 @@ bool BlockDevice::write(uint64_t sector, const uint8_t* data, Kind kind) {
   if (kind == kFat) ++counters_.fatWrites;
   if (kind == kFolder) ++counters_.folderWrites;
   counters_.us += kWriteUs;
-  if (writeLog_) writeLog_->push_back(sector);
+  if (watch_) watch_(watchContext_, true, sector);
   FatHooks::spend(kWriteUs);
   if (gone_ || (failWrite_ && counters_.writes >= failWrite_)) {
     gone_ = true;

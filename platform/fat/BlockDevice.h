@@ -3,7 +3,6 @@
 // transfer, as a pulled card does.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 // What the card's transfers cost: every sector read and written, those of the FAT and of
 // folders among them, and the device time they took (microseconds). The cost report, the
@@ -44,11 +43,11 @@ class BlockDevice {
   uint64_t writesDone() const { return counters_.writes; }
   const CardCounters& counters() const { return counters_; }
   void resetCounters() { counters_ = CardCounters{}; }
-  // Tests: the number of every sector read or written from now on is appended to these (null:
-  // not kept).
-  void logTransfers(std::vector<uint64_t>* reads, std::vector<uint64_t>* writes) {
-    readLog_ = reads;
-    writeLog_ = writes;
+  // Tests: `watch` hears of every sector read or written from now on (null: nobody listens).
+  using TransferWatch = void (*)(void* context, bool write, uint64_t sector);
+  void watchTransfers(TransferWatch watch, void* context) {
+    watch_ = watch;
+    watchContext_ = context;
   }
 
   // The k-th read (or write) from now on fails, and so does every transfer after it, read or
@@ -73,6 +72,6 @@ class BlockDevice {
   uint64_t failRead_ = 0;
   uint64_t failWrite_ = 0;
   bool gone_ = false;
-  std::vector<uint64_t>* readLog_ = nullptr;
-  std::vector<uint64_t>* writeLog_ = nullptr;
+  TransferWatch watch_ = nullptr;
+  void* watchContext_ = nullptr;
 };
