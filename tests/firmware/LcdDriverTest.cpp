@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,9 @@ struct Screen {
   int x, y;            // a pixel past the screen buffer that shows it (x < 0: none)
   uint16_t colour;
 };
+
+// gtest shows a case by its name.
+void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
 
 // The picture's pixel (60, 45), centred at (50, 43); the screenshot's (100, 100).
 const Screen kScreens[] = {
