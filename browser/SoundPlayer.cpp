@@ -6,6 +6,7 @@
 #include "platform/SDFileSystem.h"
 #include "ui/Icons.h"
 #include "ui/Palette.h"
+#include "ui/TextFit.h"
 
 using namespace Pokitto;
 
@@ -103,7 +104,8 @@ void SoundPlayer::draw() {
   const int16_t width = Display::width;
   const int16_t height = Display::height;
   const size_t slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string name =
+      TextFit::forScreen(slash == std::string::npos ? path : path.substr(slash + 1));
 
   Display::setColor(Palette::DarkBackground);
   Display::fillRect(0, 10, width, height - 10);
@@ -123,7 +125,8 @@ void SoundPlayer::draw() {
   Display::setColor(Palette::TextOnDark);
   Display::setCursor(30, 30);
   Display::fontSize = name.size() <= largeNameLength ? 2 : 1;
-  Display::print(name.c_str());
+  // A long name stays on its line, ending where the rows of the listing end.
+  Display::print(name.size() <= largeNameLength ? name.c_str() : TextFit::fitEnd(name, width - 5 - 30).c_str());
 
   Display::setFont(font3x5);
   Display::fontSize = 2;
