@@ -121,7 +121,7 @@ bool LoaderInfo(std::string path) {
   DialogFrame::frame(boxTop, boxHeight, Palette::Teal, 88);
   Display::drawBitmap(15, 45, Icons::Files::Der);
 
-  printAt(besideIconX, 45, Palette::Headline, TextFit::fitStart(path, DialogFrame::textRight - besideIconX));
+  printAt(besideIconX, 45, Palette::Headline, TextFit::fitPath(path, DialogFrame::textRight - besideIconX));
   char line[24];
   std::snprintf(line, sizeof line, "Version %d", int(version));
   printAt(56, 55, Palette::Detail, line);

@@ -288,7 +288,7 @@ void SDBrowse::draw() {
   Display::setCursor(15, 12);
   // A deep path keeps its end in view, clear of the move mark when it shows.
   const int headerRight = movePending ? right - 16 : right - 5;
-  Display::print(TextFit::fitStart(path + "/", headerRight - 15).c_str());
+  Display::print(TextFit::fitPath(path + "/", headerRight - 15).c_str());
 
   if (movePending) {
     Display::setColor(3);

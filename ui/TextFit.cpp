@@ -37,11 +37,13 @@ std::string cutEnd(const std::string& s, int room, const unsigned char* font) {
   return out;
 }
 
-std::string cutStart(const std::string& s, int room, const unsigned char* font) {
+std::string cutPath(const std::string& s, int room, const unsigned char* font) {
   const int mark = advanceOf(TextFit::cutMark, font);
   size_t from = s.size();
   int used = 0;
   while (from > 0 && used + advance(s[from - 1], font) + mark - 1 <= room) used += advance(s[--from], font);
+  const size_t slash = s.find('/', from);
+  if (slash != std::string::npos && slash + 1 < s.size()) from = slash;
   while (from < s.size() && s[from] == ' ') ++from;
   std::string out = TextFit::cutMark + s.substr(from);
   while (!out.empty() && TextFit::width(out, font) > room) out.erase(0, 1);
@@ -85,9 +87,9 @@ std::string fitEnd(const std::string& text, int room, const unsigned char* font)
   return width(s, font) <= room ? s : cutEnd(s, room, font);
 }
 
-std::string fitStart(const std::string& text, int room, const unsigned char* font) {
-  std::string s = forScreen(text);
-  return width(s, font) <= room ? s : cutStart(s, room, font);
+std::string fitPath(const std::string& path, int room, const unsigned char* font) {
+  std::string s = forScreen(path);
+  return width(s, font) <= room ? s : cutPath(s, room, font);
 }
 
 std::string fitCount(const std::string& text, size_t count) {

@@ -5,7 +5,7 @@
 // edge over whatever lies below. Here every character the fonts do not hold becomes one
 // `replacement` glyph, and a text too long for its box is cut to the characters that fit with
 // "..." marking the cut: names and other texts keep their start, paths on one line keep their
-// end. A text that fits comes back unchanged, so it is drawn exactly where it was.
+// end from a folder boundary. A text that fits comes back unchanged, so it is drawn exactly where it was.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -31,9 +31,10 @@ int width(const std::string& screenText, const unsigned char* font = font5x7);
 // The text for a box of `room` pixels to the right of its cursor: whole when it fits,
 // otherwise its first characters and the cut mark.
 std::string fitEnd(const std::string& text, int room, const unsigned char* font = font5x7);
-// The same, keeping the text's last characters after the cut mark (paths: the deepest folder
-// and the name stay in view).
-std::string fitStart(const std::string& text, int room, const unsigned char* font = font5x7);
+// A path on one line: whole when it fits, otherwise the cut mark and its last characters, from
+// the first "/" among them that is not the last character (the deepest folders and the name
+// stay in view, whole where they can).
+std::string fitPath(const std::string& path, int room, const unsigned char* font = font5x7);
 // At most `count` characters: whole when it has no more, otherwise its first characters and
 // the cut mark (texts whose position depends on their character count, like a centred title).
 std::string fitCount(const std::string& text, size_t count);
