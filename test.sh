@@ -7,3 +7,4 @@ bash tools/dev/build.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 # The device footprint, as the device check above measured it.
 cat build/device-check/footprint.txt
+echo "The screens the tests reach: build/screens/index.html"

@@ -3,11 +3,13 @@
 #include <string>
 
 #include "browser/SDBrowse.h"
+#include "eeprom/EEPROMManager.h"
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
 #include "settings/About.h"
 #include "settings/Help.h"
+#include "settings/Settings.h"
 #include "ui/Icons.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
@@ -99,14 +101,18 @@ void Quernfold::frame() {
     case SD_CARD + 1:
       runScreen(sdBrowse);
       return;
+    case EEPROM + 1:
+      runScreen(eepromManager);
+      return;
+    case SETTINGS + 1:
+      runScreen(settings);
+      return;
     case HELP + 1:
       runScreen(help);
       return;
     case ABOUT + 1:
       runScreen(about);
       return;
-    // The EEPROM manager (state 2) and the settings menu (state 3) run here in the same way
-    // once they exist.
     default:
       state = MAIN_MENU;
       return;
@@ -147,11 +153,11 @@ bool Quernfold::enter() {
       sdBrowse->init();
       break;
     case EEPROM:
-      // The EEPROM manager opens here: eepromManager = new EEPROMManager() (all fields zero).
-      return false;
+      eepromManager = new EEPROMManager();
+      break;
     case SETTINGS:
-      // The settings menu opens here: settings = new Settings() (all fields zero).
-      return false;
+      settings = new Settings();
+      break;
     case HELP:
       help = new Help();
       break;

@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "browser/Bmp.h"
+#include "browser/FileActions.h"
 #include "browser/FileInfo.h"
+#include "browser/LoaderInstall.h"
 #include "browser/Pop.h"
 #include "browser/SoundPlayer.h"
 #include "platform/Pokitto.h"
@@ -199,9 +201,9 @@ bool SDBrowse::handleKeys() {
       entryCount = fileCount(path);
       return true;
     }
-    open(fullPath);
+    const bool stay = open(fullPath);
     redraw = true;
-    return true;
+    return stay;
   }
   if (Buttons::pressed(BTN_B)) {
     if (path.empty()) return false;
@@ -211,16 +213,16 @@ bool SDBrowse::handleKeys() {
     entryCount = fileCount(path);
     return true;
   }
+  if (Buttons::pressed(BTN_C)) FileActions::onC(*this);
   return true;
 }
 
-void SDBrowse::open(const std::string& fullPath) {
+bool SDBrowse::open(const std::string& fullPath) {
   // The order of these tests decides files whose path holds several type texts.
   if (isPop(fullPath)) {
     showPop(fullPath);
   } else if (isDer(fullPath)) {
-    // Loader installation is not part of the browser yet.
-    Popup::fileInfo(fullPath);
+    return LoaderInstall::install(fullPath);
   } else if (isSound(fullPath)) {
     soundPlayer = new SoundPlayer(fullPath);
     subScreen = 1;
@@ -229,6 +231,7 @@ void SDBrowse::open(const std::string& fullPath) {
   } else {
     Popup::fileInfo(fullPath);
   }
+  return true;
 }
 
 void SDBrowse::showPop(const std::string& fullPath) {

@@ -35,10 +35,12 @@ class SDBrowse {
   std::string movePath;  // the entry a pending move takes
   bool movePending;      // a move waits for its target folder
 
- private:
   // The name of the selected entry; false when there is none (or the folder is gone).
   bool selectedName(std::string* name);
-  void open(const std::string& fullPath);
+
+ private:
+  // Opens a file by its type; false when the browser is to be left.
+  bool open(const std::string& fullPath);
   void showPop(const std::string& fullPath);
   void showBmp(const std::string& fullPath);
   // After the current folder could not be opened: says so and goes up to a folder that

@@ -15,11 +15,10 @@ bool isAlphanumeric(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// The rows of the common frame's parts (Popup.h), and the row of its buttons.
+// The rows of the common frame's parts (Popup.h).
 constexpr int16_t titleY = 45;
 constexpr int16_t ruleY = 60;
 constexpr int16_t bodyY = 70;
-constexpr int16_t buttonY = 115;
 // The most characters of a title centred on x = 110 that stay inside the frame.
 constexpr size_t titleChars = (110 - DialogFrame::frameX - 1) / 3;
 

@@ -22,6 +22,8 @@ std::string fmt(unsigned margin, unsigned width, std::string text);
 // The rows of the common frame's white box (DialogFrame::frame).
 constexpr int16_t boxTop = 38;
 constexpr int16_t boxHeight = 100;
+// The row of the key-hint buttons inside it.
+constexpr int16_t buttonY = 115;
 
 // The common frame: a white rounded box (10, 38, 200, 100) outlined in `color`, the title
 // centred on x = 110 at y = 45, a rule at y = 60 and the wrapped body from y = 70, all in

@@ -13,5 +13,7 @@ bool insertImage(const std::string& imagePath, std::string* error);
 bool insertFolder(const std::string& hostDir, std::string* error);
 // Empties the slot: the card initialisation fails (card type 4).
 void remove();
+// Whether a card image sits in the slot.
+bool hasCard();
 
 }  // namespace HostCard

@@ -10,10 +10,11 @@
 
 namespace {
 
+const char* const kKeyNames[] = {"LEFT", "UP", "RIGHT", "DOWN", "A", "B", "C"};
+
 bool parseKey(const std::string& word, uint8_t* key) {
-  static const char* const names[] = {"LEFT", "UP", "RIGHT", "DOWN", "A", "B", "C"};
   for (uint8_t i = 0; i < Pokitto::NUM_BUTTONS; ++i) {
-    if (word == names[i]) {
+    if (word == kKeyNames[i]) {
       *key = i;
       return true;
     }
@@ -111,6 +112,32 @@ void KeyScript::runAction(const Step& step) {
     throw SimStop{SimStop::Fault, SimExit::Usage,
                   name_ + ":" + std::to_string(step.line) + ": " + error};
   }
+  if (captureHook_) captureHook_(step.path, captureUser_);
+}
+
+void KeyScript::setCaptureHook(CaptureHook hook, void* user) {
+  captureHook_ = hook;
+  captureUser_ = user;
+}
+
+std::string KeyScript::keysSoFar() const {
+  std::string out;
+  for (size_t i = 0; i < steps_.size() && i <= at_; ++i) {
+    const Step& s = steps_[i];
+    // The step under way counts with the frames it has played.
+    const bool current = i == at_;
+    if (current && done_ == 0) break;
+    const uint32_t count = current ? done_ : s.count;
+    switch (s.kind) {
+      case Wait: out += "wait " + std::to_string(count) + "\n"; break;
+      case Press: out += std::string("press ") + kKeyNames[s.key] + "\n"; break;
+      case Hold: out += std::string("hold ") + kKeyNames[s.key] + " " + std::to_string(count) + "\n"; break;
+      case Down: out += std::string("down ") + kKeyNames[s.key] + "\n"; break;
+      case Up: out += std::string("up ") + kKeyNames[s.key] + "\n"; break;
+      default: break;
+    }
+  }
+  return out;
 }
 
 void KeyScript::runPendingActions() {

@@ -29,6 +29,13 @@ class KeyScript : public KeySource {
   void runPendingActions();
   bool finished() const { return at_ >= steps_.size(); }
 
+  // The key commands the script has played so far, one a line, without its comments and
+  // captures: a script that brings a fresh device to the same frame.
+  std::string keysSoFar() const;
+  // Called after each capture the script makes, with the capture's file (null: none).
+  using CaptureHook = void (*)(const std::string& path, void* user);
+  void setCaptureHook(CaptureHook hook, void* user);
+
  private:
   enum Kind { Wait, Press, Hold, Down, Up, Png, Lcd, Fb, Quit };
   struct Step {
@@ -45,4 +52,6 @@ class KeyScript : public KeySource {
   size_t at_ = 0;
   uint32_t done_ = 0;  // frames done in the current step
   uint8_t down_ = 0;
+  CaptureHook captureHook_ = nullptr;
+  void* captureUser_ = nullptr;
 };

@@ -2,6 +2,18 @@
 
 #include "platform/host/HostCard.h"
 
+namespace {
+
+SimHarness::Watcher* g_watcher = nullptr;
+
+void watchCapture(const std::string& path, void* script) {
+  if (g_watcher) g_watcher->shows(static_cast<KeyScript*>(script)->keysSoFar(), path);
+}
+
+}  // namespace
+
+void SimHarness::setWatcher(Watcher* watcher) { g_watcher = watcher; }
+
 SimHarness::SimHarness() { reset(); }
 
 SimHarness::SimHarness(const DeviceConfig& config) { reset(config); }
@@ -44,6 +56,8 @@ SimHarness::Result SimHarness::run(const std::function<void()>& entry) {
   HostDevice::setKeySource(hasScript_ ? &script_ : nullptr);
   HostDevice::setFrameLimit(frameLimit_ ? HostDevice::framesConsumed() + frameLimit_ : 0);
   Result r{Returned, true, SimExit::Normal, "returned", 0};
+  script_.setCaptureHook(watchCapture, &script_);
+  if (g_watcher) g_watcher->runStarts();
   try {
     entry();
     // Captures that follow the last frame the entry used are still made.
@@ -54,6 +68,7 @@ SimHarness::Result SimHarness::run(const std::function<void()>& entry) {
   }
   HostDevice::setFrameLimit(0);
   HostDevice::setKeySource(nullptr);
+  if (g_watcher) g_watcher->shows(hasScript_ ? script_.keysSoFar() : std::string(), "");
   r.frames = HostDevice::framesConsumed();
   return r;
 }

@@ -48,6 +48,19 @@ class SimHarness {
     uint64_t frames;      // frames of input consumed
   };
 
+  // Told what every run shows: when it starts, at each capture its script makes and when it
+  // ends, with the keys that led there as a script (empty without a script). The test support
+  // pictures these screens for the gallery of screens.
+  class Watcher {
+   public:
+    virtual void runStarts() = 0;
+    virtual void shows(const std::string& keys, const std::string& capturePath) = 0;  // "" at the end
+
+   protected:
+    ~Watcher() = default;
+  };
+  static void setWatcher(Watcher* watcher);  // null: nobody
+
   SimHarness();  // resets the device with a default DeviceConfig
   explicit SimHarness(const DeviceConfig& config);
   ~SimHarness();

@@ -72,13 +72,6 @@ TEST(MainMenu, ArrowAndAInTheSameFrameEnterTheNewItem) {
   EXPECT_TRUE(probe::textAt(r.last, "Arrows buttons to change selection", 5, 15, 0));
 }
 
-TEST(MainMenu, EntriesWithoutAScreenYetKeepTheMenu) {
-  const app::Run r = app::run(app::readyCard(),
-                              kAfterSplash + "press RIGHT\npress A\npress RIGHT\n"
-                                             "press A\nwait 1\n");
-  EXPECT_EQ(app::highlighted(r.last), 2);
-}
-
 struct LeaveCase {
   const char* what;
   const char* keys;
@@ -97,7 +90,9 @@ TEST_P(LeavingAScreen, BringsBackTheMenuWithTheSameItem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, LeavingAScreen,
-    ::testing::Values(LeaveCase{"Help closed with B", "press DOWN\npress A\nwait 2\npress B\n", 3},
+    ::testing::Values(LeaveCase{"Settings closed with B",
+                                "press RIGHT\npress RIGHT\npress A\nwait 2\npress B\n", 2},
+                      LeaveCase{"Help closed with B", "press DOWN\npress A\nwait 2\npress B\n", 3},
                       LeaveCase{"Help closed with A", "press DOWN\npress A\nwait 2\npress A\n", 3},
                       LeaveCase{"About closed with B",
                                 "press DOWN\npress RIGHT\npress A\nwait 2\npress B\n", 4},

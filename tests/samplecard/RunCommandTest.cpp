@@ -1,5 +1,6 @@
 // The run command's last step (tools/dev/start.sh) without a display: it tours the main menu,
-// Help and About headless and says where the pictures are; each picture shows its screen.
+// Help, About, the EEPROM screens and Settings headless and says where the pictures are; each
+// picture shows its screen.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -79,6 +80,24 @@ TEST(RunCommand, WithoutADisplayToursTheMenuHelpAndAbout) {
   // About: its close button; back in the menu, About is highlighted ((86, 90)).
   EXPECT_EQ(at(about, 110, 157), teal);
   EXPECT_EQ(at(backFromAbout, 86, 90), sky);
+  // The EEPROM screen: its first row highlighted on teal; back in the menu, EEPROM is.
+  auto eeprom = rgb(tour + "/6-eeprom.png"), backFromEeprom = rgb(tour + "/8-main-menu-eeprom.png");
+  ASSERT_FALSE(eeprom.empty() || backFromEeprom.empty()) << out;
+  EXPECT_EQ(at(eeprom, 6, 16), sky);
+  EXPECT_EQ(at(eeprom, 2, 150), teal);
+  EXPECT_EQ(at(backFromEeprom, 86, 20), sky);
+  // Settings: the list on teal with its first row highlighted, the device settings, and a
+  // finished benchmark (both bars full, light green).
+  auto settings = rgb(tour + "/9-settings.png"), device = rgb(tour + "/10-pokitto-settings.png"),
+       bench = rgb(tour + "/11-sd-benchmark.png");
+  for (auto* p : {&settings, &device, &bench}) ASSERT_FALSE(p->empty()) << out;
+  EXPECT_EQ(at(settings, 2, 150), teal);
+  EXPECT_EQ(at(settings, 6, 16), sky);
+  EXPECT_EQ(at(device, 6, 16), sky);
+  EXPECT_EQ(at(device, 6, 36), white);
+  EXPECT_EQ(at(bench, 200, 150), white);
+  EXPECT_EQ(at(bench, 208, 55), colour(0x8663));
+  EXPECT_EQ(at(bench, 208, 130), colour(0x8663));
 }
 
 TEST(RunCommand, ADisplayThatCannotBeOpenedGivesTheTourToo) {

@@ -1,12 +1,37 @@
 #include "tests/support/ScreenProbe.h"
 
+#include <algorithm>
+
 #include "platform/Pokitto.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/SimHarness.h"
 #include "tests/support/HostFiles.h"
+#include "tests/support/ScreenGallery.h"
+#include "tests/support/ScreenPictures.h"
 #include "ui/Palette.h"
 
 namespace probe {
+
+namespace {
+
+// A failed check of the box (x, y, w, h): what it found first, and the pictures of the screen
+// and of every pixel in the box that `isWrong`, kept for a look.
+::testing::AssertionResult failure(const Shot& shot, const std::string& what, int x, int y, int w,
+                                   int h, const std::function<bool(int, int)>& isWrong) {
+  std::vector<bool> wrong(W * H);
+  for (int j = std::max(y, 0); j < std::min(y + h, H); ++j)
+    for (int i = std::max(x, 0); i < std::min(x + w, W); ++i)
+      wrong[static_cast<size_t>(j * W + i)] = isWrong(i, j);
+  const support::Rgb screen = support::rgbOfBuffer(shot.px.data(), popPalette);
+  return ::testing::AssertionFailure()
+         << what << support::ScreenGallery::keepFailedCheck(what, screen, wrong, x, y, w, h);
+}
+
+std::string pixelIs(int x, int y, int is) {
+  return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(is);
+}
+
+}  // namespace
 
 void setUpDisplay() {
   using namespace Pokitto;
@@ -45,6 +70,7 @@ Shot readLcd(const std::string& path) {
 }
 
 std::vector<bool> mask(const std::function<void()>& draw) {
+  const support::ScreenGallery::Unpictured reference;
   SimHarness sim;
   sim.run([&] {
     using namespace Pokitto;
@@ -80,13 +106,17 @@ std::vector<bool> textMask(const std::string& text, int x, int y, const unsigned
       const bool got = shot.at(i, j) == colour;
       set += want;
       if (want != got) {
-        return ::testing::AssertionFailure()
-               << "pixel (" << i << ", " << j << ") is " << int(shot.at(i, j)) << ", expected "
-               << (want ? "" : "not ") << "colour " << int(colour);
+        return failure(shot,
+                       pixelIs(i, j, shot.at(i, j)) + ", expected " + (want ? "" : "not ") +
+                           "colour " + std::to_string(colour),
+                       x, y, w, h, [&](int a, int b) {
+                         return expected[static_cast<size_t>(b * W + a)] != (shot.at(a, b) == colour);
+                       });
       }
     }
   }
-  if (set == 0) return ::testing::AssertionFailure() << "nothing expected in the box";
+  if (set == 0)
+    return failure(shot, "nothing expected in the box", x, y, w, h, [](int, int) { return false; });
   return ::testing::AssertionSuccess();
 }
 
@@ -95,9 +125,10 @@ std::vector<bool> textMask(const std::string& text, int x, int y, const unsigned
   for (int j = y; j < y + h; ++j)
     for (int i = x; i < x + w; ++i)
       if (shot.at(i, j) != expected.at(i, j))
-        return ::testing::AssertionFailure() << "pixel (" << i << ", " << j << ") is "
-                                             << int(shot.at(i, j)) << ", expected "
-                                             << int(expected.at(i, j));
+        return failure(shot,
+                       pixelIs(i, j, shot.at(i, j)) + ", expected " +
+                           std::to_string(expected.at(i, j)),
+                       x, y, w, h, [&](int a, int b) { return shot.at(a, b) != expected.at(a, b); });
   return ::testing::AssertionSuccess();
 }
 
@@ -150,24 +181,33 @@ std::vector<bool> printed(const std::string& text, int x, int y, uint8_t colour,
   for (int j = y; j < y + h; ++j)
     for (int i = x; i < x + w; ++i)
       if (shot.at(i, j) != colour)
-        return ::testing::AssertionFailure() << "pixel (" << i << ", " << j << ") is "
-                                             << int(shot.at(i, j)) << ", not " << int(colour);
+        return failure(shot, pixelIs(i, j, shot.at(i, j)) + ", not " + std::to_string(colour), x,
+                       y, w, h, [&](int a, int b) { return shot.at(a, b) != colour; });
   return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult bitmapAt(const Shot& shot, const unsigned char* bitmap, int x, int y,
                                     int under) {
   const int w = bitmap[0], h = bitmap[1];
+  // The colour the bitmap asks for at its pixel (i, j); negative: anything.
+  auto wanted = [&](int i, int j) {
+    const uint8_t byte = bitmap[2 + (j * w + i) / 2];
+    const uint8_t v = (i % 2 == 0) ? byte >> 4 : byte & 0x0F;
+    return v == 9 ? under : v;
+  };
   for (int j = 0; j < h; ++j) {
     for (int i = 0; i < w; ++i) {
       if (x + i < 0 || y + j < 0 || x + i >= W || y + j >= H) continue;
-      const uint8_t byte = bitmap[2 + (j * w + i) / 2];
-      const uint8_t v = (i % 2 == 0) ? byte >> 4 : byte & 0x0F;
-      const int want = v == 9 ? under : v;
+      const int want = wanted(i, j);
       if (want >= 0 && shot.at(x + i, y + j) != want)
-        return ::testing::AssertionFailure() << "bitmap pixel (" << i << ", " << j << ") at ("
-                                             << x + i << ", " << y + j << ") is "
-                                             << int(shot.at(x + i, y + j)) << ", not " << want;
+        return failure(shot,
+                       "bitmap pixel (" + std::to_string(i) + ", " + std::to_string(j) + ") at (" +
+                           std::to_string(x + i) + ", " + std::to_string(y + j) + ") is " +
+                           std::to_string(shot.at(x + i, y + j)) + ", not " + std::to_string(want),
+                       x, y, w, h, [&](int a, int b) {
+                         const int c = wanted(a - x, b - y);
+                         return c >= 0 && shot.at(a, b) != c;
+                       });
     }
   }
   return ::testing::AssertionSuccess();

@@ -6,6 +6,7 @@
 #include "platform/SDFileSystem.h"
 #include "platform/host/HostCard.h"
 #include "tests/support/HostFiles.h"
+#include "tests/support/ScreenGallery.h"
 
 namespace support {
 
@@ -38,6 +39,7 @@ Run runEntry(int (*entry)(), const std::string& image, std::string script,
 
 probe::Shot referenceScreen(uint8_t background, const std::function<void()>& draw) {
   using namespace Pokitto;
+  const ScreenGallery::Unpictured unpictured;
   SimHarness reference;
   probe::setUpDisplay();
   Display::fillScreen(background);

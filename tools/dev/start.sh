@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the simulator on the built-in sample card (made first when missing): in a window when
-# a display is there, else a headless tour of the main menu, Help and About, whose pictures
-# land in build/tour/. Options are passed on to the simulator (see build/quernfold-sim --help);
-# --card, --card-dir, --no-card, --eeprom and --flash replace the sample's own files.
+# a display is there, else a headless tour of the main menu, Help, About, the EEPROM screens and
+# Settings, whose pictures land in build/tour/. Options are passed on to the simulator (see
+# build/quernfold-sim --help); --card, --card-dir, --no-card, --eeprom and --flash replace the
+# sample's own files.
 # QUERNFOLD_BUILD names another build folder than build/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -40,7 +41,8 @@ fi
 headless=(--headless)
 has --headless "$@" && headless=()
 
-# The headless tour: the main menu, Help, the menu again, About, and the menu once more.
+# The headless tour: the main menu, Help, the menu again, About, the menu, the EEPROM screen
+# with its cookies manager, the menu once more, and the settings.
 tour="$(cd "$build" && pwd)/tour"
 mkdir -p "$tour"
 rm -f "$tour"/*.png
@@ -64,8 +66,41 @@ png $tour/4-about.png
 press B
 wait 5
 png $tour/5-main-menu-about.png
+# UP to EEPROM, A opens its screen, A the cookies manager; B twice goes back.
+press UP
+press A
+wait 5
+png $tour/6-eeprom.png
+press A
+wait 5
+png $tour/7-cookies-manager.png
+press B
+wait 5
+press B
+wait 5
+png $tour/8-main-menu-eeprom.png
+# RIGHT to Settings: the list, the device settings, and a whole SD benchmark.
+press RIGHT
+press A
+wait 5
+png $tour/9-settings.png
+press A
+wait 5
+png $tour/10-pokitto-settings.png
+press B
+press DOWN
+press DOWN
+press DOWN
+press DOWN
+press A
+press A
+wait 520
+png $tour/11-sd-benchmark.png
+press B
+press B
+wait 5
 SCRIPT
-echo "No display: running a headless tour of the main menu, Help and About."
+echo "No display: running a headless tour of the main menu, Help, About, the EEPROM screens and Settings."
 "$build/quernfold-sim" ${headless[@]+"${headless[@]}"} --script "$tour/tour.script" ${sample_options[@]+"${sample_options[@]}"} "$@"
 echo "The tour's pictures are in $tour:"
-ls -1 "$tour"/*.png | sed 's/^/  /'
+ls -1v "$tour"/*.png | sed 's/^/  /'

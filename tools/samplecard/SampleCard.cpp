@@ -40,32 +40,54 @@ const char* kReadMe =
     "           stored bottom row first and top row first; Broken holds bad ones.\n"
     "Music      raw 8-bit sounds at 11025 Hz (.raw, .snd, and a .wav).\n"
     "Programs   program images (.bin): one is a device program, one is not.\n"
-    "Loaders    loader images (.der) for the top of flash.\n"
+    "Loaders    loader images (.der) for the top of flash: A installs one; a damaged\n"
+    "           trailer, a start inside the program and an empty file are refused.\n"
     "Documents  text files, an EEPROM image (.rom), a read-only file, names too long for\n"
     "           a row and names in other scripts (one block per character).\n"
     "Nested     folders inside folders.\n"
+    "Sorting    files and folders for the file menu (C): move, rename, delete, new.\n"
     "Many files more than a hundred entries, to page through.\n"
-    "Quernfold  the program's own folder: an EEPROM backup to restore, cookie backups.\n";
+    "Quernfold  the program's own folder: EEPROM backups to restore (one holds a full\n"
+    "           cookie store), cookie backups (one of them cut short).\n";
 
-}  // namespace
+const char* const kPlayers[5] = {"ANN", "BOB", "CAT", "DAN", "EVE"};
 
-EepromImage SampleCard::eeprom() {
-  EepromImage e;
-  static const char* const names[5] = {"ANN", "BOB", "CAT", "DAN", "EVE"};
-  // Saved in this order, as the games were played: HISCORE grows after the others took the
-  // blocks behind it, so its third block lies apart from its first two.
-  e.saveCookie("HISCORE", highScores(6, names));      // 42 bytes: blocks 0, 1
-  e.saveCookie("ROCKET", text("LEVEL 04 CREW 17 FUEL 82"));  // block 2
-  Bytes mole = text("MOLEMINER SAVE 1\n");
-  for (int i = 0; mole.size() < 70; ++i) mole.push_back(uint8_t(i * 37));
-  e.saveCookie("MOLEMINE", mole);                     // 70 bytes: blocks 3, 4, 5
-  e.saveCookie("HISCORE", highScores(12, names));     // 84 bytes: block 6 added
-  e.saveCookie("PUZZLEBOX", text("SOLVED 12/40"));   // key cut to PUZZLEBO: block 7
+void setSettings(EepromImage& e) {
   e.set(EepromImage::kVolume, 5 * 32);
   e.set(EepromImage::kLoaderWait, 3);
   e.set(EepromImage::kVolumeWait, 5);
   e.set(EepromImage::kTimeFormat, 0);
   e.set(EepromImage::kDateFormat, 0);
+}
+
+}  // namespace
+
+EepromImage SampleCard::eeprom() {
+  EepromImage e;
+  // Saved in this order, as the games were played: HISCORE grows after the others took the
+  // blocks behind it, so its third block lies apart from its first two.
+  e.saveCookie("HISCORE", highScores(6, kPlayers));      // 42 bytes: blocks 0, 1
+  e.saveCookie("ROCKET", text("LEVEL 04 CREW 17 FUEL 82"));  // block 2
+  Bytes mole = text("MOLEMINER SAVE 1\n");
+  for (int i = 0; mole.size() < 70; ++i) mole.push_back(uint8_t(i * 37));
+  e.saveCookie("MOLEMINE", mole);                     // 70 bytes: blocks 3, 4, 5
+  e.saveCookie("HISCORE", highScores(12, kPlayers));     // 84 bytes: block 6 added
+  e.saveCookie("PUZZLEBOX", text("SOLVED 12/40"));   // key cut to PUZZLEBO: block 7
+  setSettings(e);
+  return e;
+}
+
+EepromImage SampleCard::fullStore() {
+  EepromImage e = eeprom();  // 4 keys, 8 blocks
+  // 44 more games: 16 of three blocks and 28 of two fill the other 104 blocks.
+  for (int i = 0; i < 44; ++i) {
+    const std::string key = "GAME" + std::to_string(i + 5);
+    Bytes save = text(key + " SAVE");
+    save.resize(i < 16 ? 96 : 64, uint8_t(i));
+    e.saveCookie(key, save);
+  }
+  // The settings bytes were written after the games: they lie in the last blocks' data.
+  setSettings(e);
   return e;
 }
 
@@ -137,6 +159,10 @@ void SampleCard::write(CardWriter& card) {
   Bytes bad = LoaderImage::build("Damaged loader", 4, 0x39000, 4096, 0);
   poke32(bad, bad.size() - 4, 0x00000000);  // would start over the running program
   card.addFile("Loaders/Damaged trailer.der", bad);
+  Bytes inProgram = LoaderImage::build("Misplaced loader", 5, 0x39000, 4096, 0);
+  poke32(inProgram, inProgram.size() - 4, 0x00010000);  // inside the running program
+  card.addFile("Loaders/Bad start address.der", inProgram);
+  card.addFile("Loaders/Empty.der", Bytes{});
 
   // Documents.
   card.addFolder("Documents");
@@ -169,6 +195,17 @@ void SampleCard::write(CardWriter& card) {
   }
   card.addText(deep + "/Deep inside.txt", "Five folders down.\n");
 
+  // Things to sort with the file menu: files to move, rename and delete, folders to move them
+  // into, and a folder that cannot be deleted while it holds a file.
+  card.addFolder("Sorting");
+  card.addFolder("Sorting/Inbox");
+  card.addFolder("Sorting/Archive");
+  card.addFolder("Sorting/Archive/2025");
+  card.addText("Sorting/Archive/2025/Old notes.txt", "The Archive folder is not empty: deleting it is refused.\n");
+  card.addText("Sorting/Move me.txt", "Mark me with Move in the file menu, then press C in another folder.\n");
+  card.addText("Sorting/Rename me.txt", "Rename me with the on-screen keyboard.\n");
+  card.addText("Sorting/Delete me.txt", "Delete me from the file menu.\n");
+
   // A folder of more than a hundred entries.
   card.addFolder("Many files");
   for (int i = 1; i <= 120; ++i) {
@@ -181,6 +218,9 @@ void SampleCard::write(CardWriter& card) {
   card.addFolder("Quernfold");
   card.addFolder("Quernfold/EEPROM");
   card.addFile("Quernfold/EEPROM/EEPROM_00.rom", rom);
+  Bytes full = SampleCard::fullStore().bytes();
+  full.resize(4032);
+  card.addFile("Quernfold/EEPROM/Full store.rom", full);
   card.addFolder("Quernfold/Cookies");
   // Cookie backups: one of a cookie in the sample EEPROM, one of a game no longer in it.
   const EepromImage store = SampleCard::eeprom();
@@ -188,6 +228,19 @@ void SampleCard::write(CardWriter& card) {
   EepromImage old;
   old.saveCookie("SNAKE", text("SNAKE HISCORE 4410 LENGTH 57 LEVEL 9 SPEED FAST"));
   card.addFile("Quernfold/Cookies/" + EepromImage::paddedKey("SNAKE") + "_00.pck", old.backup("SNAKE"));
+  // A longer high-score table than the one in the EEPROM (restoring it gives HISCORE a fourth
+  // block), a shorter MOLEMINE save under an upper-case extension (its third block stays), and
+  // a file that declares five blocks but holds two.
+  EepromImage later = SampleCard::eeprom();
+  later.saveCookie("HISCORE", highScores(16, kPlayers));
+  card.addFile("Quernfold/Cookies/" + EepromImage::paddedKey("HISCORE") + "_00.pck", later.backup("HISCORE"));
+  EepromImage early;
+  early.saveCookie("MOLEMINE", text("MOLEMINER SAVE 0\nJUST STARTED, NOTHING DUG YET"));
+  card.addFile("Quernfold/Cookies/MOLEMINE_00.PCK", early.backup("MOLEMINE"));
+  Bytes cutPck = store.backup("MOLEMINE");
+  poke32(cutPck, 8, 5);
+  cutPck.resize(12 + 2 * 32);
+  card.addFile("Quernfold/Cookies/Cut short.pck", cutPck);
 
   card.addText("Welcome.txt", "Open the folders with A, go back with B. Documents/Read me.txt tells more.\n");
   card.addText("unknown.xyz", "A file of no known type.\n");

@@ -14,6 +14,9 @@ class SampleCard {
 
   // The EEPROM: device settings and a few games' cookies.
   static EepromImage eeprom();
+  // An EEPROM whose cookie store is full: 48 keys owning all 112 blocks (the sample's four
+  // among them), with the sample's settings bytes.
+  static EepromImage fullStore();
   // The flash: an installed loader (version 1) whose header lies at 0x3F004.
   static FlashImage flash();
   // Writes the whole card content (and eeprom.bin, flash.bin beside it).

@@ -3,6 +3,7 @@
 // transfer, as a pulled card does.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 class BlockDevice {
  public:
@@ -22,6 +23,12 @@ class BlockDevice {
   uint64_t readsDone() const { return reads_; }
   uint64_t writesDone() const { return writes_; }
   void resetCounters() { reads_ = writes_ = 0; }
+  // Tests: the number of every sector read or written from now on is appended to these (null:
+  // not kept).
+  void logTransfers(std::vector<uint64_t>* reads, std::vector<uint64_t>* writes) {
+    readLog_ = reads;
+    writeLog_ = writes;
+  }
 
   // The k-th read (or write) from now on fails, and so does every transfer after it, read or
   // write: the card is gone. 0 switches the fault off (and brings the card back).
@@ -46,4 +53,6 @@ class BlockDevice {
   uint64_t failRead_ = 0;
   uint64_t failWrite_ = 0;
   bool gone_ = false;
+  std::vector<uint64_t>* readLog_ = nullptr;
+  std::vector<uint64_t>* writeLog_ = nullptr;
 };

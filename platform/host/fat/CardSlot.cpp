@@ -85,4 +85,6 @@ bool insertFolder(const std::string& hostDir, std::string* error) {
 
 void remove() { CardSlot::instance().remove(); }
 
+bool hasCard() { return CardSlot::instance().hasCard(); }
+
 }  // namespace HostCard

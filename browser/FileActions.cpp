@@ -1,0 +1,194 @@
+#include "browser/FileActions.h"
+
+#include <cstring>
+
+#include "browser/SDBrowse.h"
+#include "platform/SDFileSystem.h"
+#include "platform/ff.h"
+#include "browser/FileInfo.h"
+#include "ui/Icons.h"
+#include "ui/Keyboard.h"
+#include "ui/Popup.h"
+
+namespace {
+
+constexpr uint32_t menuCount = 8;
+const char* const menuTexts[menuCount] = {"Info",   "Open as", "Copy",     "Move",
+                                          "Delete", "Rename",  "New file", "New folder"};
+const unsigned char* const menuIcons[menuCount] = {
+    Icons::Actions::Info,       Icons::Actions::Open,   Icons::Actions::Copy,    Icons::Actions::Move,
+    Icons::Actions::DeleteFile, Icons::Actions::Rename, Icons::Actions::NewFile, Icons::Actions::NewFolder};
+enum MenuItem : uint32_t { Info, OpenAs, Copy, Move, Delete, Rename, NewFile, NewFolder };
+
+// The file-system errors carry their result code after the title's trailing blank.
+const char* const fsErrorTitle = "Error ";
+
+constexpr uint32_t pageSize = 5;
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool sameName(const std::string& a, size_t length, const std::string& b) {
+  for (size_t i = 0; i < length; i++)
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+  return true;
+}
+
+std::string lastName(const std::string& fullPath) { return fullPath.substr(fullPath.rfind('/') + 1); }
+
+// The menu's strings live only while it is shown, in a frame of their own that the action
+// chosen does not keep.
+[[gnu::noinline]] uint32_t showMenu() {
+  const std::string texts[menuCount] = {menuTexts[0], menuTexts[1], menuTexts[2], menuTexts[3],
+                                        menuTexts[4], menuTexts[5], menuTexts[6], menuTexts[7]};
+  return Popup::Menu("File menu", texts, menuIcons, menuCount);
+}
+
+}  // namespace
+
+bool FileActions::validName(const char* name) {
+  if (!name || !*name) return false;
+  bool onlyDots = true;
+  for (const char* p = name; *p; p++) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == 0x7F || std::strchr("/\\:*?\"<>|", c)) return false;
+    if (c != '.' && c != ' ') onlyDots = false;
+  }
+  return !onlyDots;
+}
+
+bool FileActions::within(const std::string& folder, const std::string& entry) {
+  if (folder.size() < entry.size() || !sameName(folder, entry.size(), entry)) return false;
+  return folder.size() == entry.size() || folder[entry.size()] == '/';
+}
+
+std::string FileActions::editable(const std::string& name, unsigned maxLength) {
+  if (name.size() <= maxLength) return name;
+  size_t cut = maxLength;
+  // Never end inside a character of several bytes: back up over its continuation bytes.
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) cut--;
+  return name.substr(0, cut);
+}
+
+void FileActions::onC(SDBrowse& browser) {
+  if (browser.movePending) completeMove(browser);
+  else fileMenu(browser);
+  browser.redraw = true;
+}
+
+void FileActions::completeMove(SDBrowse& browser) {
+  if (!Popup::YesNo("Are you sure?", "Do you want to move file here:\n" + browser.movePath)) return;
+  const std::string target = browser.path + "/" + lastName(browser.movePath);
+  // A folder cannot go into itself or into one of its own folders; the card is not asked.
+  const FRESULT result = within(browser.path, browser.movePath)
+                             ? FR_DENIED
+                             : f_rename(browser.movePath.c_str(), target.c_str());
+  if (result != FR_OK) {
+    Popup::Error(fsErrorTitle, "moving file\n" + target, result);
+    return;
+  }
+  browser.entryCount = browser.fileCount(browser.path);
+  browser.movePending = false;
+}
+
+void FileActions::fileMenu(SDBrowse& browser) {
+  std::string name;
+  const bool selected = browser.selectedName(&name);
+  const std::string fullPath = browser.path + "/" + name;
+  const uint32_t choice = showMenu();
+  if (choice >= menuCount) return;
+  // Without an entry the actions on one have nothing to act on: never on the folder itself.
+  if (!selected && (choice == Info || choice == Move || choice == Delete || choice == Rename)) {
+    Popup::Error("Error", "No file selected", 0);
+    return;
+  }
+  switch (choice) {
+    case Info:
+      Popup::fileInfo(fullPath);
+      break;
+    case OpenAs:
+    case Copy:
+      Popup::Error("Error", "Not implemented", 0);
+      break;
+    case Move:
+      browser.movePath = fullPath;
+      browser.movePending = true;
+      break;
+    case Delete:
+      remove(browser, fullPath);
+      break;
+    case Rename:
+      rename(browser, fullPath, name);
+      break;
+    case NewFile:
+      newFile(browser);
+      break;
+    case NewFolder:
+      newFolder(browser);
+      break;
+  }
+}
+
+void FileActions::remove(SDBrowse& browser, const std::string& fullPath) {
+  if (!Popup::YesNo("Are you sure?", "Do you want to delete:\n" + fullPath)) return;
+  const FRESULT result = f_unlink(fullPath.c_str());
+  if (result != FR_OK) {
+    Popup::Error(fsErrorTitle, "deleting file\n" + fullPath, result);
+    return;
+  }
+  browser.entryCount = browser.fileCount(browser.path);
+  keepCursorInFolder(browser);
+}
+
+void FileActions::rename(SDBrowse& browser, const std::string& fullPath, const std::string& name) {
+  char buffer[nameBufferSize];
+  // A name longer than the keyboard holds is offered cut; taken back unedited it renames
+  // nothing, since the user did not ask for the shorter name.
+  const std::string offered = editable(name, nameMaxLength);
+  std::memcpy(buffer, offered.c_str(), offered.size() + 1);
+  Popup::keyboard("enter file name", buffer, nameMaxLength);
+  if (!buffer[0]) return;
+  if (offered.size() < name.size() && offered == buffer) return;
+  const FRESULT result = validName(buffer)
+                             ? f_rename(fullPath.c_str(), (browser.path + "/" + buffer).c_str())
+                             : FR_INVALID_NAME;
+  if (result != FR_OK) Popup::Error(fsErrorTitle, "renaming file\n" + fullPath, result);
+}
+
+void FileActions::newFile(SDBrowse& browser) {
+  char buffer[nameBufferSize] = "";
+  Popup::keyboard("enter file name", buffer, nameMaxLength);
+  if (!buffer[0]) return;
+  const std::string newPath = browser.path + "/" + buffer;
+  if (!validName(buffer)) {
+    Popup::Error(fsErrorTitle, "file create error\n" + newPath, FR_INVALID_NAME);
+    return;
+  }
+  FileHandle* file = sdFs ? sdFs->open(newPath.c_str(), O_WRONLY_CREAT) : nullptr;
+  if (file) file->close();
+  else Popup::Error(fsErrorTitle, "file create error\n" + newPath, 0);
+  browser.entryCount = browser.fileCount(browser.path);
+}
+
+void FileActions::newFolder(SDBrowse& browser) {
+  char buffer[nameBufferSize] = "New Folder";
+  Popup::keyboard("enter folder name", buffer, nameMaxLength);
+  if (!buffer[0]) return;
+  const std::string newPath = browser.path + "/" + buffer;
+  const FRESULT result = validName(buffer) ? f_mkdir(newPath.c_str()) : FR_INVALID_NAME;
+  if (result != FR_OK) {
+    Popup::Error(fsErrorTitle, "mkdir error\n" + newPath, result);
+    return;
+  }
+  browser.entryCount = browser.fileCount(browser.path);
+}
+
+void FileActions::keepCursorInFolder(SDBrowse& browser) {
+  if (browser.first + browser.cursor < browser.entryCount) return;
+  if (browser.entryCount == 0) {
+    browser.first = browser.cursor = 0;
+    return;
+  }
+  const uint32_t last = browser.entryCount - 1;
+  browser.first = last - last % pageSize;
+  browser.cursor = last % pageSize;
+}

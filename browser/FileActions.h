@@ -1,0 +1,35 @@
+// What C does in the card browser: the file menu for the selected entry (information, move,
+// delete, rename, new file, new folder) and the completion of a pending move.
+#pragma once
+#include <string>
+
+class SDBrowse;
+
+class FileActions {
+ public:
+  // The size of the name buffer and the most characters the keyboard puts in it.
+  static constexpr unsigned nameBufferSize = 32;
+  static constexpr unsigned nameMaxLength = 30;
+
+  // C pressed in the browser's listing.
+  static void onC(SDBrowse& browser);
+
+  // A name one folder entry can carry: not empty, not only dots and blanks, and none of the
+  // characters a FAT name cannot hold (control characters, / \ : * ? " < > |), so never a path.
+  static bool validName(const char* name);
+  // True when `folder` is `entry` itself or lies inside it (ASCII letters match in any case,
+  // as on the card).
+  static bool within(const std::string& folder, const std::string& entry);
+  // The first characters of `name` that fit `maxLength` bytes, cut at a character boundary.
+  static std::string editable(const std::string& name, unsigned maxLength);
+
+ private:
+  static void completeMove(SDBrowse& browser);
+  static void fileMenu(SDBrowse& browser);
+  static void rename(SDBrowse& browser, const std::string& fullPath, const std::string& name);
+  static void newFile(SDBrowse& browser);
+  static void newFolder(SDBrowse& browser);
+  static void remove(SDBrowse& browser, const std::string& fullPath);
+  // After the folder was counted again: a cursor past the last entry goes to the last entry.
+  static void keepCursorInFolder(SDBrowse& browser);
+};

@@ -1,0 +1,30 @@
+// Installing a loader image from the card into the loader's area at the top of flash, page by
+// page through the kit, with the erase notice, a progress bar and the result.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class LoaderInstall {
+ public:
+  // The loader's area: the last 32 KB sector of flash.
+  static constexpr uint32_t areaStart = 0x38000;
+  static constexpr uint32_t areaEnd = 0x40000;
+  // The kit erases before it programs a page only at a sector's first page (here the area's
+  // start) and at this page, before which it erases the whole area.
+  static constexpr uint32_t areaErasingPage = 0x39000;
+  // The image ends with its version and its flash start address.
+  static constexpr uint32_t trailerSize = 8;
+
+  // Shows the loader's information and, on the user's consent, writes it into flash. False
+  // when the file cannot be opened after the consent: the browser is then left.
+  static bool install(const std::string& path);
+
+  // Why an image of `size` bytes for `start` may not be written, or "" when it may: it must
+  // start on a page of the loader's area, hold at least its trailer, and not run from below
+  // the erasing page over it. An image that would run past the end of flash is cut there.
+  static std::string refusal(uint32_t start, uint32_t size);
+
+ private:
+  // Makes the kit erase the whole area, with the page buffer given; false when the write fails.
+  static bool eraseArea(uint8_t* page);
+};

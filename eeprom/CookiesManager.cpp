@@ -1,0 +1,315 @@
+#include "eeprom/CookiesManager.h"
+
+#include <cstring>
+
+#include "eeprom/BackupFiles.h"
+#include "platform/Pokitto.h"
+#include "platform/SDFileSystem.h"
+#include "platform/ff.h"
+#include "ui/Icons.h"
+#include "ui/Palette.h"
+#include "ui/Popup.h"
+
+using namespace Pokitto;
+
+namespace {
+
+constexpr uint32_t SLOTS = Cookie::SLOTS;
+constexpr uint32_t BLOCKS = Cookie::BLOCKS;
+constexpr uint32_t BLOCK_SIZE = Cookie::BLOCK_SIZE;
+constexpr uint32_t KEY_LENGTH = Cookie::KEY_LENGTH;
+constexpr uint32_t STORE_BYTES = BLOCKS * BLOCK_SIZE;  // 3584
+// A .pck file: the key, the block count, the blocks.
+constexpr uint32_t PCK_HEADER = KEY_LENGTH + 4;
+
+// Layout of the screen.
+constexpr int16_t LIST_TOP = 53;
+constexpr int16_t ROW_PITCH = 20;
+constexpr int16_t SCROLL_X = 217;
+constexpr int16_t SCROLL_HEIGHT = 118;
+constexpr int16_t GAUGE_WIDTH = 210;
+
+enum MenuItem : uint32_t { RESTORE, BACKUP, DELETE, MENU_ITEMS };
+const std::string MENU_TEXTS[MENU_ITEMS] = {"Restore Cookie", "Backup Cookie", "Delete Cookie"};
+const unsigned char* const MENU_ICONS[MENU_ITEMS] = {Icons::Actions::Restore, Icons::Actions::Backup,
+                                                     Icons::Actions::Delete};
+
+uint8_t ownerOf(uint8_t tableByte) { return tableByte & 0x7F; }
+
+// The key as a text for the screen and for file names. In a name, characters that a FAT
+// name cannot hold (a damaged or foreign key) become '_'.
+void keyText(const char* key, char out[KEY_LENGTH + 1], bool forName) {
+  for (uint32_t i = 0; i < KEY_LENGTH; ++i) {
+    char c = key[i];
+    if (forName && c != 0 && (static_cast<unsigned char>(c) < 0x20 || std::strchr("\"*/:<>?\\|", c) != nullptr)) c = '_';
+    out[i] = c;
+  }
+  out[KEY_LENGTH] = 0;
+}
+
+bool writeAll(FileHandle* file, const void* bytes, size_t length) {
+  return file->write(bytes, length) == static_cast<ssize_t>(length);
+}
+
+bool readAll(FileHandle* file, void* bytes, size_t length) {
+  return file->read(bytes, length) == static_cast<ssize_t>(length);
+}
+
+}  // namespace
+
+void CookiesManager::init() {
+  Popup::Loading("Loading Cookies..");
+  readEEPROM(Cookie::KEY_TABLE, reinterpret_cast<uint8_t*>(&keyTable[0][0]), sizeof keyTable);
+  readEEPROM(Cookie::BLOCK_TABLE, blockTable, sizeof blockTable);
+  updateCookies();
+  redraw = 1;
+}
+
+void CookiesManager::updateCookies() {
+  cookieCount = 0;
+  usedBlocks = 0;
+  for (uint32_t& count : blockCounts) count = 0;
+  for (uint32_t slot = 0; slot < SLOTS; ++slot)
+    if (keyTable[slot][0] != 0) cookieSlots[cookieCount++] = static_cast<uint8_t>(slot);
+  for (uint8_t owner : blockTable) {
+    if (owner == 0) continue;
+    ++usedBlocks;
+    if (ownerOf(owner) < SLOTS) ++blockCounts[ownerOf(owner)];
+  }
+}
+
+bool CookiesManager::update() {
+  if (Buttons::repeat(BTN_RIGHT, 5) && cookieCount > PAGE_ROWS) {
+    if (first < cookieCount - PAGE_ROWS) {
+      first += PAGE_ROWS;
+      cursor = 0;
+      redraw = 1;
+    }
+    return true;
+  }
+  if (Buttons::repeat(BTN_LEFT, 5) && cookieCount > PAGE_ROWS) {
+    if (first > 0) {
+      first -= PAGE_ROWS;
+      cursor = 0;
+      redraw = 1;
+    }
+    return true;
+  }
+  if (Buttons::repeat(BTN_UP, 1)) {
+    if (cursor > 0) {
+      --cursor;
+      redraw = 1;
+    } else if (first > 0) {
+      cursor = PAGE_ROWS - 1;
+      first -= PAGE_ROWS;
+      redraw = 1;
+    }
+    return true;
+  }
+  if (Buttons::repeat(BTN_DOWN, 1)) {
+    if (selectedIndex() + 1 < cookieCount) {
+      if (++cursor == PAGE_ROWS) {
+        cursor = 0;
+        first += PAGE_ROWS;
+      }
+      redraw = 1;
+    }
+    return true;
+  }
+  if (Buttons::pressed(BTN_A) || Buttons::pressed(BTN_C)) {
+    cookieMenu();
+    redraw = 1;
+    return true;
+  }
+  return !Buttons::pressed(BTN_B);
+}
+
+void CookiesManager::cookieMenu() {
+  const bool onCookie = selectedIndex() < cookieCount;
+  const uint32_t choice = Popup::Menu("Cookie menu", MENU_TEXTS, MENU_ICONS, onCookie ? uint32_t{MENU_ITEMS} : 1u);
+  if (choice == RESTORE) {
+    chooseAndRestore();
+  } else if (choice == BACKUP && onCookie) {
+    if (backupCookie(cookieSlots[selectedIndex()])) {
+      Popup::InfoBox("Backup Cookie", "Cookie backed up Successfully");
+    } else {
+      Popup::Error("Error", "Backing up Cookie", 0);
+    }
+  } else if (choice == DELETE && onCookie) {
+    deleteCookie(cookieSlots[selectedIndex()]);
+    init();
+    cursor = 0;
+    // With the only cookie of the last page gone, the page before it is shown.
+    if (first >= cookieCount) first = cookieCount == 0 ? 0 : (cookieCount - 1) / PAGE_ROWS * PAGE_ROWS;
+    Popup::InfoBox("Delete Cookie", "Cookie deleted Successfully");
+  }
+}
+
+void CookiesManager::chooseAndRestore() {
+  std::string path;
+  if (!BackupFiles::choose(FOLDER, ".pck", ".PCK", "0 Cookies File found! put your file in ", &path)) return;
+  switch (restoreFromFile(path)) {
+    case Restored::Done:
+      Popup::InfoBox("Restoring", "Restore Complete.");
+      init();
+      return;
+    case Restored::NoRoom:
+      Popup::Error("Error", "Not enough room for this cookie", 0);
+      // Binding tidies the key table first; the list shows what is left.
+      init();
+      return;
+    case Restored::ReadFailed:
+      Popup::Error("Error", "File Read failed", 0);
+      return;
+  }
+}
+
+bool CookiesManager::backupCookie(unsigned slot) {
+  if (slot >= SLOTS) return false;
+  char name[KEY_LENGTH + 1];
+  keyText(keyTable[slot], name, true);
+  const std::string path = BackupFiles::firstFreeName(std::string(FOLDER) + "/" + name + "_", ".pck");
+  FileHandle* file = sdFs ? sdFs->open(path.c_str(), O_WRONLY_CREAT) : nullptr;
+  if (file == nullptr) return false;
+  const uint32_t count = blockCounts[slot];
+  const uint8_t countBytes[4] = {static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8),
+                                 static_cast<uint8_t>(count >> 16), static_cast<uint8_t>(count >> 24)};
+  bool ok = writeAll(file, keyTable[slot], KEY_LENGTH) && writeAll(file, countBytes, sizeof countBytes);
+  uint32_t written = 0;
+  for (uint32_t b = 0; b < BLOCKS && ok; ++b) {
+    if (blockTable[b] == 0 || ownerOf(blockTable[b]) != slot) continue;
+    uint8_t block[BLOCK_SIZE];
+    readEEPROM(static_cast<uint16_t>(Cookie::DATA_AREA + BLOCK_SIZE * b), block, BLOCK_SIZE);
+    ok = writeAll(file, block, BLOCK_SIZE);
+    ++written;
+  }
+  ok = ok && written == count;
+  // A short backup would be refused when restored: it goes.
+  if (file->close() != 0 || !ok) {
+    f_unlink(path.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool CookiesManager::restoreCookie(std::string path) { return restoreFromFile(path) == Restored::Done; }
+
+CookiesManager::Restored CookiesManager::restoreFromFile(const std::string& path) {
+  FileHandle* file = sdFs ? sdFs->open(path.c_str(), O_RDONLY_) : nullptr;
+  if (file == nullptr) return Restored::ReadFailed;
+  char key[KEY_LENGTH + 1] = {};
+  uint8_t countBytes[4] = {};
+  // Laid out like a cookie object: the record's room, then the data. Never larger than the
+  // store holds.
+  char object[Cookie::RECORD_SIZE + STORE_BYTES];
+  char* const data = object + Cookie::RECORD_SIZE;
+  bool ok = readAll(file, key, KEY_LENGTH) && readAll(file, countBytes, sizeof countBytes);
+  const uint32_t blocks = uint32_t(countBytes[0]) | uint32_t(countBytes[1]) << 8 | uint32_t(countBytes[2]) << 16 |
+                          uint32_t(countBytes[3]) << 24;
+  const uint32_t size = BLOCK_SIZE * blocks;
+  // Everything is read, and the file checked, before the EEPROM is touched.
+  ok = ok && blocks <= BLOCKS && readAll(file, data, size);
+  if (!ok) {
+    file->close();
+    return Restored::ReadFailed;
+  }
+  bool existing = false;
+  if (!storeCanTake(key, blocks, &existing)) {
+    file->close();
+    return Restored::NoRoom;
+  }
+  Cookie cookie;
+  cookie.begin(key, static_cast<int>(size + Cookie::RECORD_SIZE), object);
+  if (!cookie.initialized) {
+    file->close();
+    return Restored::NoRoom;
+  }
+  // A key that had room got its stored bytes loaded over the file's: the file's go back.
+  if (existing && (file->lseek(PCK_HEADER, 0) != static_cast<off_t>(PCK_HEADER) || !readAll(file, data, size))) {
+    file->close();
+    return Restored::ReadFailed;
+  }
+  cookie.saveCookie();
+  file->close();
+  return Restored::Done;
+}
+
+bool CookiesManager::storeCanTake(const char* key, uint32_t blocks, bool* existing) {
+  Cookie store;
+  char padded[KEY_LENGTH];
+  Cookie::padKey(key, padded);
+  store.cleanKeytable();
+  const uint32_t free = store.getFreeBlocks();
+  store.keySlot = store.exists(padded);
+  if (store.keySlot == Cookie::NONE) {
+    *existing = false;
+    return store.getFreeKeytableSlot() != Cookie::NONE && blocks <= free;
+  }
+  const uint32_t assigned = store.getAssignedBlocks();
+  *existing = blocks <= assigned;
+  return *existing || blocks - assigned <= free;
+}
+
+void CookiesManager::deleteCookie(unsigned slot) {
+  if (slot >= SLOTS) return;
+  const uint8_t zeros[BLOCK_SIZE] = {};
+  for (uint32_t b = 0; b < BLOCKS; ++b) {
+    if (blockTable[b] == 0 || ownerOf(blockTable[b]) != slot) continue;
+    eeprom_write_byte(static_cast<uint16_t>(Cookie::BLOCK_TABLE + b), 0);
+    writeEEPROM(static_cast<uint16_t>(Cookie::DATA_AREA + BLOCK_SIZE * b), zeros, BLOCK_SIZE);
+  }
+  writeEEPROM(static_cast<uint16_t>(Cookie::KEY_TABLE + KEY_LENGTH * slot), zeros, KEY_LENGTH);
+}
+
+void CookiesManager::draw() {
+  if (!redraw) return;
+  Display::setColor(Palette::DarkGrey);
+  Display::fillRect(0, 10, Display::width, 40);
+  Display::setColor(Palette::Dim);
+  Display::fillRoundRect(5, 13, GAUGE_WIDTH, 16, 2);
+  if (cookieCount > 0) {
+    Display::setColor(Palette::Confirm);
+    Display::fillRoundRect(5, 13, static_cast<int16_t>(cookieCount * GAUGE_WIDTH / SLOTS), 16, 2);
+  }
+  Display::setColor(Palette::Dim);
+  Display::fillRoundRect(5, 31, GAUGE_WIDTH, 16, 2);
+  if (usedBlocks > 0) {
+    Display::setColor(Palette::Confirm);
+    Display::fillRoundRect(5, 31, static_cast<int16_t>(usedBlocks * GAUGE_WIDTH / BLOCKS), 16, 2);
+  }
+  Display::setColor(Palette::TextOnDark);
+  Display::setCursor(15, 18);
+  Display::printf("Cookies %02u/%02u", static_cast<unsigned>(cookieCount), static_cast<unsigned>(SLOTS));
+  Display::setCursor(15, 36);
+  Display::printf("Size %u B / %u B", static_cast<unsigned>(BLOCK_SIZE * usedBlocks), static_cast<unsigned>(STORE_BYTES));
+
+  Display::setColor(Palette::ListBackground);
+  Display::fillRect(0, 50, Display::width, 126);
+  Display::setColor(Palette::DarkGrey);
+  Display::fillRect(SCROLL_X, LIST_TOP, 2, SCROLL_HEIGHT);
+  if (cookieCount > PAGE_ROWS) {
+    const uint32_t pages = (cookieCount + PAGE_ROWS - 1) / PAGE_ROWS;
+    const uint32_t thumb = SCROLL_HEIGHT / pages;
+    Display::setColor(Palette::White);
+    Display::fillRect(SCROLL_X, static_cast<int16_t>(LIST_TOP + first * thumb / PAGE_ROWS), 2,
+                      static_cast<int16_t>(thumb));
+  }
+  for (uint32_t r = 0; r < PAGE_ROWS && first + r < cookieCount; ++r) {
+    const uint8_t slot = cookieSlots[first + r];
+    const bool highlighted = r == cursor;
+    const int16_t top = static_cast<int16_t>(ROW_PITCH * r + LIST_TOP);
+    Display::setColor(highlighted ? Palette::Highlight : Palette::Surface);
+    Display::fillRect(5, top, 210, 18);
+    char text[KEY_LENGTH + 1];
+    keyText(keyTable[slot], text, false);
+    Display::setColor(highlighted ? Palette::TextOnDark : Palette::Text);
+    Display::setCursor(35, top + 6);
+    Display::print(text);
+    Display::setColor(highlighted ? Palette::DarkGrey : Palette::Dim);
+    Display::setCursor(180, top + 6);
+    Display::printf("%u B", static_cast<unsigned>(BLOCK_SIZE * blockCounts[slot]));
+    Display::drawBitmap(10, top + 1, Icons::EEPROM::Cookie);
+  }
+  Display::update(false, 0, 0, 220, 176);
+  redraw = 0;
+}

@@ -1,0 +1,190 @@
+#include "eeprom/EEPROMManager.h"
+
+#include <cstring>
+
+#include "eeprom/BackupFiles.h"
+#include "eeprom/CookiesManager.h"
+#include "eeprom/HexEditor.h"
+#include "platform/Pokitto.h"
+#include "platform/SDFileSystem.h"
+#include "platform/ff.h"
+#include "ui/Icons.h"
+#include "ui/Palette.h"
+#include "ui/Popup.h"
+
+using namespace Pokitto;
+
+namespace {
+
+struct MenuRow {
+  const char* label;
+  const unsigned char* icon;
+};
+const MenuRow MENU_ROWS[EEPROMManager::ITEM_COUNT] = {
+    {"Cookies Manager", Icons::EEPROM::CookiesManager},
+    {"Backup EEPROM", Icons::EEPROM::Backup},
+    {"Restore EEPROM", Icons::EEPROM::Restore},
+    {"Format EEPROM", Icons::EEPROM::Format},
+    {"EEPROM Hex Editor", Icons::EEPROM::HexEdit},
+};
+
+// Rows of the menu: 20 pixels apart from y = 15, 18 high.
+constexpr int16_t ROW_PITCH = 20;
+constexpr int16_t ROW_TOP = 15;
+constexpr int16_t ROW_HEIGHT = 18;
+
+// The progress shown after chunk i is 100 * i / PROGRESS_STEPS: one step more than there are
+// chunks, so the bar stops short of full and the closing dialog says it is done.
+constexpr uint32_t PROGRESS_STEPS = 64;
+
+uint16_t chunkAddress(uint32_t chunk) {
+  return static_cast<uint16_t>(EEPROMManager::CHUNK_SIZE * chunk);
+}
+
+}  // namespace
+
+bool EEPROMManager::update() {
+  if (subScreen == COOKIES_MANAGER) {
+    if (!cookiesManager->update()) {
+      delete cookiesManager;
+      subScreen = OWN_MENU;
+    }
+    return true;
+  }
+  if (subScreen == HEX_EDITOR_OPEN) {
+    if (!hexEditor->update()) {
+      delete hexEditor;
+      subScreen = OWN_MENU;
+    }
+    return true;
+  }
+  if (Buttons::repeat(BTN_UP, 2)) {
+    if (selected > 0) --selected;
+  } else if (Buttons::repeat(BTN_DOWN, 2)) {
+    if (selected < ITEM_COUNT - 1) ++selected;
+  }
+  if (Buttons::pressed(BTN_A)) {
+    act();
+    return true;
+  }
+  return !Buttons::pressed(BTN_B);
+}
+
+void EEPROMManager::act() {
+  switch (selected) {
+    case COOKIES:
+      cookiesManager = new CookiesManager();
+      cookiesManager->init();
+      subScreen = COOKIES_MANAGER;
+      return;
+    case BACKUP:
+      if (backup()) {
+        Popup::InfoBox("Backing up", "Backup Complete.");
+      } else {
+        Popup::Error("Error", "EEPROM Backup failed", 0);
+      }
+      return;
+    case RESTORE:
+      chooseAndRestore();
+      return;
+    case FORMAT:
+      format();
+      return;
+    case HEX_EDITOR:
+      hexEditor = new HexEditor();
+      hexEditor->loadEEPROM(0);
+      subScreen = HEX_EDITOR_OPEN;
+      return;
+    default:
+      return;
+  }
+}
+
+void EEPROMManager::draw() {
+  if (subScreen == COOKIES_MANAGER) {
+    cookiesManager->draw();
+    return;
+  }
+  if (subScreen == HEX_EDITOR_OPEN) {
+    hexEditor->draw();
+    return;
+  }
+  Display::setColor(Palette::ListBackground);
+  Display::fillRect(0, 10, Display::width, Display::height - 10);
+  for (uint32_t i = 0; i < ITEM_COUNT; ++i) {
+    const bool highlighted = i == selected;
+    const int16_t top = static_cast<int16_t>(ROW_TOP + ROW_PITCH * i);
+    Display::setColor(highlighted ? Palette::Highlight : Palette::Surface);
+    Display::fillRect(5, top, Display::width - 10, ROW_HEIGHT);
+    Display::setColor(highlighted ? Palette::TextOnDark : Palette::Text);
+    Display::setCursor(35, top + 6);
+    Display::print(MENU_ROWS[i].label);
+    Display::drawBitmap(10, top + 2, MENU_ROWS[i].icon);
+  }
+}
+
+bool EEPROMManager::backup() {
+  const std::string name = BackupFiles::firstFreeName(std::string(FOLDER) + "/EEPROM_", ".rom");
+  FileHandle* file = sdFs ? sdFs->open(name.c_str(), O_WRONLY_CREAT) : nullptr;
+  if (file == nullptr) {
+    Popup::Error("Error", "Open File failed", 0);
+    return false;
+  }
+  uint8_t chunk[CHUNK_SIZE];
+  for (uint32_t i = 0; i < CHUNK_COUNT; ++i) {
+    readEEPROM(chunkAddress(i), chunk, CHUNK_SIZE);
+    if (file->write(chunk, CHUNK_SIZE) < static_cast<ssize_t>(CHUNK_SIZE)) {
+      // A cut backup would later be offered for restoring: it goes.
+      file->close();
+      f_unlink(name.c_str());
+      Popup::Error("Error", "File write failed", 0);
+      return false;
+    }
+    Popup::progressBar(name, i == 0 ? 0 : 100 * i / PROGRESS_STEPS - 1);
+  }
+  // The last sectors reach the card when the file is closed.
+  if (file->close() != 0) {
+    f_unlink(name.c_str());
+    Popup::Error("Error", "File write failed", 0);
+    return false;
+  }
+  return true;
+}
+
+void EEPROMManager::chooseAndRestore() {
+  std::string path;
+  if (!BackupFiles::choose(FOLDER, ".rom", ".ROM", "0 Rom File found! put your file in ", &path)) return;
+  if (restore(path)) {
+    Popup::InfoBox("Restoring", "Restore Complete.");
+  } else {
+    Popup::Error("Error", "File Read failed", 0);
+  }
+}
+
+bool EEPROMManager::restore(std::string path) {
+  FileHandle* file = sdFs ? sdFs->open(path.c_str(), O_RDONLY_) : nullptr;
+  if (file == nullptr) return false;
+  uint8_t chunk[CHUNK_SIZE];
+  for (uint32_t i = 0; i < CHUNK_COUNT; ++i) {
+    // What a short file does not fill stays zero, as after a format.
+    std::memset(chunk, 0, sizeof chunk);
+    if (file->read(chunk, CHUNK_SIZE) < 0) {
+      file->close();
+      return false;
+    }
+    writeEEPROM(chunkAddress(i), chunk, CHUNK_SIZE);
+    Popup::progressBar("Restoring EEPROM ", 100 * i / PROGRESS_STEPS);
+  }
+  file->close();
+  return true;
+}
+
+void EEPROMManager::format() {
+  if (!Popup::YesNo("Are you sure?", "WARNING: Formatting will erase\nALL data on EEPROM")) return;
+  uint8_t zeros[CHUNK_SIZE] = {};
+  for (uint32_t i = 0; i < CHUNK_COUNT; ++i) {
+    writeEEPROM(chunkAddress(i), zeros, CHUNK_SIZE);
+    Popup::progressBar("Formatting", 100 * i / PROGRESS_STEPS);
+  }
+  Popup::InfoBox("Formatting EEPROM", "Format Complete.");
+}

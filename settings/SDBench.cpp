@@ -1,0 +1,141 @@
+#include "settings/SDBench.h"
+
+#include "platform/Pokitto.h"
+#include "platform/SDFileSystem.h"
+#include "ui/Palette.h"
+#include "ui/Popup.h"
+
+using namespace Pokitto;
+
+namespace {
+
+constexpr int16_t BAR_X = 10;
+constexpr int16_t BAR_W = 200;
+constexpr int16_t BAR_H = 10;
+constexpr int16_t WRITE_BAR_Y = 50;
+constexpr int16_t READ_BAR_Y = 125;
+
+// A progress bar: the grey track, and the done part in green (2 pixels a percent).
+void drawBar(int16_t y, uint8_t percent) {
+  Display::setColor(Palette::Dim);
+  Display::fillRoundRect(BAR_X, y, BAR_W, BAR_H, 2);
+  if (percent > 0) {
+    Display::setColor(Palette::Confirm);
+    Display::fillRoundRect(BAR_X, y, static_cast<int16_t>(2 * percent), BAR_H, 2);
+  }
+}
+
+void printAt(int16_t x, int16_t y, const char* label, uint32_t value, const char* unit) {
+  Display::setCursor(x, y);
+  Display::printf("%s%lu%s", label, static_cast<unsigned long>(value), unit);
+}
+
+}  // namespace
+
+SDBench::~SDBench() {
+  if (file != nullptr) file->close();
+}
+
+uint32_t SDBench::speed(uint32_t bytes, uint32_t milliseconds) {
+  return milliseconds == 0 ? 0 : bytes / milliseconds;
+}
+
+bool SDBench::init() {
+  file = sdFs != nullptr ? sdFs->open(FILE_PATH, O_RDWR_CREAT_TRUNC) : nullptr;
+  if (file == nullptr) {
+    Popup::Error("Error", "Open File failed", 0);
+    return false;
+  }
+  for (uint32_t i = 0; i < BLOCK_SIZE - 1; ++i) buffer[i] = static_cast<uint8_t>('A' + i % 26);
+  buffer[BLOCK_SIZE - 1] = '\n';
+  return true;
+}
+
+bool SDBench::update() {
+  if (phase == WAITING) {
+    // B does nothing before the test has started.
+    if (Buttons::pressed(BTN_A)) phase = WRITING;
+    return true;
+  }
+  if (phase == WRITING) writeBlock();
+  // The frame that writes the last block also reads the first.
+  if (phase == READING) readBlock();
+  if (!Buttons::pressed(BTN_B)) return true;
+  if (file != nullptr) {
+    file->close();
+    file = nullptr;
+  }
+  return false;
+}
+
+void SDBench::writeBlock() {
+  const uint32_t start = Core::getTime();
+  const ssize_t written = file->write(buffer, BLOCK_SIZE);
+  // The block's time is the file system's alone: taken before an error dialog waits for a key.
+  blockTime = Core::getTime() - start;
+  if (written != static_cast<ssize_t>(BLOCK_SIZE)) Popup::Error("Error", "File Write failed", 0);
+  if (blockTime > writeMax) writeMax = blockTime;
+  if (blockTime < writeMin) writeMin = blockTime;
+  writeTotal += blockTime;
+  ++blocks;
+  writeProgress = static_cast<uint8_t>(blocks * 100 / BLOCK_COUNT);
+  if (blocks == BLOCK_COUNT) {
+    blocks = 0;
+    phase = READING;
+    file->lseek(0, 0);
+  }
+}
+
+void SDBench::readBlock() {
+  const uint32_t start = Core::getTime();
+  const ssize_t read = file->read(buffer, BLOCK_SIZE);
+  blockTime = Core::getTime() - start;
+  if (read != static_cast<ssize_t>(BLOCK_SIZE)) Popup::Error("Error", "File Read failed", 0);
+  if (blockTime > readMax) readMax = blockTime;
+  if (blockTime < readMin) readMin = blockTime;
+  readTotal += blockTime;
+  ++blocks;
+  readProgress = static_cast<uint8_t>(blocks * 100 / BLOCK_COUNT);
+  if (blocks == BLOCK_COUNT) {
+    blocks = 0;
+    phase = DONE;
+    file->close();
+    file = nullptr;
+  }
+}
+
+void SDBench::draw() {
+  Display::setColor(Palette::Surface);
+  Display::fillRect(0, 10, Display::width, Display::height - 10);
+  Display::setColor(Palette::Text);
+  Display::setCursor(5, 15);
+  if (phase == WAITING) {
+    Display::print("Press A to start");
+    return;
+  }
+  printAt(5, 15, "File Size: ", FILE_SIZE / 1024, " KB");
+  printAt(5, 25, "Buffer Size: ", BLOCK_SIZE, " bytes");
+
+  Display::setColor(Palette::Highlight);
+  Display::drawLine(5, 35, 210, 35);
+  Display::setCursor(10, 40);
+  Display::print("Write test");
+  Display::setCursor(10, 115);
+  Display::print("Read test");
+
+  drawBar(WRITE_BAR_Y, writeProgress);
+  drawBar(READ_BAR_Y, readProgress);
+
+  Display::setColor(Palette::Text);
+  const uint32_t writeSpeed = phase == WRITING ? speed(BLOCK_SIZE, blockTime) : speed(FILE_SIZE, writeTotal);
+  printAt(10, 62, "Write speed: ", writeSpeed, " KB/s");
+  printAt(10, 72, "Total time: ", writeTotal, " ms");
+  printAt(10, 82, "min time: ", writeMin, " ms");
+  printAt(10, 92, "max time: ", writeMax, " ms");
+  if (phase == WRITING) return;
+  const uint32_t readSpeed = phase == READING ? speed(BLOCK_SIZE, blockTime) : speed(FILE_SIZE, readTotal);
+  printAt(10, 137, "Read speed: ", readSpeed, " KB/s");
+  printAt(10, 147, "Total time: ", readTotal, " ms");
+  printAt(10, 157, "min: ", readMin, " ms");
+  printAt(10, 167, "max: ", readMax, " ms");
+}

@@ -1,0 +1,281 @@
+// The on-screen keyboard on the simulated device: keys in, the edited buffer and the screen
+// buffer out.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/Pokitto.h"
+#include "platform/host/HostDevice.h"
+#include "tests/support/KeyboardScript.h"
+#include "tests/support/ScreenProbe.h"
+#include "ui/Keyboard.h"
+
+using namespace Pokitto;
+using probe::Shot;
+using probe::textAt;
+using support::KeyboardScript;
+
+namespace {
+
+struct KeyboardRun {
+  SimHarness::Result result;
+  std::string text;   // the buffer afterwards
+  uint8_t fontSize = 0;
+  Shot shot;
+};
+
+KeyboardRun runKeyboard(const std::string& script, const char* start = "", unsigned maxLength = 30) {
+  SimHarness sim;
+  EXPECT_TRUE(sim.script(script));
+  char buffer[64] = {};
+  std::strncpy(buffer, start, sizeof buffer - 1);
+  KeyboardRun k;
+  k.result = sim.run([&] {
+    probe::setUpDisplay();
+    Display::fillScreen(6);
+    Popup::keyboard("enter file name", buffer, maxLength);
+  });
+  k.text = buffer;
+  k.fontSize = Display::fontSize;
+  k.shot = probe::take(sim);
+  return k;
+}
+
+// A point of each key that its glyph never covers, and the key found highlighted there.
+struct KeySpot {
+  std::string name;
+  int x, y;
+};
+std::vector<KeySpot> keySpots() {
+  std::vector<KeySpot> spots = {{"backspace", 178, 96}, {"switch", 18, 172}, {"space", 100, 170},
+                                {"exit", 145, 172},     {"enter", 178, 172}};
+  for (int row = 0; row < 4; row++)
+    for (int column = 0; column < (row == 0 ? 10 : 12); column++)
+      spots.push_back({std::string(1, char(Popup::keyboardGetChar(int8_t(column), int8_t(row), Popup::keyboardLayout[0]))),
+                       Popup::keyboardCellX(column) + 7, Popup::keyboardCellY(row) + 17});
+  return spots;
+}
+// The one highlighted key by its page-0 character or its name; "" when none or several.
+std::string highlightedKey(const Shot& s) {
+  std::string found;
+  for (const KeySpot& k : keySpots()) {
+    if (s.at(k.x, k.y) != 7) continue;
+    if (!found.empty()) return "";
+    found = k.name;
+  }
+  return found;
+}
+
+// Every pixel that the text at size 2 sets is in the text colour (lines may overlap).
+bool inked(const Shot& s, const std::string& text, int x, int y) {
+  const std::vector<bool> ink = probe::textMask(text, x, y, font5x7, 2);
+  bool any = false;
+  for (size_t i = 0; i < ink.size(); i++) {
+    if (!ink[i]) continue;
+    any = true;
+    if (s.px[i] != 0) return false;
+  }
+  return any;
+}
+
+TEST(Keyboard, OpensOverTheScreenWithItsKeysAndTheCursorOnJ) {
+  const KeyboardRun k = runKeyboard("wait 2\n", "New Folder");
+  EXPECT_EQ(k.result.outcome, SimHarness::ScriptEnd);
+  const Shot& s = k.shot;
+  EXPECT_EQ(s.at(0, 43), 6);  // the screen above y = 44 stays
+  EXPECT_EQ(s.at(0, 44), 2);
+  EXPECT_EQ(s.at(219, 175), 2);
+  EXPECT_TRUE(textAt(s, "enter file name", 17, 46, 3));
+  // The text field with the starting text and its cursor line after the tenth character.
+  EXPECT_EQ(s.at(6, 57), 3);
+  EXPECT_TRUE(textAt(s, "New Folder", 7, 58, 0, font5x7, 2));
+  EXPECT_TRUE(probe::filled(s, 7 + 12 * 10, 74, 10, 1, 7));
+  // Character keys in their colours, "j" highlighted.
+  EXPECT_EQ(highlightedKey(s), "j");
+  EXPECT_TRUE(textAt(s, "j", Popup::keyboardCellX(6) + 3, Popup::keyboardCellY(2) + 2, 3, font5x7, 2, 0));
+  EXPECT_TRUE(textAt(s, "q", Popup::keyboardCellX(0) + 3, Popup::keyboardCellY(1) + 2, 0, font5x7, 2, 0));
+  EXPECT_TRUE(textAt(s, "=", Popup::keyboardCellX(11) + 3, Popup::keyboardCellY(3) + 2, 0, font5x7, 2, 0));
+  EXPECT_EQ(s.at(Popup::keyboardCellX(0) + 7, Popup::keyboardCellY(1) + 17), 3);
+  EXPECT_EQ(s.at(Popup::keyboardCellX(0), Popup::keyboardCellY(1) + 10), 2);  // the gap between keys
+  // The special keys.
+  EXPECT_EQ(s.at(178, 96), 1);
+  EXPECT_TRUE(textAt(s, "\x1b", 184, 82, 2, font5x7, 2));
+  EXPECT_EQ(s.at(18, 172), 1);
+  EXPECT_TRUE(textAt(s, "AB", 28, 158, 2, font5x7, 2));
+  EXPECT_EQ(s.at(100, 170), 1);
+  EXPECT_EQ(s.at(145, 172), 10);
+  EXPECT_TRUE(textAt(s, "x", 152, 157, 3, font5x7, 2));
+  EXPECT_EQ(s.at(178, 172), 15);
+  EXPECT_TRUE(textAt(s, "\x1a", 184, 158, 3, font5x7, 2));
+}
+
+struct MoveCase {
+  const char* what;
+  const char* keys;
+  const char* lands;  // the key highlighted afterwards
+};
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.what; }
+class KeyboardMoves : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(KeyboardMoves, CursorLandsOnTheExpectedKey) {
+  const MoveCase& c = GetParam();
+  std::string script;
+  for (const char* k = c.keys; *k;) {
+    const char* end = std::strchr(k, ' ');
+    std::string key = end ? std::string(k, end) : std::string(k);
+    script += "press " + key + "\n";
+    k = end ? end + 1 : k + key.size();
+  }
+  const KeyboardRun k = runKeyboard(script + "wait 1\n");
+  EXPECT_EQ(highlightedKey(k.shot), c.lands);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyboardMoves,
+    ::testing::Values(
+        MoveCase{"UP from the space bar at column 5", "LEFT DOWN DOWN UP", "n"},
+        MoveCase{"UP from ] to backspace", "UP RIGHT RIGHT RIGHT RIGHT RIGHT UP", "backspace"},
+        MoveCase{"DOWN from backspace back to ]", "UP RIGHT RIGHT RIGHT RIGHT RIGHT UP DOWN", "]"},
+        MoveCase{"LEFT on q wraps to ]", "UP LEFT LEFT LEFT LEFT LEFT LEFT LEFT", "]"},
+        MoveCase{"RIGHT on 0 to backspace", "UP UP RIGHT RIGHT RIGHT RIGHT", "backspace"},
+        MoveCase{"RIGHT on backspace to 1", "UP UP RIGHT RIGHT RIGHT RIGHT RIGHT", "1"},
+        MoveCase{"LEFT on 1 to backspace, LEFT again to 0", "UP UP RIGHT RIGHT RIGHT RIGHT RIGHT LEFT LEFT", "0"},
+        MoveCase{"UP on row 0 wraps to row 4", "UP UP UP", "space"},
+        MoveCase{"DOWN on row 4 wraps to row 0", "DOWN DOWN DOWN", "7"},
+        MoveCase{"row 4 LEFT: space, switch, enter, exit, space", "DOWN DOWN LEFT", "switch"},
+        MoveCase{"row 4 LEFT from switch to enter", "DOWN DOWN LEFT LEFT", "enter"},
+        MoveCase{"row 4 LEFT from enter to exit", "DOWN DOWN LEFT LEFT LEFT", "exit"},
+        MoveCase{"row 4 LEFT from exit to the space bar", "DOWN DOWN LEFT LEFT LEFT LEFT", "space"},
+        MoveCase{"exit keeps column 9: UP lands on /", "DOWN DOWN LEFT LEFT LEFT UP", "/"},
+        MoveCase{"row 4 RIGHT: space to exit", "DOWN DOWN RIGHT", "exit"},
+        MoveCase{"row 4 RIGHT: exit to enter", "DOWN DOWN RIGHT RIGHT", "enter"},
+        MoveCase{"row 4 RIGHT: enter to switch", "DOWN DOWN RIGHT RIGHT RIGHT", "switch"},
+        MoveCase{"row 4 RIGHT: switch to the space bar at column 3, UP lands on v",
+                 "DOWN DOWN RIGHT RIGHT RIGHT RIGHT UP", "v"},
+        MoveCase{"RIGHT on = wraps to z", "DOWN RIGHT RIGHT RIGHT RIGHT RIGHT RIGHT", "z"}),
+    [](const ::testing::TestParamInfo<MoveCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST(Keyboard, HeldKeysRepeatEveryFiveFrames) {
+  // RIGHT held for 6 frames moves twice (frames 1 and 6): from j to l.
+  EXPECT_EQ(highlightedKey(runKeyboard("hold RIGHT 6\nwait 1\n").shot), "l");
+  EXPECT_EQ(highlightedKey(runKeyboard("hold RIGHT 5\nwait 1\n").shot), "k");
+}
+
+struct EditCase {
+  const char* what;
+  const char* start;
+  unsigned maxLength;
+  std::string keys;
+  const char* result;
+};
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.what; }
+class KeyboardEdits : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(KeyboardEdits, BufferHoldsTheExpectedText) {
+  const EditCase& c = GetParam();
+  const KeyboardRun k = runKeyboard(c.keys + "wait 1\n", c.start, c.maxLength);
+  ASSERT_TRUE(k.result.returned) << k.result.message;
+  EXPECT_EQ(k.text, c.result);
+  EXPECT_EQ(k.fontSize, 1);
+}
+
+// From the starting position (j, page 0): the way to a key and A on it.
+const std::string toBackspace = "press UP\npress UP\npress RIGHT\npress RIGHT\npress RIGHT\npress RIGHT\n";
+const std::string toSwitch = "press DOWN\npress DOWN\npress LEFT\n";
+const std::string both(const char* a, const char* b) {
+  return std::string("down ") + a + "\ndown " + b + "\nwait 1\nup " + a + "\nup " + b + "\nwait 1\n";
+}
+std::string enterFrom(const std::string& keys, int column, int row, int page) {
+  return keys + KeyboardScript(column, row, page).enter().script();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyboardEdits,
+    ::testing::Values(
+        EditCase{"typed on both pages", "", 30, KeyboardScript().type("Hi there, 2 \"x\"!").enter().script(),
+                 "Hi there, 2 \"x\"!"},
+        EditCase{"enter keeps the starting text", "New Folder", 30, KeyboardScript().enter().script(), "New Folder"},
+        EditCase{"exit empties a starting text", "New Folder", 30, KeyboardScript().exit().script(), ""},
+        EditCase{"typing past maxLength changes nothing", "abc", 3, KeyboardScript().type("jk").enter().script(),
+                 "abc"},
+        EditCase{"B removes the last character", "abc", 30, KeyboardScript().back().enter().script(), "ab"},
+        EditCase{"B on an empty text changes nothing", "", 30, KeyboardScript().back().type("a").enter().script(),
+                 "a"},
+        EditCase{"A on backspace with B removes one character", "abcd", 30, enterFrom(toBackspace + both("A", "B"), 10, 0, 0),
+                 "abc"},
+        EditCase{"A on backspace on an empty text", "", 30, enterFrom(toBackspace + "press A\n", 10, 0, 0), ""},
+        EditCase{"A on a key with B types and removes it", "ab", 30, enterFrom(both("A", "B"), 6, 2, 0), "ab"},
+        EditCase{"A on switch with B switches and removes", "ab", 30,
+                 enterFrom(toSwitch + both("A", "B") + "press UP\npress UP\npress A\n", 2, 2, 1), "aD"},
+        EditCase{"A on switch with C switches once", "", 30,
+                 enterFrom(toSwitch + both("A", "C") + "press UP\npress UP\npress A\n", 2, 2, 1), "D"},
+        EditCase{"A on a key with C types, then switches", "", 30,
+                 both("A", "C") + "press A\n" + KeyboardScript().enter().script(), "jJ"},
+        EditCase{"C and C again come back to page 0", "", 30, "press C\npress C\npress A\n" + KeyboardScript().enter().script(),
+                 "j"}),
+    [](const ::testing::TestParamInfo<EditCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST(Keyboard, CSwitchesThePageAtOnceAndKeepsTheCursor) {
+  const KeyboardRun k = runKeyboard("press UP\npress UP\npress UP\npress LEFT\npress C\n");
+  const Shot& s = k.shot;
+  // On the switch key, which now reads "ab" highlighted, and the keys show the capitals.
+  EXPECT_EQ(highlightedKey(s), "switch");
+  EXPECT_TRUE(textAt(s, "ab", 28, 158, 3, font5x7, 2));
+  EXPECT_TRUE(textAt(s, "Q", Popup::keyboardCellX(0) + 3, Popup::keyboardCellY(1) + 2, 0, font5x7, 2, 0));
+  EXPECT_TRUE(textAt(s, "\"", Popup::keyboardCellX(10) + 3, Popup::keyboardCellY(2) + 2, 0, font5x7, 2));
+  EXPECT_TRUE(textAt(s, "!", Popup::keyboardCellX(0) + 3, Popup::keyboardCellY(0) + 2, 0, font5x7, 2, 0));
+}
+
+TEST(Keyboard, LongTextWrapsAtTheRightEdge) {
+  const KeyboardRun k = runKeyboard("wait 2\n", "abcdefghijklmnopqrstu");
+  // 18 characters fit from x = 7 (the 18th is cut by the edge); the 19th starts again at x = 0
+  // one text line lower.
+  EXPECT_TRUE(inked(k.shot, "abcdefghijklmnopqr", 7, 58));
+  EXPECT_TRUE(inked(k.shot, "stu", 0, 66));
+}
+
+// What each frame repaints: marks painted between two frames stay unless their key is drawn.
+struct Marks {
+  int at = 0;  // the push after which the marks are painted
+  int pushes = 0;
+};
+void paintMarks(void* user) {
+  Marks& m = *static_cast<Marks*>(user);
+  if (++m.pushes != m.at) return;
+  const int spots[][2] = {{30, 48}, {178, 96}, {18, 172}, {100, 170}, {145, 172}, {178, 172},
+                          {Popup::keyboardCellX(0) + 7, Popup::keyboardCellY(1) + 17}};
+  for (const auto& p : spots) Display::drawPixel(int16_t(p[0]), int16_t(p[1]), 13);
+}
+
+TEST(Keyboard, EachFrameRepaintsOnlyTheKeysThatChange) {
+  Marks marks;
+  marks.at = 3;
+  HostDevice::setLcdHook(paintMarks, &marks);
+  // RIGHT and A after the marks: the cursor's keys and the text field are drawn, nothing else.
+  KeyboardRun k = runKeyboard("wait 3\npress RIGHT\npress A\nwait 1\n");
+  Shot s = k.shot;
+  EXPECT_EQ(s.at(30, 48), 13);    // the title line
+  EXPECT_EQ(s.at(178, 96), 13);   // backspace
+  EXPECT_EQ(s.at(18, 172), 13);   // switch
+  EXPECT_EQ(s.at(100, 170), 13);  // space
+  EXPECT_EQ(s.at(145, 172), 13);  // exit
+  EXPECT_EQ(s.at(178, 172), 13);  // enter
+  EXPECT_EQ(s.at(Popup::keyboardCellX(0) + 7, Popup::keyboardCellY(1) + 17), 13);  // "q"
+  EXPECT_TRUE(textAt(s, "k", 7, 58, 0, font5x7, 2));
+  // A page switch draws the character keys and the switch key again, not the others.
+  marks = Marks{3, 0};
+  k = runKeyboard("wait 3\npress C\nwait 1\n");
+  s = k.shot;
+  EXPECT_EQ(s.at(Popup::keyboardCellX(0) + 7, Popup::keyboardCellY(1) + 17), 3);
+  EXPECT_EQ(s.at(18, 172), 1);
+  EXPECT_EQ(s.at(30, 48), 13);
+  EXPECT_EQ(s.at(178, 96), 13);
+  EXPECT_EQ(s.at(100, 170), 13);
+  EXPECT_EQ(s.at(145, 172), 13);
+  EXPECT_EQ(s.at(178, 172), 13);
+  HostDevice::setLcdHook(nullptr, nullptr);
+}
+
+}  // namespace

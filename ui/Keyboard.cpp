@@ -1,0 +1,241 @@
+#include "ui/Keyboard.h"
+
+#include <cstring>
+
+#include "platform/Pokitto.h"
+#include "ui/DialogFrame.h"
+#include "ui/Palette.h"
+
+using namespace Pokitto;
+
+namespace Popup {
+
+const char keyboardLayoutPage0[49] = "1234567890qwertyuiop[]asdfghjkl;'\\zxcvbnm,./-=AB";
+const char keyboardLayoutPage1[49] = "!@#$%^&*()QWERTYUIOP{}ASDFGHJKL:\"|ZXCVBNM<>?_+ab";
+const char* const keyboardLayout[2] = {keyboardLayoutPage0, keyboardLayoutPage1};
+
+namespace {
+
+// Where the switch key's label starts in a layout.
+constexpr int switchLabel = 46;
+// Texts are counted in a signed byte.
+constexpr int maxText = 127;
+
+// The colours of the keys at rest and under the cursor (background, foreground).
+constexpr uint8_t keyFill = Palette::Surface;
+constexpr uint8_t keyGlyph = Palette::Text;
+constexpr uint8_t specialFill = Palette::DarkGrey;
+constexpr uint8_t specialGlyph = Palette::LightGrey;
+constexpr uint8_t exitFill = Palette::Cancel;
+constexpr uint8_t enterFill = Palette::Confirm;
+constexpr uint8_t cursorFill = Palette::Highlight;
+constexpr uint8_t cursorGlyph = Palette::White;
+
+// The keys of row 4 by column.
+bool isSwitch(int8_t column) { return column <= 2; }
+bool isSpace(int8_t column) { return column >= 3 && column <= 7; }
+bool isExit(int8_t column) { return column == 8 || column == 9; }
+
+void drawGlyphAt(int16_t x, int16_t y, char c, uint8_t colour) {
+  Display::setColor(colour);
+  Display::setCursor(x, y);
+  Display::print(c);
+}
+
+void drawSwitchLabel(const char* layout, uint8_t background, uint8_t foreground) {
+  const char label[3] = {layout[switchLabel], layout[switchLabel + 1], 0};
+  keyboardDrawSwitch(label, background, foreground);
+}
+
+void drawTextField(const char* text, int length) {
+  Display::setColor(Palette::Surface);
+  Display::fillRoundRect(5, 56, 210, 22, 2);
+  Display::setColor(Palette::Text);
+  Display::setCursor(7, 58);
+  Display::print(text);
+  Display::setColor(Palette::Highlight);
+  Display::drawFastHLine(static_cast<int16_t>(7 + 12 * length), 74, 10);
+}
+
+void moveLeft(int8_t& column, int8_t row) {
+  if (row == 0) {
+    column = column >= 10 ? 9 : column == 0 ? 11 : column - 1;
+  } else if (row == 4) {
+    if (column >= 10) column = 9;
+    else if (isExit(column)) column = 7;
+    else if (isSpace(column)) column = 2;
+    else column = 11;
+  } else {
+    column = column == 0 ? 11 : column - 1;
+  }
+}
+
+void moveRight(int8_t& column, int8_t row) {
+  if (row == 4) {
+    if (isSwitch(column)) column = 3;
+    else if (isSpace(column)) column = 8;
+    else if (isExit(column)) column = 10;
+    else column = 0;
+  } else if (column == 11 || (row == 0 && column == 10)) {
+    column = 0;
+  } else {
+    column++;
+  }
+}
+
+}  // namespace
+
+int8_t keyboardGetChar(int8_t column, int8_t row, const char* layout) {
+  if (column < 0 || column >= KEYBOARD_COLUMNS || row < 0 || row >= KEYBOARD_ROWS) return 0;
+  if (row == 4) return isSpace(column) ? ' ' : 0;
+  if (row == 0) return column >= 10 ? 0 : static_cast<int8_t>(layout[column]);
+  return static_cast<int8_t>(layout[12 * row + column - 2]);
+}
+
+void keyboardDrawKey(int16_t x, int16_t y, char character, uint8_t background, uint8_t foreground) {
+  Display::setColor(background);
+  Display::fillRoundRect(static_cast<int16_t>(x + 1), static_cast<int16_t>(y + 1), 14, 18, 2);
+  drawGlyphAt(static_cast<int16_t>(x + 3), static_cast<int16_t>(y + 2), character, foreground);
+}
+
+void keyboardDrawBackspace(uint8_t background, uint8_t foreground) {
+  Display::setColor(background);
+  Display::fillRoundRect(175, 80, 31, 18, 2);
+  drawGlyphAt(184, 82, 27, foreground);
+}
+
+void keyboardDrawSwitch(const char* label, uint8_t background, uint8_t foreground) {
+  Display::setColor(background);
+  Display::fillRoundRect(15, 156, 46, 19, 2);
+  Display::setColor(foreground);
+  Display::setCursor(28, 158);
+  Display::print(label);
+}
+
+void keyboardDrawSpace(uint8_t background) {
+  Display::setColor(background);
+  Display::fillRoundRect(63, 156, 78, 18, 2);
+}
+
+void keyboardDrawExit(uint8_t background, uint8_t foreground) {
+  Display::setColor(background);
+  Display::fillRoundRect(143, 156, 30, 18, 2);
+  drawGlyphAt(152, 157, 'x', foreground);
+}
+
+void keyboardDrawSelect(uint8_t background, uint8_t foreground) {
+  Display::setColor(background);
+  Display::fillRoundRect(175, 156, 31, 18, 2);
+  drawGlyphAt(184, 158, 26, foreground);
+}
+
+void keyboardDrawLayout(const char* layout) {
+  for (int8_t row = 0; row < 4; row++) {
+    const int8_t columns = row == 0 ? 10 : 12;
+    for (int8_t column = 0; column < columns; column++)
+      keyboardDrawKey(keyboardCellX(column), keyboardCellY(row),
+                      static_cast<char>(keyboardGetChar(column, row, layout)), keyFill, keyGlyph);
+  }
+  drawSwitchLabel(layout, specialFill, specialGlyph);
+}
+
+void keyboardDrawCursorReal(int8_t column, int8_t row, uint8_t page, bool highlighted) {
+  const char* layout = keyboardLayout[page & 1];
+  if (row == 0 && column >= 10) {
+    keyboardDrawBackspace(highlighted ? cursorFill : specialFill, highlighted ? cursorGlyph : specialGlyph);
+  } else if (row == 4) {
+    if (isSwitch(column)) drawSwitchLabel(layout, highlighted ? cursorFill : specialFill, highlighted ? cursorGlyph : specialGlyph);
+    else if (isSpace(column)) keyboardDrawSpace(highlighted ? cursorFill : specialFill);
+    else if (isExit(column)) keyboardDrawExit(highlighted ? cursorFill : exitFill, cursorGlyph);
+    else keyboardDrawSelect(highlighted ? cursorFill : enterFill, cursorGlyph);
+  } else {
+    keyboardDrawKey(keyboardCellX(column), keyboardCellY(row), static_cast<char>(keyboardGetChar(column, row, layout)),
+                    highlighted ? cursorFill : keyFill, highlighted ? cursorGlyph : keyGlyph);
+  }
+}
+
+void keyboardDrawCursor(int8_t column, int8_t row, uint8_t page) { keyboardDrawCursorReal(column, row, page, true); }
+
+void keyboardEraseCursor(int8_t column, int8_t row, uint8_t page) {
+  keyboardDrawCursorReal(column, row, page, false);
+}
+
+void keyboard(std::string title, char* buffer, unsigned maxLength) {
+  if (!buffer) return;
+  Display::setColor(Palette::Dim);
+  Display::fillRect(0, 44, 220, 132);
+  Display::fontSize = 1;
+  Display::setColor(Palette::White);
+  Display::setCursor(17, 46);
+  Display::print(title.c_str());
+
+  Display::fontSize = 2;
+  keyboardDrawBackspace(specialFill, specialGlyph);
+  keyboardDrawSpace(specialFill);
+  keyboardDrawExit(exitFill, cursorGlyph);
+  keyboardDrawSelect(enterFill, cursorGlyph);
+  keyboardDrawLayout(keyboardLayout[0]);
+
+  int8_t column = 6, row = 2;
+  uint8_t page = 0;
+  const int limit = maxLength > unsigned(maxText) ? maxText : int(maxLength);
+  // A starting text beyond the counter's range is cut there, so that the counter and the
+  // text always agree.
+  size_t start = std::strlen(buffer);
+  if (start > size_t(maxText)) {
+    start = maxText;
+    buffer[start] = 0;
+  }
+  int8_t length = static_cast<int8_t>(start);
+
+  auto removeLast = [&] {
+    if (length > 0) buffer[--length] = 0;
+  };
+  auto switchPage = [&] {
+    page ^= 1;
+    keyboardDrawLayout(keyboardLayout[page]);
+    // The page redraw painted over the cursor: show it again at once.
+    keyboardDrawCursor(column, row, page);
+  };
+
+  for (;;) {
+    DialogFrame::waitForFrame();
+    keyboardEraseCursor(column, row, page);
+    if (Buttons::repeat(BTN_LEFT, 5)) moveLeft(column, row);
+    if (Buttons::repeat(BTN_RIGHT, 5)) moveRight(column, row);
+    row = static_cast<int8_t>(row + (Buttons::repeat(BTN_DOWN, 5) ? 1 : 0) - (Buttons::repeat(BTN_UP, 5) ? 1 : 0));
+    if (row >= KEYBOARD_ROWS) row = 0;
+    if (row < 0) row = KEYBOARD_ROWS - 1;
+    keyboardDrawCursor(column, row, page);
+
+    bool b = Buttons::pressed(BTN_B);
+    bool c = Buttons::pressed(BTN_C);
+    if (Buttons::pressed(BTN_A)) {
+      const char typed = static_cast<char>(keyboardGetChar(column, row, keyboardLayout[page]));
+      if (typed) {
+        if (length < limit) {
+          buffer[length++] = typed;
+          buffer[length] = 0;
+        }
+      } else if (row == 0) {  // backspace: B adds nothing to it
+        removeLast();
+        b = false;
+      } else if (isSwitch(column)) {  // the page changes once, whatever C says
+        switchPage();
+        c = false;
+      } else if (isExit(column)) {
+        buffer[0] = 0;
+        Display::fontSize = 1;
+        return;
+      } else {  // enter
+        Display::fontSize = 1;
+        return;
+      }
+    }
+    if (b) removeLast();
+    if (c) switchPage();
+    drawTextField(buffer, length);
+  }
+}
+
+}  // namespace Popup

@@ -1,0 +1,195 @@
+#include "ui/ValuePickers.h"
+
+#include "platform/Pokitto.h"
+#include "ui/DialogFrame.h"
+#include "ui/Palette.h"
+#include "ui/Popup.h"
+
+using namespace Pokitto;
+
+namespace {
+
+// The row of the large digits and of the arrows above and below them.
+constexpr int16_t DIGITS_Y = 80;
+constexpr int16_t UP_ARROW_BASE_Y = 75;
+constexpr int16_t UP_ARROW_TIP_Y = 70;
+constexpr int16_t DOWN_ARROW_BASE_Y = 100;
+constexpr int16_t DOWN_ARROW_TIP_Y = 105;
+constexpr int16_t ARROW_HALF_WIDTH = 5;
+// Frames between steps while an arrow key is held.
+constexpr uint16_t STEP_PERIOD = 4;
+constexpr uint16_t SLIDER_STEP_PERIOD = 5;
+// The volume slider's track.
+constexpr int16_t TRACK_X = 35;
+constexpr int16_t TRACK_Y = 80;
+constexpr int16_t TRACK_W = 150;
+constexpr int16_t TRACK_H = 20;
+
+// Where a field of the time or date picker lies: the arrows' centre line and the number.
+struct FieldPlace {
+  int16_t arrowCentre;
+  int16_t numberX;
+};
+constexpr FieldPlace HOUR{90, 78};
+constexpr FieldPlace MINUTE{130, 120};
+constexpr FieldPlace DATE_PLACES[3] = {{65, 55}, {95, 85}, {135, 115}};
+
+// A field at font size 2: an up arrow, the number, a down arrow; the active one highlighted.
+void drawField(const FieldPlace& place, const char* format, unsigned number, bool active) {
+  const int16_t c = place.arrowCentre;
+  Display::setColor(active ? Palette::Highlight : Palette::Text);
+  Display::fillTriangle(c - ARROW_HALF_WIDTH, UP_ARROW_BASE_Y, c + ARROW_HALF_WIDTH, UP_ARROW_BASE_Y,
+                        c, UP_ARROW_TIP_Y);
+  Display::fillTriangle(c - ARROW_HALF_WIDTH, DOWN_ARROW_BASE_Y, c + ARROW_HALF_WIDTH,
+                        DOWN_ARROW_BASE_Y, c, DOWN_ARROW_TIP_Y);
+  Display::setCursor(place.numberX, DIGITS_Y);
+  Display::printf(format, number);
+}
+
+void drawOkCancel() {
+  DialogFrame::button(Palette::Confirm, 45, Popup::buttonY, 50, 52, "A: Ok");
+  DialogFrame::button(Palette::Cancel, 105, Popup::buttonY, 70, 115, "B: Cancel");
+}
+
+// One step of a field that runs 0..count - 1 and wraps round at both ends; a value outside
+// that range steps to the end it was stepped towards.
+void stepWrapping(uint16_t& field, uint16_t first, uint16_t last, bool up) {
+  if (up) {
+    field = (field >= last || field < first) ? first : static_cast<uint16_t>(field + 1);
+  } else {
+    field = (field <= first || field > last) ? last : static_cast<uint16_t>(field - 1);
+  }
+}
+
+// Which way an arrow key steps this frame: +1, -1 or 0 (UP wins over DOWN).
+int stepKey() {
+  if (Buttons::repeat(BTN_UP, STEP_PERIOD)) return 1;
+  if (Buttons::repeat(BTN_DOWN, STEP_PERIOD)) return -1;
+  return 0;
+}
+
+}  // namespace
+
+namespace Popup {
+
+uint32_t timePicker(std::string title, bool twentyFourHour, uint32_t value) {
+  uint16_t hour = static_cast<uint16_t>(value >> 16);
+  uint16_t minute = static_cast<uint16_t>(value & 0xFFFF);
+  bool minuteActive = false;
+  for (;;) {
+    DialogFrame::waitForFrame();
+    drawPopup(title, "", Palette::DarkGrey);
+    Display::fontSize = 2;
+    drawField(HOUR, "%02u", twentyFourHour ? hour : Popup::twelveHour(hour), !minuteActive);
+    Display::setColor(Palette::Text);
+    Display::setCursor(105, DIGITS_Y);
+    Display::print(":");
+    drawField(MINUTE, "%02u", minute, minuteActive);
+    if (!twentyFourHour) {
+      Display::setColor(Palette::Text);
+      Display::setCursor(150, DIGITS_Y);
+      Display::print(hour > 11 ? "PM" : "AM");
+    }
+    Display::fontSize = 1;
+    drawOkCancel();
+
+    if (const int step = stepKey()) {
+      if (minuteActive) {
+        stepWrapping(minute, 0, 59, step > 0);
+      } else {
+        stepWrapping(hour, 0, 23, step > 0);
+      }
+    }
+    if (Buttons::pressed(BTN_RIGHT)) {
+      minuteActive = true;
+    } else if (Buttons::pressed(BTN_LEFT)) {
+      minuteActive = false;
+    }
+    if (Buttons::pressed(BTN_A)) return packTime(hour, minute);
+    if (Buttons::pressed(BTN_B)) return PICKER_CANCEL;
+  }
+}
+
+uint32_t datePicker(std::string title, uint8_t format, uint32_t value) {
+  uint16_t year = static_cast<uint16_t>(value >> 16);
+  uint16_t month = static_cast<uint16_t>((value >> 8) & 0xFF);
+  uint16_t day = static_cast<uint16_t>(value & 0xFF);
+  const bool dayFirst = format == 0;
+  enum Field { DAY, MONTH, YEAR };
+  const Field atPosition[3] = {dayFirst ? DAY : MONTH, dayFirst ? MONTH : DAY, YEAR};
+  unsigned position = 0;
+  for (;;) {
+    DialogFrame::waitForFrame();
+    drawPopup(title, "", Palette::DarkGrey);
+    Display::fontSize = 2;
+    for (unsigned p = 0; p < 3; ++p) {
+      const bool active = p == position;
+      switch (atPosition[p]) {
+        case DAY:
+          drawField(DATE_PLACES[p], "%02u", day, active);
+          break;
+        case MONTH:
+          drawField(DATE_PLACES[p], "%02u", month + 1u, active);
+          break;
+        case YEAR:
+          drawField(DATE_PLACES[p], "%04u", year + 1900u, active);
+          break;
+      }
+    }
+    Display::fontSize = 1;
+    drawOkCancel();
+
+    if (const int step = stepKey()) {
+      switch (atPosition[position]) {
+        case DAY:
+          stepWrapping(day, 1, 31, step > 0);
+          break;
+        case MONTH:
+          stepWrapping(month, 0, 11, step > 0);
+          break;
+        case YEAR:
+          // The year counts on round the 16-bit field, but 1900 is the first year the clock
+          // conversion takes: it does not step below.
+          if (step > 0) {
+            ++year;
+          } else if (year > 0) {
+            --year;
+          }
+          break;
+      }
+    }
+    if (Buttons::pressed(BTN_RIGHT)) {
+      if (position < 2) ++position;
+    } else if (Buttons::pressed(BTN_LEFT)) {
+      if (position > 0) --position;
+    }
+    if (Buttons::pressed(BTN_A)) return packDate(year, month, day);
+    if (Buttons::pressed(BTN_B)) return PICKER_CANCEL;
+  }
+}
+
+uint8_t volumeSlider(std::string title, uint8_t value, uint8_t maximum) {
+  if (value > maximum) value = maximum;
+  drawPopup(title, "", Palette::DarkGreen);
+  drawOkCancel();
+  Display::setColor(Palette::Text);
+  Display::fillTriangle(25, 85, 25, 95, 20, 90);
+  Display::fillTriangle(195, 85, 195, 95, 200, 90);
+  for (;;) {
+    DialogFrame::waitForFrame();
+    Display::setColor(Palette::Dim);
+    Display::fillRoundRect(TRACK_X, TRACK_Y, TRACK_W, TRACK_H, 3);
+    // A maximum of 0 has no bar to fill (and nothing to divide by).
+    const int w = maximum == 0 ? 0 : TRACK_W * value / maximum;
+    if (w > 1) {
+      Display::setColor(Palette::Confirm);
+      Display::fillRoundRect(TRACK_X, TRACK_Y, static_cast<int16_t>(w), TRACK_H, 3);
+    }
+    if (Buttons::repeat(BTN_LEFT, SLIDER_STEP_PERIOD) && value > 0) --value;
+    if (Buttons::repeat(BTN_RIGHT, SLIDER_STEP_PERIOD) && value < maximum) ++value;
+    if (Buttons::pressed(BTN_A)) return value;
+    if (Buttons::pressed(BTN_B)) return VOLUME_CANCEL;
+  }
+}
+
+}  // namespace Popup
