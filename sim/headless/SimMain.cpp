@@ -11,6 +11,7 @@
 
 #include "WindowRun.h"
 #include "app/Quernfold.h"
+#include "platform/host/CardCheck.h"
 #include "platform/host/HostCard.h"
 #include "platform/host/SimHarness.h"
 #include "platform/host/SimOptions.h"
@@ -73,6 +74,8 @@ bool insertCard(const SimOptions& o, std::string* error) {
     if (!fileExists(original.c_str())) return true;
     if (!copySampleCard(original, &image, error)) return false;
   }
+  const std::string note = CardCheck::noVolumeNote(image);
+  if (!note.empty()) std::fprintf(stderr, "quernfold-sim: %s\n", note.c_str());
   return HostCard::insertImage(image, error);
 }
 

@@ -7,13 +7,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "SdlAudio.h"
 #include "SdlWindow.h"
 #include "WindowFrames.h"
 #include "app/Quernfold.h"
+#include "platform/host/CardCheck.h"
 #include "platform/host/HostCard.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/SimHarness.h"
@@ -46,7 +46,8 @@ int quernfold_window_run(int argc, char** argv) {
   if (options.help) {
     std::printf("%s%s", SimOptions::usage(), SimOptions::optionHelp());
     std::printf("\nIn the window: arrows; Z or Enter = A; X or Backspace = B; C = C; F12 saves a PNG of\n"
-                "the screen; Escape or closing the window ends the run.\n");
+                "the screen in %s; Escape or closing the window ends the run.\n",
+                QUERNFOLD_SCREENSHOT_DIR);
     return 0;
   }
   if (options.headless) return usageError("--headless: the window always opens one; quernfold-sim runs headless");
@@ -110,6 +111,8 @@ int quernfold_window_run(int argc, char** argv) {
       return usageError(error);
     }
     if (!options.noCard) {
+      const std::string note = options.cardDir.empty() ? CardCheck::noVolumeNote(options.card) : "";
+      if (!note.empty()) std::fprintf(stderr, "quernfold-window: %s\n", note.c_str());
       const bool ok = options.cardDir.empty() ? HostCard::insertImage(options.card, &error)
                                               : HostCard::insertFolder(options.cardDir, &error);
       if (!ok) {
@@ -117,9 +120,10 @@ int quernfold_window_run(int argc, char** argv) {
         return SimExit::Usage;
       }
     }
-    std::error_code ec;
-    const std::string cwd = std::filesystem::current_path(ec).string();
-    WindowFrames frames(window, options.script.empty() ? nullptr : &script, cwd.empty() ? "." : cwd);
+    // F12 pictures: the build's screenshots folder, or the one QUERNFOLD_SCREENSHOTS names.
+    const char* shots = std::getenv("QUERNFOLD_SCREENSHOTS");
+    WindowFrames frames(window, options.script.empty() ? nullptr : &script,
+                        shots && *shots ? shots : QUERNFOLD_SCREENSHOT_DIR);
     if (audio.isOpen()) HostDevice::setSoundTap(&SdlAudio::tap, &audio);
     HostDevice::setLcdHook(&WindowFrames::lcdPushed, &frames);
     sim.setFrameLimit(options.maxFrames);
