@@ -64,7 +64,12 @@ bool copySampleCard(const std::string& original, std::string* copy, std::string*
 // Puts the card the options name into the slot. False with a message when it cannot.
 bool insertCard(const SimOptions& o, std::string* error) {
   if (o.noCard) return true;
-  if (!o.cardDir.empty()) return HostCard::insertFolder(o.cardDir, error);
+  if (!o.cardDir.empty()) {
+    std::vector<std::string> skipped;
+    const bool ok = HostCard::insertFolder(o.cardDir, error, &skipped);
+    for (const std::string& s : skipped) std::fprintf(stderr, "quernfold-sim: warning: %s\n", s.c_str());
+    return ok;
+  }
   std::string image = o.card;
   if (image.empty()) {
     // The built-in sample card, once the build has made one. Each run gets its own copy, so

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "SdlAudio.h"
 #include "SdlWindow.h"
@@ -113,8 +114,10 @@ int quernfold_window_run(int argc, char** argv) {
     if (!options.noCard) {
       const std::string note = options.cardDir.empty() ? CardCheck::noVolumeNote(options.card) : "";
       if (!note.empty()) std::fprintf(stderr, "quernfold-window: %s\n", note.c_str());
+      std::vector<std::string> skipped;
       const bool ok = options.cardDir.empty() ? HostCard::insertImage(options.card, &error)
-                                              : HostCard::insertFolder(options.cardDir, &error);
+                                              : HostCard::insertFolder(options.cardDir, &error, &skipped);
+      for (const std::string& s : skipped) std::fprintf(stderr, "quernfold-window: warning: %s\n", s.c_str());
       if (!ok) {
         std::fprintf(stderr, "quernfold-window: %s\n", error.c_str());
         return SimExit::Usage;
