@@ -35,6 +35,14 @@ check "script is a folder" 2 "script 'folder' is a folder, not a file" -- "$sim"
 check "script that cannot be read" 2 "cannot read script '/proc/self/mem'" -- "$sim" --no-card --script /proc/self/mem
 check "help" 0 "usage: quernfold-sim" -- "$sim" --help
 
+# --card-dir: a file is no folder; what the card cannot hold is left out with the card tool's
+# warnings, and the run goes on.
+check "card-dir on a file" 2 "good.txt is not a folder" -- "$sim" --headless --card-dir good.txt --script good.txt
+mkdir -p tree/Games && printf 'x' >tree/Games/ok.txt && printf 'y' >'tree/a:b.txt' && ln -s Games tree/loop
+check "card-dir warnings" 0 "warning: tree/a:b.txt skipped: a FAT name cannot hold this name" -- \
+  "$sim" --headless --card-dir tree --script good.txt
+grep -qF "warning: tree/loop skipped: a link to a folder is not followed" out.txt || { echo "FAIL link warning"; cat out.txt; fail=1; }
+
 # A card image without a FAT volume runs as the device would run it, with one note on stderr.
 head -c 300000 /dev/urandom >random.img
 printf '\x89PNG\r\n\x1a\n' >picture.png
