@@ -53,7 +53,7 @@ TEST(SampleScreens, LongestTextsStayInTheirRowsAndFrames) {
   // Root: Games, Pictures, Music, Programs, Loaders | Documents, Nested, ...
   // Games: Rocket, Mole, Starfield, The Long Story (row 3), Puzzle Box | Cafe Creme, ...
   // Documents: five | the long name, the longest name (row 1), two foreign names, Notes.
-  const std::string script =
+  std::string script =
       "wait 15\npress A\nwait 3\n"                                                 // SD Card
       "press A\nwait 3\nfb @games\n"                                               // Games
       "press DOWN\nwait 1\npress DOWN\nwait 1\npress DOWN\nwait 1\npress A\nwait 3\nfb @story\n"
@@ -63,6 +63,9 @@ TEST(SampleScreens, LongestTextsStayInTheirRowsAndFrames) {
       "press B\nwait 2\npress B\nwait 2\npress DOWN\nwait 1\n"                      // Nested
       "press A\nwait 2\npress A\nwait 2\npress A\nwait 2\npress A\nwait 2\npress A\nwait 2\n"
       "press A\nwait 3\nfb @deep\n";
+  // Back to the main menu, as the next run of the program in this process expects it (the
+  // application object lives on).
+  for (int level = 0; level < 7; level++) script += "press B\nwait 2\n";
   support::Run run = support::runEntry(quernfold_entry, image, script);
   fs::remove(image);
 
@@ -116,6 +119,20 @@ TEST(SampleScreens, LongestTextsStayInTheirRowsAndFrames) {
   EXPECT_TRUE(onlyBackgroundOutsideRows(deep));
   EXPECT_TRUE(probe::textAt(deep, ".../Level 3/Level 4/Level 5/", 15, 12, Palette::White));
   EXPECT_TRUE(probe::textAt(deep, "Deep inside.txt", 35, rowY(0), Palette::White));
+}
+
+TEST(SampleScreens, ALongTuneNameStaysOnThePlayersLine) {
+  const std::string image = support::tempPath("player.img");
+  fs::copy_file(kDir + "/card.img", image, fs::copy_options::overwrite_existing);
+  // Music is the third entry of the root; the tune the second of its second page.
+  support::Run run = support::runEntry(
+      quernfold_entry, image,
+      "wait 15\npress A\nwait 3\npress DOWN\nwait 1\npress DOWN\nwait 1\npress A\nwait 3\n"
+      "press RIGHT\nwait 2\npress DOWN\nwait 1\npress A\nwait 3\nfb @player\n");
+  fs::remove(image);
+  const probe::Shot& player = run.shots["player"];
+  EXPECT_TRUE(probe::textAt(player, "A tune whose name is far too l...", 30, 30, Palette::White));
+  EXPECT_TRUE(probe::filled(player, 30, 38, 190, 80, Palette::DarkBackground));
 }
 
 }  // namespace

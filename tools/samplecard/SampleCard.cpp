@@ -143,6 +143,8 @@ void SampleCard::write(CardWriter& card) {
   card.addFile("Music/Ten seconds.raw", SampleTunes::scale(10 * ToneSynth::kSampleRate));
   card.addFile("Music/Blip.RAW", SampleTunes::scale(ToneSynth::kSampleRate - 1));
   card.addFile("Music/Silence.raw", Bytes{});
+  card.addFile("Music/A tune whose name is far too long for the line of the player.raw",
+               SampleTunes::scale(2 * ToneSynth::kSampleRate));
 
   // Program images.
   card.addFolder("Programs");
