@@ -34,6 +34,8 @@ mkdir folder
 check "script is a folder" 2 "script 'folder' is a folder, not a file" -- "$sim" --no-card --script folder
 check "script that cannot be read" 2 "cannot read script '/proc/self/mem'" -- "$sim" --no-card --script /proc/self/mem
 check "help" 0 "usage: quernfold-sim" -- "$sim" --help
+mkfifo card.fifo
+check "card image is a FIFO" 2 "card image card.fifo is not a regular file" -- timeout 10 "$sim" --card card.fifo --script good.txt
 
 # --card-dir: a file is no folder; what the card cannot hold is left out with the card tool's
 # warnings, and the run goes on.
