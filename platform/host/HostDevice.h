@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Display.h"
 #include "platform/host/DeviceConfig.h"
 #include "platform/host/KeySource.h"
 
@@ -24,8 +25,8 @@ constexpr uint8_t kDefaultFps = 20;
 // The clock's start for scripted runs and tests: 2026-01-01 00:00:00 UTC.
 constexpr int64_t kScriptedEpoch = 1767225600;
 
-constexpr int kWidth = 220;
-constexpr int kHeight = 176;
+constexpr int kWidth = Pokitto::Display::width;
+constexpr int kHeight = Pokitto::Display::height;
 
 // Puts the whole device into its power-on state with this configuration: display, LCD,
 // buttons, virtual time, clock, sound, EEPROM, flash, boot ROM, RAM, interrupts. False with a

@@ -2,24 +2,30 @@
 
 #include "platform/host/fat/FatHooks.h"
 
-bool BlockDevice::read(uint64_t sector, uint8_t* out) {
+bool BlockDevice::read(uint64_t sector, uint8_t* out, Kind kind) {
   if (sector >= sectors_) return false;
-  ++reads_;
+  ++counters_.reads;
+  if (kind == kFat) ++counters_.fatReads;
+  if (kind == kFolder) ++counters_.folderReads;
+  counters_.us += kReadUs;
   if (readLog_) readLog_->push_back(sector);
   FatHooks::spend(kReadUs);
-  if (gone_ || (failRead_ && reads_ >= failRead_)) {
+  if (gone_ || (failRead_ && counters_.reads >= failRead_)) {
     gone_ = true;
     return false;
   }
   return readRaw(sector, out);
 }
 
-bool BlockDevice::write(uint64_t sector, const uint8_t* data) {
+bool BlockDevice::write(uint64_t sector, const uint8_t* data, Kind kind) {
   if (sector >= sectors_) return false;
-  ++writes_;
+  ++counters_.writes;
+  if (kind == kFat) ++counters_.fatWrites;
+  if (kind == kFolder) ++counters_.folderWrites;
+  counters_.us += kWriteUs;
   if (writeLog_) writeLog_->push_back(sector);
   FatHooks::spend(kWriteUs);
-  if (gone_ || (failWrite_ && writes_ >= failWrite_)) {
+  if (gone_ || (failWrite_ && counters_.writes >= failWrite_)) {
     gone_ = true;
     return false;
   }

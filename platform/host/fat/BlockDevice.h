@@ -5,6 +5,23 @@
 #include <cstdint>
 #include <vector>
 
+// What the card's transfers cost: every sector read and written, those of the FAT and of
+// folders among them, and the device time they took (microseconds). The cost report, the
+// tests and the benchmarks read these.
+struct CardCounters {
+  uint64_t reads = 0, writes = 0;
+  uint64_t fatReads = 0, fatWrites = 0;
+  uint64_t folderReads = 0, folderWrites = 0;
+  uint64_t us = 0;
+
+  CardCounters operator-(const CardCounters& o) const {
+    return {reads - o.reads,         writes - o.writes,
+            fatReads - o.fatReads,   fatWrites - o.fatWrites,
+            folderReads - o.folderReads, folderWrites - o.folderWrites,
+            us - o.us};
+  }
+};
+
 class BlockDevice {
  public:
   static constexpr uint32_t kSectorSize = 512;
@@ -13,16 +30,20 @@ class BlockDevice {
   static constexpr uint64_t kReadUs = 300;
   static constexpr uint64_t kWriteUs = 1500;
 
+  // What a sector holds, for the counters (the FAT layer knows; the card does not care).
+  enum Kind { kData, kFat, kFolder };
+
   virtual ~BlockDevice() = default;
 
   uint64_t sectorCount() const { return sectors_; }
   // False when the sector lies outside the card or the transfer fails.
-  bool read(uint64_t sector, uint8_t* out);
-  bool write(uint64_t sector, const uint8_t* data);
+  bool read(uint64_t sector, uint8_t* out, Kind kind = kData);
+  bool write(uint64_t sector, const uint8_t* data, Kind kind = kData);
 
-  uint64_t readsDone() const { return reads_; }
-  uint64_t writesDone() const { return writes_; }
-  void resetCounters() { reads_ = writes_ = 0; }
+  uint64_t readsDone() const { return counters_.reads; }
+  uint64_t writesDone() const { return counters_.writes; }
+  const CardCounters& counters() const { return counters_; }
+  void resetCounters() { counters_ = CardCounters{}; }
   // Tests: the number of every sector read or written from now on is appended to these (null:
   // not kept).
   void logTransfers(std::vector<uint64_t>* reads, std::vector<uint64_t>* writes) {
@@ -33,11 +54,11 @@ class BlockDevice {
   // The k-th read (or write) from now on fails, and so does every transfer after it, read or
   // write: the card is gone. 0 switches the fault off (and brings the card back).
   void failReadAfter(uint64_t k) {
-    failRead_ = k ? reads_ + k : 0;
+    failRead_ = k ? counters_.reads + k : 0;
     gone_ = false;
   }
   void failWriteAfter(uint64_t k) {
-    failWrite_ = k ? writes_ + k : 0;
+    failWrite_ = k ? counters_.writes + k : 0;
     gone_ = false;
   }
 
@@ -48,8 +69,7 @@ class BlockDevice {
 
  private:
   uint64_t sectors_ = 0;
-  uint64_t reads_ = 0;
-  uint64_t writes_ = 0;
+  CardCounters counters_;
   uint64_t failRead_ = 0;
   uint64_t failWrite_ = 0;
   bool gone_ = false;

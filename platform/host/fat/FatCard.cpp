@@ -39,7 +39,17 @@ void FatCard::unmount() {
   volume_.unmount();
 }
 
-int FatCard::ready() const { return volume_.mounted() ? FR_OK : FR_NO_FILESYSTEM; }
+int FatCard::resolve(const char* path, FatLookup* at, bool creating) {
+  if (!volume_.mounted()) return FR_NO_FILESYSTEM;
+  return volume_.lookup(path, at, creating);
+}
+
+int FatCard::existing(const char* path, FatLookup* at) {
+  int r = resolve(path, at);
+  if (r != FR_OK) return r;
+  if (at->isRoot) return FR_INVALID_NAME;
+  return at->found ? FR_OK : FR_NO_FILE;
+}
 
 bool FatCard::openForWrite(uint64_t sector, uint16_t offset) const {
   for (const auto& f : files_) {
@@ -65,13 +75,11 @@ void FatCard::newModel(uint8_t attr, uint8_t model[32]) const {
 
 int FatCard::open(const char* path, int flags, FatFile** out) {
   *out = nullptr;
-  int r = ready();
-  if (r != FR_OK) return r;
   unsigned mode = (flags & kReadWrite) ? FatFile::kRead | FatFile::kWrite
                   : (flags & kWriteOnly) ? FatFile::kWrite : FatFile::kRead;
   bool writing = mode & FatFile::kWrite;
   FatLookup at;
-  r = volume_.lookup(path, &at);
+  int r = resolve(path, &at, writing && (flags & kCreate));
   if (r != FR_OK) return r;
   if (at.isRoot) return FR_INVALID_NAME;
   FatEntry entry;
@@ -79,7 +87,7 @@ int FatCard::open(const char* path, int flags, FatFile** out) {
     if (!(flags & kCreate) || !writing) return FR_NO_FILE;
     uint8_t model[32];
     newModel(0x20, model);
-    r = volume_.addEntry(at.parent, at.lastName, model, &entry);
+    r = volume_.addEntry(at, model, &entry);
     if (r == FR_OK) r = volume_.sync();
     if (r != FR_OK) return r;
   } else {
@@ -92,10 +100,8 @@ int FatCard::open(const char* path, int flags, FatFile** out) {
     if (writing && (flags & kTruncate) && (entry.size != 0 || entry.firstCluster != 0)) {
       // The entry is emptied first, then its clusters are given back.
       uint32_t chain = entry.firstCluster;
-      uint8_t raw[FatVolume::kSector];
-      if (!volume_.readData(entry.sector, raw)) return FR_DISK_ERR;
       uint8_t model[32];
-      std::memcpy(model, raw + entry.offset, 32);
+      if (!volume_.readEntry(entry.sector, entry.offset, model)) return FR_DISK_ERR;
       uint16_t date, time;
       FatVolume::stamp(FatHooks::now(), &date, &time);
       model[11] |= 0x20;
@@ -133,25 +139,17 @@ int FatCard::close(FatFile* file) {
 }
 
 int FatCard::stat(const char* path, FatStat* out) {
-  int r = ready();
-  if (r != FR_OK) return r;
   FatLookup at;
-  r = volume_.lookup(path, &at);
+  int r = existing(path, &at);
   if (r != FR_OK) return r;
-  if (at.isRoot) return FR_INVALID_NAME;
-  if (!at.found) return FR_NO_FILE;
   fillStat(at.entry, out);
   return FR_OK;
 }
 
 int FatCard::unlink(const char* path) {
-  int r = ready();
-  if (r != FR_OK) return r;
   FatLookup at;
-  r = volume_.lookup(path, &at);
+  int r = existing(path, &at);
   if (r != FR_OK) return r;
-  if (at.isRoot) return FR_INVALID_NAME;
-  if (!at.found) return FR_NO_FILE;
   const FatEntry& e = at.entry;
   if (e.attr & AM_RDO) return FR_DENIED;
   if (openForWrite(e.sector, e.offset)) return FR_LOCKED;
@@ -169,15 +167,11 @@ int FatCard::unlink(const char* path) {
 }
 
 int FatCard::rename(const char* from, const char* to) {
-  int r = ready();
-  if (r != FR_OK) return r;
   FatLookup src;
-  r = volume_.lookup(from, &src);
+  int r = existing(from, &src);
   if (r != FR_OK) return r;
-  if (src.isRoot) return FR_INVALID_NAME;
-  if (!src.found) return FR_NO_FILE;
   FatLookup dst;
-  r = volume_.lookup(to, &dst);
+  r = resolve(to, &dst, true);
   if (r != FR_OK) return r;
   if (dst.isRoot || dst.found) return FR_EXIST;
   const FatEntry& e = src.entry;
@@ -189,12 +183,10 @@ int FatCard::rename(const char* from, const char* to) {
       return FR_DENIED;
     }
   }
-  uint8_t raw[FatVolume::kSector];
-  if (!volume_.readData(e.sector, raw)) return FR_DISK_ERR;
   uint8_t model[32];
-  std::memcpy(model, raw + e.offset, 32);
+  if (!volume_.readEntry(e.sector, e.offset, model)) return FR_DISK_ERR;
   FatEntry added;
-  r = volume_.addEntry(dst.parent, dst.lastName, model, &added);
+  r = volume_.addEntry(dst, model, &added);
   if (r != FR_OK) {
     volume_.sync();
     return r;
@@ -209,16 +201,13 @@ int FatCard::rename(const char* from, const char* to) {
     // Last, the moved folder's ".." names its new parent (0 for the root). A cut before this
     // leaves a stale "..", which no listing or path uses.
     uint64_t lba = volume_.clusterSector(e.firstCluster);
-    uint8_t s[FatVolume::kSector];
-    if (!volume_.readData(lba, s)) {
+    uint8_t m[32];
+    if (!volume_.readEntry(lba, 32, m)) {
       volume_.sync();
       return FR_DISK_ERR;
     }
-    uint8_t* dotdot = s + 32;
-    if (std::memcmp(dotdot, "..         ", 11) == 0) {
+    if (std::memcmp(m, "..         ", 11) == 0) {
       uint32_t parent = dst.parent == volume_.rootFolder() ? 0 : dst.parent;
-      uint8_t m[32];
-      std::memcpy(m, dotdot, 32);
       put16(m + 20, volume_.fatType() == 32 ? parent >> 16 : 0);
       put16(m + 26, parent & 0xFFFF);
       r = volume_.updateEntry(lba, 32, m);
@@ -229,10 +218,8 @@ int FatCard::rename(const char* from, const char* to) {
 }
 
 int FatCard::mkdir(const char* path) {
-  int r = ready();
-  if (r != FR_OK) return r;
   FatLookup at;
-  r = volume_.lookup(path, &at);
+  int r = resolve(path, &at, true);
   if (r != FR_OK) return r;
   if (at.isRoot || at.found) return FR_EXIST;
   uint32_t c;
@@ -254,9 +241,11 @@ int FatCard::mkdir(const char* path) {
   put16(s + 32 + 20, volume_.fatType() == 32 ? parent >> 16 : 0);
   put16(s + 32 + 26, parent & 0xFFFF);
   uint64_t lba = volume_.clusterSector(c);
-  bool ok = volume_.writeData(lba, s);
+  bool ok = volume_.writeData(lba, s, BlockDevice::kFolder);
   std::memset(s, 0, sizeof s);
-  for (uint32_t i = 1; ok && i < volume_.sectorsPerCluster(); ++i) ok = volume_.writeData(lba + i, s);
+  for (uint32_t i = 1; ok && i < volume_.sectorsPerCluster(); ++i) {
+    ok = volume_.writeData(lba + i, s, BlockDevice::kFolder);
+  }
   if (!ok) {
     volume_.freeChain(c);
     volume_.sync();
@@ -264,7 +253,7 @@ int FatCard::mkdir(const char* path) {
   }
   put16(model + 20, volume_.fatType() == 32 ? c >> 16 : 0);
   put16(model + 26, c & 0xFFFF);
-  r = volume_.addEntry(at.parent, at.lastName, model, nullptr);
+  r = volume_.addEntry(at, model, nullptr);
   if (r != FR_OK) {
     volume_.freeChain(c);
     volume_.sync();
@@ -274,10 +263,8 @@ int FatCard::mkdir(const char* path) {
 }
 
 int FatCard::openFolder(const char* path, FatDirCursor* out) {
-  int r = ready();
-  if (r != FR_OK) return r;
   FatLookup at;
-  r = volume_.lookup(path, &at);
+  int r = resolve(path, &at);
   if (r != FR_OK) return r;
   if (at.isRoot) {
     volume_.openFolder(volume_.rootFolder(), out);
@@ -299,10 +286,9 @@ int FatCard::openFolder(const char* path, FatDirCursor* out) {
 }
 
 int FatCard::readFolder(FatDirCursor* cursor, FatStat* out) {
-  int r = ready();
-  if (r != FR_OK) return r;
+  if (!volume_.mounted()) return FR_NO_FILESYSTEM;
   FatEntry e;
-  r = volume_.next(cursor, &e);
+  int r = volume_.next(cursor, &e);
   if (r != FR_OK) return r;
   volume_.noteEntry(e);
   fillStat(e, out);

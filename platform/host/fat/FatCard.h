@@ -54,7 +54,11 @@ class FatCard {
   int readFolder(FatDirCursor* cursor, FatStat* out);
 
  private:
-  int ready() const;
+  // What `path` leads to on the mounted card (FR_NO_FILESYSTEM without one).
+  int resolve(const char* path, FatLookup* at, bool creating = false);
+  // The same for an entry that must be there: FR_INVALID_NAME for the root, FR_NO_FILE when
+  // nothing matches.
+  int existing(const char* path, FatLookup* at);
   bool openForWrite(uint64_t sector, uint16_t offset) const;
   void newModel(uint8_t attr, uint8_t model[32]) const;
 

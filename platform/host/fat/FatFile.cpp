@@ -22,8 +22,7 @@ FatFile::FatFile(FatVolume* volume, const FatEntry& entry, unsigned mode)
   // The bytes of the 8.3 slot after the name, as they are on the card.
   model_[11] = entry.attr;
   model_[12] = entry.caseBits;
-  uint8_t raw[FatVolume::kSector];
-  if (vol_->readData(entrySector_, raw)) std::memcpy(model_, raw + entryOffset_, 32);
+  vol_->readEntry(entrySector_, entryOffset_, model_);
 }
 
 int FatFile::clusterFor(uint32_t index, bool grow, uint32_t* out) {

@@ -26,8 +26,9 @@ bool shortChar(char16_t c) {
 
 }  // namespace
 
-bool parse(const char* text, size_t length, std::u16string* out) {
+bool parse(const char* text, size_t length, std::u16string* out, bool* creatable) {
   out->clear();
+  bool strict = true;
   size_t i = 0;
   const auto* s = reinterpret_cast<const unsigned char*>(text);
   while (i < length) {
@@ -56,7 +57,10 @@ bool parse(const char* text, size_t length, std::u16string* out) {
       return false;
     }
     i += more + 1;
-    if (invalidAnywhere(c)) return false;
+    if (invalidAnywhere(c)) {
+      if (!creatable || c == 0 || c == '/' || c == '\\') return false;
+      strict = false;
+    }
     if (c >= 0x10000) {
       c -= 0x10000;
       out->push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
@@ -66,7 +70,29 @@ bool parse(const char* text, size_t length, std::u16string* out) {
     }
   }
   while (!out->empty() && (out->back() == u'.' || out->back() == u' ')) out->pop_back();
-  return !out->empty() && out->size() <= 255;
+  if (out->empty() || out->size() > 255) return false;
+  if (creatable) *creatable = strict;
+  return true;
+}
+
+bool usable(const std::u16string& name) {
+  if (name.empty() || name == u"." || name == u"..") return false;
+  if (name.back() == u'.' || name.back() == u' ') return false;
+  size_t bytes = 0;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char16_t c = name[i];
+    if (c == 0 || c == u'/' || c == u'\\') return false;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 >= name.size() || name[i + 1] < 0xDC00 || name[i + 1] > 0xDFFF) return false;
+      ++i;
+      bytes += 4;
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      return false;
+    } else {
+      bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    }
+  }
+  return bytes <= 255;
 }
 
 bool toShort(const std::u16string& name, uint8_t shortName[11], uint8_t* caseBits,
@@ -139,22 +165,47 @@ bool toShort(const std::u16string& name, uint8_t shortName[11], uint8_t* caseBit
   return false;
 }
 
+unsigned tailValue(const std::u16string& name, int n) {
+  if (n <= 5) return static_cast<unsigned>(n);
+  // CRC-16 (CCITT polynomial) of the name seeded with the try number: tails that keep
+  // their order of creation out of a directory full of similar names.
+  uint32_t crc = static_cast<uint32_t>(n) * 0x9E37u;
+  for (char16_t c : name) {
+    for (int bit = 0; bit < 16; ++bit) {
+      crc = (crc << 1) | ((c >> bit) & 1);
+      if (crc & 0x10000) crc ^= 0x11021;
+    }
+  }
+  return crc & 0xFFFF;
+}
+
+bool tailShape(const uint8_t basis[11], const uint8_t shortName[11], unsigned* value) {
+  if (std::memcmp(basis + 8, shortName + 8, 3) != 0) return false;
+  // The tail is the last "~" and what follows it (the basis may hold a "~" of its own).
+  int tilde = 6;
+  while (tilde >= 1 && shortName[tilde] != '~') --tilde;
+  if (tilde < 1) return false;
+  if (std::memcmp(basis, shortName, static_cast<size_t>(tilde)) != 0) return false;
+  unsigned v = 0;
+  int i = tilde + 1;
+  for (; i < 8 && shortName[i] != ' '; ++i) {
+    uint8_t c = shortName[i];
+    if (c >= '0' && c <= '9') v = v * 16 + (c - '0');
+    else if (c >= 'A' && c <= 'F') v = v * 16 + (c - 'A' + 10);
+    else return false;
+  }
+  if (i == tilde + 1) return false;
+  for (; i < 8; ++i) {
+    if (shortName[i] != ' ') return false;
+  }
+  *value = v;
+  return true;
+}
+
 void withTail(const uint8_t basis[11], const std::u16string& name, int n, uint8_t out[11]) {
   std::memcpy(out, basis, 11);
-  unsigned value = static_cast<unsigned>(n);
+  unsigned value = tailValue(name, n);
   bool hex = n > 5;
-  if (hex) {
-    // CRC-16 (CCITT polynomial) of the name seeded with the try number: tails that keep
-    // their order of creation out of a directory full of similar names.
-    uint32_t crc = static_cast<uint32_t>(n) * 0x9E37u;
-    for (char16_t c : name) {
-      for (int bit = 0; bit < 16; ++bit) {
-        crc = (crc << 1) | ((c >> bit) & 1);
-        if (crc & 0x10000) crc ^= 0x11021;
-      }
-    }
-    value = crc & 0xFFFF;
-  }
   char tail[8];
   int len = 0;
   char digits[8];
@@ -181,14 +232,17 @@ uint8_t checksum(const uint8_t shortName[11]) {
 
 std::string shortText(const uint8_t shortName[11], uint8_t caseBits) {
   std::string s;
-  for (int i = 0; i < 8 && shortName[i] != ' '; ++i) {
+  int baseEnd = 8, extEnd = 11;
+  while (baseEnd > 0 && shortName[baseEnd - 1] == ' ') --baseEnd;
+  while (extEnd > 8 && shortName[extEnd - 1] == ' ') --extEnd;
+  for (int i = 0; i < baseEnd; ++i) {
     char c = static_cast<char>(i == 0 && shortName[0] == 0x05 ? 0xE5 : shortName[i]);
     if ((caseBits & kLowerBase) && c >= 'A' && c <= 'Z') c += 32;
     s.push_back(c);
   }
-  if (shortName[8] != ' ') {
+  if (extEnd > 8) {
     s.push_back('.');
-    for (int i = 8; i < 11 && shortName[i] != ' '; ++i) {
+    for (int i = 8; i < extEnd; ++i) {
       char c = static_cast<char>(shortName[i]);
       if ((caseBits & kLowerExt) && c >= 'A' && c <= 'Z') c += 32;
       s.push_back(c);

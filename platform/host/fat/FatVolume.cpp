@@ -68,6 +68,7 @@ int FatVolume::mount(BlockDevice* device) {
 
 void FatVolume::unmount() {
   device_ = nullptr;
+  runCount_ = 0;
   hintValid_ = false;
   forgetPlace();
   for (auto& s : cache_) s.valid = s.dirtyFat = false;
@@ -78,6 +79,7 @@ void FatVolume::unmount() {
 
 int FatVolume::tryMount(uint64_t start) {
   type_ = 0;
+  runCount_ = 0;
   uint8_t* b = sector(start);
   if (!b) return FR_DISK_ERR;
   if (b[510] != 0x55 || b[511] != 0xAA) return FR_NO_FILESYSTEM;
@@ -205,7 +207,7 @@ uint8_t* FatVolume::sector(uint64_t lba) {
     if (writeFatSector(*victim) != FR_OK) return nullptr;
   }
   victim->valid = false;
-  if (!device_->read(lba, victim->data)) return nullptr;
+  if (!device_->read(lba, victim->data, kindOf(lba))) return nullptr;
   victim->valid = true;
   victim->dirtyFat = false;
   victim->lba = lba;
@@ -218,7 +220,7 @@ int FatVolume::writeFatSector(Slot& slot) {
   for (uint32_t copy = 0; copy < fats_; ++copy) {
     if (!mirror_ && copy != activeFat_) continue;
     uint64_t lba = start_ + reserved_ + static_cast<uint64_t>(copy) * fatSize_ + rel;
-    if (!device_->write(lba, slot.data)) return FR_DISK_ERR;
+    if (!device_->write(lba, slot.data, BlockDevice::kFat)) return FR_DISK_ERR;
   }
   slot.dirtyFat = false;
   return FR_OK;
@@ -252,8 +254,22 @@ int FatVolume::commit(uint64_t lba) {
   if (!mine) return FR_INT_ERR;
   int r = flushFat();
   if (r != FR_OK) return r;
-  if (!device_->write(lba, mine->data)) return FR_DISK_ERR;
+  if (!device_->write(lba, mine->data, kindOf(lba))) return FR_DISK_ERR;
   return FR_OK;
+}
+
+BlockDevice::Kind FatVolume::kindOf(uint64_t lba) const {
+  uint64_t fat = start_ + reserved_;
+  if (lba < fat) return BlockDevice::kData;  // boot sector, FSInfo
+  if (lba < rootStart_) return BlockDevice::kFat;
+  return BlockDevice::kFolder;  // the fixed root, or a folder's cluster in the cache
+}
+
+bool FatVolume::readEntry(uint64_t lba, uint16_t offset, uint8_t out[32]) {
+  const uint8_t* s = sector(lba);
+  if (!s) return false;
+  std::memcpy(out, s + offset, 32);
+  return true;
 }
 
 bool FatVolume::readData(uint64_t lba, uint8_t* out) {
@@ -265,11 +281,11 @@ bool FatVolume::readData(uint64_t lba, uint8_t* out) {
   return device_->read(lba, out);
 }
 
-bool FatVolume::writeData(uint64_t lba, const uint8_t* data) {
+bool FatVolume::writeData(uint64_t lba, const uint8_t* data, BlockDevice::Kind kind) {
   if (!device_) return false;
   forgetPlace();  // on a damaged volume, file data may lie in a folder's cluster
   if (Slot* hit = cached(lba)) std::memcpy(hit->data, data, kSector);
-  return device_->write(lba, data);
+  return device_->write(lba, data, kind);
 }
 
 int FatVolume::sync() {
@@ -325,6 +341,7 @@ int FatVolume::getFat(uint32_t c, uint32_t* value) {
 int FatVolume::setFat(uint32_t c, uint32_t value) {
   if (c < 2 || c > clusters_ + 1) return FR_INT_ERR;
   forgetPlace();  // a folder's chain is taken as known no longer
+  runCount_ = 0;
   uint64_t base = start_ + reserved_ + static_cast<uint64_t>(activeFat_) * fatSize_;
   if (type_ == 12) {
     uint32_t off = c + c / 2;
@@ -361,9 +378,32 @@ int FatVolume::setFat(uint32_t c, uint32_t value) {
 
 int FatVolume::nextCluster(uint32_t c, uint32_t* next) {
   if (!validCluster(c)) return FR_INT_ERR;
+  for (int i = 0; i < runCount_; ++i) {
+    const Run& run = runs_[i];
+    if (c < run.first || c > run.last) continue;
+    // With one-sector clusters the FAT sector stays cached for the steps after these, as it
+    // would had it been read for this one.
+    if (sectorsPerCluster_ == 1) {
+      if (Slot* hit = cached(runSector_)) hit->age = ++clock_;
+    }
+    if (c < run.last) {
+      *next = c + 1;
+      return FR_OK;
+    }
+    if (i + 1 < runCount_) {
+      *next = runs_[i + 1].first;
+      return FR_OK;
+    }
+    if (runEnds_) {
+      *next = 0;
+      return FR_OK;
+    }
+    break;
+  }
   uint32_t v;
   int r = getFat(c, &v);
   if (r != FR_OK) return r;
+  noteRun(c);
   if (isEnd(v)) {
     *next = 0;
     return FR_OK;
@@ -371,6 +411,40 @@ int FatVolume::nextCluster(uint32_t c, uint32_t* next) {
   if (!validCluster(v)) return FR_INT_ERR;  // free, bad or outside the volume
   *next = v;
   return FR_OK;
+}
+
+void FatVolume::noteRun(uint32_t c) {
+  runCount_ = 0;
+  if (type_ == 12) return;  // entries straddle sectors; FAT12 volumes are small
+  uint32_t width = type_ / 8;
+  uint64_t base = start_ + reserved_ + static_cast<uint64_t>(activeFat_) * fatSize_;
+  uint64_t part = static_cast<uint64_t>(c) * width / kSector;
+  const Slot* s = cached(base + part);
+  if (!s) return;
+  Run run{c, c};
+  bool ends = false;
+  for (;;) {
+    uint32_t y = run.last;
+    uint64_t off = static_cast<uint64_t>(y) * width;
+    if (off / kSector != part) break;  // y's entry lies in another FAT sector
+    const uint8_t* p = s->data + off % kSector;
+    uint32_t v = type_ == 16 ? le16(p) : (le32(p) & 0x0FFFFFFF);
+    if (isEnd(v)) {
+      ends = true;
+      break;
+    }
+    if (!validCluster(v)) break;
+    if (v == y + 1) {
+      run.last = v;
+      continue;
+    }
+    if (runCount_ + 1 == kRuns) break;  // the last run is kept for the one still open
+    runs_[runCount_++] = run;
+    run = Run{v, v};
+  }
+  runs_[runCount_++] = run;
+  runEnds_ = ends;
+  runSector_ = base + part;
 }
 
 int FatVolume::allocate(uint32_t prev, uint32_t* out) {
@@ -493,7 +567,7 @@ int FatVolume::advance(FatDirCursor* cur) {
 }
 
 int FatVolume::take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, uint16_t off,
-                     uint32_t folder, bool withDots, FatEntry* out) const {
+                     uint32_t folder, bool every, FatEntry* out) const {
   if (e[0] == 0) return FR_NO_FILE;
   if (e[0] == kDeleted) {
     g.expect = 0;
@@ -532,7 +606,7 @@ int FatVolume::take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, ui
   }
   // An 8.3 slot.
   bool dot = e[0] == '.';
-  if ((attr & 0x08) || (dot && !withDots)) {
+  if ((attr & 0x08) || (dot && !every)) {
     g.expect = 0;
     return kMore;
   }
@@ -550,6 +624,12 @@ int FatVolume::take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, ui
     en.firstSector = lba;
   }
   g.expect = 0;
+  // A long name that would not lead back here gives way to the 8.3 name; an entry with
+  // neither is never handed out (nor found), and stays on the card as it is.
+  if (!en.longName.empty() && !FatName::usable(en.longName)) en.longName.clear();
+  if (!every && en.longName.empty() && !FatName::usable(FatName::shortText16(e, 0))) {
+    return kMore;
+  }
   en.attr = attr;
   en.caseBits = e[12] & (FatName::kLowerBase | FatName::kLowerExt);
   en.firstCluster = type_ == 32 ? (static_cast<uint32_t>(le16(e + 20)) << 16) | le16(e + 26)
@@ -564,7 +644,7 @@ int FatVolume::take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, ui
   return FR_OK;
 }
 
-int FatVolume::next(FatDirCursor* cur, FatEntry* out, bool withDots) {
+int FatVolume::next(FatDirCursor* cur, FatEntry* out, bool every) {
   Gather g;
   for (;;) {
     uint64_t lba;
@@ -575,7 +655,7 @@ int FatVolume::next(FatDirCursor* cur, FatEntry* out, bool withDots) {
     if (!s) return FR_DISK_ERR;
     uint32_t here = cur->index;
     advance(cur);
-    r = take(g, s + off, here, lba, off, cur->start, withDots, out);
+    r = take(g, s + off, here, lba, off, cur->start, every, out);
     if (r == kMore) continue;
     if (r == FR_NO_FILE) cur->index = kMaxEntries;  // the end mark: nothing follows
     return r;
@@ -679,7 +759,7 @@ int FatVolume::find(uint32_t folder, const std::u16string& name, FatEntry* out) 
   return FR_NO_FILE;
 }
 
-int FatVolume::lookup(const char* path, FatLookup* out) {
+int FatVolume::lookup(const char* path, FatLookup* out, bool creating) {
   *out = FatLookup{};
   uint32_t folder = rootFolder();
   out->trail.push_back(folder);
@@ -703,7 +783,8 @@ int FatVolume::lookup(const char* path, FatLookup* out) {
     for (const char* q = p; *q && valid;) {
       const char* end = q;
       while (*end && !sep(*end)) ++end;
-      valid = FatName::parse(q, static_cast<size_t>(end - q), &name);
+      bool creatable;
+      valid = FatName::parse(q, static_cast<size_t>(end - q), &name, &creatable);
       parentHash = hash;
       hash = FatName::addToPath(hash, name);
       q = end;
@@ -731,13 +812,19 @@ int FatVolume::lookup(const char* path, FatLookup* out) {
     const char* end = p;
     while (*end && !sep(*end)) ++end;
     std::u16string name;
-    if (!FatName::parse(p, static_cast<size_t>(end - p), &name)) return FR_INVALID_NAME;
+    bool creatable;
+    if (!FatName::parse(p, static_cast<size_t>(end - p), &name, &creatable)) {
+      return FR_INVALID_NAME;
+    }
     const char* rest = end;
     while (*rest && sep(*rest)) ++rest;
     bool last = !*rest;
     FatEntry e;
-    int r = find(folder, name, &e);
+    // The last component of a path to be created: one pass that also prepares the creation.
+    int r = last && creating ? survey(folder, name, &e, &out->plan) : find(folder, name, &e);
     if (r != FR_OK && r != FR_NO_FILE) return r;
+    // A name no new entry may take is looked for only among what is there.
+    if (r == FR_NO_FILE && !creatable) return FR_INVALID_NAME;
     if (last) {
       out->parent = folder;
       out->lastName = name;
@@ -767,32 +854,97 @@ int FatVolume::isEmptyFolder(uint32_t start, bool* empty) {
   FatDirCursor cur;
   openFolder(start, &cur);
   FatEntry e;
-  int r = next(&cur, &e);
-  if (r == FR_NO_FILE) {
-    *empty = true;
-    return FR_OK;
-  }
-  if (r != FR_OK) return r;
-  *empty = false;
-  return FR_OK;
-}
-
-int FatVolume::shortNameUsed(uint32_t folder, const uint8_t name[11], bool* used) {
-  FatDirCursor cur;
-  openFolder(folder, &cur);
-  FatEntry e;
   for (;;) {
     int r = next(&cur, &e, true);
     if (r == FR_NO_FILE) {
-      *used = false;
+      *empty = true;
       return FR_OK;
     }
     if (r != FR_OK) return r;
-    if (std::memcmp(e.shortName, name, 11) == 0) {
-      *used = true;
+    if (std::memcmp(e.shortName, ".          ", 11) != 0 &&
+        std::memcmp(e.shortName, "..         ", 11) != 0) {
+      *empty = false;
       return FR_OK;
     }
   }
+}
+
+int FatVolume::survey(uint32_t folder, const std::u16string& name, FatEntry* out,
+                      FatCreatePlan* plan) {
+  *plan = FatCreatePlan{};
+  uint8_t basis[11];
+  uint8_t caseBits = 0;
+  bool needsLong = false;
+  const bool fits = FatName::toShort(name, basis, &caseBits, &needsLong);
+  const uint32_t longSlots =
+      fits && !needsLong ? 0 : static_cast<uint32_t>((name.size() + 12) / 13);
+  const uint32_t wanted = longSlots + 1;
+  // Tails 1..99 that names in the folder already carry: bit n of `taken`.
+  uint16_t values[FatCreatePlan::kTails + 1] = {};
+  uint8_t taken[(FatCreatePlan::kTails + 8) / 8] = {};
+  if (!fits) {
+    for (int n = 1; n <= FatCreatePlan::kTails; ++n) {
+      values[n] = static_cast<uint16_t>(FatName::tailValue(name, n));
+    }
+  }
+
+  FatDirCursor cur;
+  openFolder(folder, &cur);
+  FatDirCursor runFirst;
+  uint32_t runLength = 0;
+  bool runFound = false;
+  Gather g;
+  for (;;) {
+    uint64_t lba;
+    uint16_t off;
+    int r = locate(&cur, &lba, &off);
+    if (r == FR_NO_FILE) break;  // the end of the chain (or of the fixed root)
+    if (r != FR_OK) return r;
+    const uint8_t* s = sector(lba);
+    if (!s) return FR_DISK_ERR;
+    const uint8_t* e = s + off;
+    if (e[0] == 0) break;  // the end mark: it and every slot after it are free
+    if (e[0] == kDeleted) {
+      if (!runFound && runLength++ == 0) runFirst = cur;
+      if (runLength == wanted) runFound = true;
+    } else {
+      runLength = 0;
+      unsigned value;
+      if (!fits && (e[11] & 0x3F) != kLongSlot && FatName::tailShape(basis, e, &value)) {
+        for (int n = 1; n <= FatCreatePlan::kTails; ++n) {
+          if (values[n] != value) continue;
+          uint8_t tailed[11];
+          FatName::withTail(basis, name, n, tailed);
+          if (std::memcmp(tailed, e, 11) == 0) taken[n / 8] |= static_cast<uint8_t>(1 << (n % 8));
+        }
+      }
+    }
+    uint32_t here = cur.index;
+    ++cur.index;
+    r = take(g, e, here, lba, off, folder, false, out);
+    if (r == FR_OK && nameMatches(*out, name)) return FR_OK;
+  }
+  // No run long enough inside: one starts at the end (continuing free slots there, if any)
+  // and runs on into the slots after the end mark and into new clusters.
+  if (!runFound && runLength == 0) runFirst = cur;
+
+  plan->ready = true;
+  plan->folder = folder;
+  plan->run = runFirst;
+  plan->longSlots = longSlots;
+  plan->caseBits = caseBits;
+  std::memcpy(plan->shortName, basis, 11);
+  if (!fits) {
+    int n = 1;
+    while (n <= FatCreatePlan::kTails && (taken[n / 8] & (1 << (n % 8)))) ++n;
+    if (n > FatCreatePlan::kTails) {
+      plan->result = FR_DENIED;
+    } else {
+      FatName::withTail(basis, name, n, plan->shortName);
+    }
+    plan->caseBits = 0;
+  }
+  return FR_NO_FILE;
 }
 
 int FatVolume::growFolder(FatDirCursor* cur) {
@@ -802,48 +954,37 @@ int FatVolume::growFolder(FatDirCursor* cur) {
   if (r != FR_OK) return r;
   uint8_t zero[kSector] = {};
   for (uint32_t i = 0; i < sectorsPerCluster_; ++i) {
-    if (!writeData(clusterSector(fresh) + i, zero)) return FR_DISK_ERR;
+    if (!writeData(clusterSector(fresh) + i, zero, BlockDevice::kFolder)) return FR_DISK_ERR;
   }
   return link(cur->cluster, fresh);
 }
 
-int FatVolume::addEntry(uint32_t folder, const std::u16string& name, const uint8_t model[32],
-                        FatEntry* out) {
+int FatVolume::addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* out) {
+  const uint32_t folder = at.parent;
+  const std::u16string& name = at.lastName;
+  FatCreatePlan plan = at.plan;
+  if (!plan.ready || plan.folder != folder) {
+    FatEntry there;
+    int r = survey(folder, name, &there, &plan);
+    if (r == FR_OK) return FR_EXIST;
+    if (r != FR_NO_FILE) return r;
+  }
+  if (plan.result != FR_OK) return plan.result;
   hintValid_ = false;
   forgetPlace();
-  uint8_t shortName[11];
-  uint8_t caseBits = 0;
-  bool needsLong = false;
-  bool fits = FatName::toShort(name, shortName, &caseBits, &needsLong);
-  if (!fits) {
-    uint8_t basis[11];
-    std::memcpy(basis, shortName, 11);
-    int n = 1;
-    for (; n < 100; ++n) {
-      FatName::withTail(basis, name, n, shortName);
-      bool used;
-      int r = shortNameUsed(folder, shortName, &used);
-      if (r != FR_OK) return r;
-      if (!used) break;
-    }
-    if (n == 100) return FR_DENIED;
-    needsLong = true;
-    caseBits = 0;
-  }
-  uint32_t longSlots = needsLong ? static_cast<uint32_t>((name.size() + 12) / 13) : 0;
-  uint32_t wanted = longSlots + 1;
+  const uint32_t longSlots = plan.longSlots;
+  const uint32_t wanted = longSlots + 1;
 
-  // A run of free slots, growing the folder when it is full.
-  FatDirCursor cur;
-  openFolder(folder, &cur);
-  uint32_t runStart = 0, run = 0;
+  // Where the run's slots lie, growing the folder where it ends. Every one of them is free:
+  // the search saw it deleted, or it lies after the end mark.
   struct Where {
     uint64_t lba;
     uint16_t off;
   };
-  std::vector<Where> where;
-  bool atEnd = false;
-  while (run < wanted) {
+  Where where[FatCreatePlan::kMaxSlots];
+  FatDirCursor cur = plan.run;
+  const uint32_t runStart = cur.index;
+  for (uint32_t n = 0; n < wanted;) {
     uint64_t lba;
     uint16_t off;
     int r = locate(&cur, &lba, &off);
@@ -854,30 +995,14 @@ int FatVolume::addEntry(uint32_t folder, const std::u16string& name, const uint8
       continue;
     }
     if (r != FR_OK) return r;
-    uint8_t first;
-    if (atEnd) {
-      first = 0;
-    } else {
-      const uint8_t* s = sector(lba);
-      if (!s) return FR_DISK_ERR;
-      first = s[off];
-      if (first == 0) atEnd = true;
-    }
-    if (first == 0 || first == kDeleted) {
-      if (run == 0) {
-        runStart = cur.index;
-        where.clear();
-      }
-      where.push_back({lba, off});
-      ++run;
-    } else {
-      run = 0;
-    }
+    where[n++] = {lba, off};
     ++cur.index;
   }
 
   // Slot contents, then the sectors written from the last to the first: the 8.3 slot (last
   // in the run) reaches the card before its long-name slots.
+  const uint8_t* shortName = plan.shortName;
+  const uint8_t caseBits = plan.caseBits;
   uint8_t sum = FatName::checksum(shortName);
   auto fill = [&](uint32_t i, uint8_t* e) {
     std::memset(e, 0, 32);
@@ -899,7 +1024,7 @@ int FatVolume::addEntry(uint32_t folder, const std::u16string& name, const uint8
       put16(e + pos[k], ch);
     }
   };
-  size_t i = where.size();
+  size_t i = wanted;
   while (i > 0) {
     uint64_t lba = where[i - 1].lba;
     uint8_t* s = sector(lba);
@@ -912,11 +1037,24 @@ int FatVolume::addEntry(uint32_t folder, const std::u16string& name, const uint8
     if (r != FR_OK) return r;
   }
   if (out) {
-    FatDirCursor at;
-    openFolder(folder, &at);
-    at.index = runStart;
-    int r = next(&at, out, true);
-    if (r != FR_OK) return r;
+    // The entry as a listing would give it back.
+    *out = FatEntry{};
+    if (longSlots && FatName::usable(name)) out->longName = name;
+    std::memcpy(out->shortName, shortName, 11);
+    out->attr = model[11];
+    out->caseBits = caseBits;
+    out->firstCluster = type_ == 32 ? (static_cast<uint32_t>(le16(model + 20)) << 16) |
+                                          le16(model + 26)
+                                    : le16(model + 26);
+    out->size = le32(model + 28);
+    out->time = le16(model + 22);
+    out->date = le16(model + 24);
+    out->folder = folder;
+    out->firstSlot = runStart;
+    out->slot = runStart + longSlots;
+    out->firstSector = where[0].lba;
+    out->sector = where[longSlots].lba;
+    out->offset = where[longSlots].off;
   }
   return FR_OK;
 }

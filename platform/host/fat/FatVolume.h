@@ -48,6 +48,22 @@ struct FatDirCursor {
   uint32_t clusterIndex = 0;
 };
 
+// What the search for a name that its folder does not hold learned on its way, so that
+// creating it takes no second pass: the 8.3 name (with the first numeric tail no name in the
+// folder carries) and the first run of free slots long enough for the entry. On the device
+// about 36 bytes, on the stack for one operation.
+struct FatCreatePlan {
+  static constexpr int kTails = 99;     // numeric tails tried
+  static constexpr int kMaxSlots = 21;  // 20 long-name slots and the 8.3 slot
+  bool ready = false;
+  int result = 0;          // FR_OK, or FR_DENIED when every tail is taken
+  uint32_t folder = 0;
+  uint8_t shortName[11] = {};
+  uint8_t caseBits = 0;
+  uint32_t longSlots = 0;
+  FatDirCursor run;        // the run's first slot, its cluster known
+};
+
 // What a path leads to.
 struct FatLookup {
   bool isRoot = false;
@@ -61,6 +77,7 @@ struct FatLookup {
   std::vector<uint32_t> trail;
   bool hashed = false;         // every component is a valid name: `pathHash` holds
   uint64_t pathHash = 0;       // the whole path's identity (FatName::addToPath)
+  FatCreatePlan plan;          // when looked up for creating and not found
 };
 
 class FatVolume {
@@ -93,7 +110,9 @@ class FatVolume {
   // The entry last listed or found is answered from its own sectors (one read at most, none
   // when they are cached) when the path names it in the folder that was last reached by the
   // same path (or in the root); any other path is walked from the root.
-  int lookup(const char* path, FatLookup* out);
+  // `creating`: the last component is searched in one pass from the folder's start, which
+  // also fills `plan` when it is not found.
+  int lookup(const char* path, FatLookup* out, bool creating = false);
   // FR_OK with the entry found, FR_NO_FILE when no entry matches. The search starts where the
   // last entry listed or found lies and wraps around, so looking up the entry a listing has
   // just given reads no sector again.
@@ -106,16 +125,18 @@ class FatVolume {
 
   // --- Folders.
   void openFolder(uint32_t start, FatDirCursor* cursor) const;
-  // The next entry a listing shows (no ".", "..", deleted entries, long-name slots or volume
-  // label); FR_NO_FILE at the end.
-  int next(FatDirCursor* cursor, FatEntry* out, bool withDots = false);
-  // Adds an entry named `name` to the folder; `model` gives bytes 11-31 of the 8.3 slot.
-  int addEntry(uint32_t folder, const std::u16string& name, const uint8_t model[32],
-               FatEntry* out);
+  // The next entry a listing shows (no ".", "..", deleted entries, long-name slots, volume
+  // label, nor an entry without a name that leads back to it: see FatName::usable); FR_NO_FILE
+  // at the end. `every` also gives ".", ".." and the entries without such a name.
+  int next(FatDirCursor* cursor, FatEntry* out, bool every = false);
+  // Adds an entry named as the path looked up says, in its parent folder (with the plan made
+  // then, or after a pass of its own); `model` gives bytes 11-31 of the 8.3 slot.
+  int addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* out);
   int removeEntry(const FatEntry& entry);
   // Rewrites bytes 11-31 of an entry's 8.3 slot.
   int updateEntry(uint64_t sector, uint16_t offset, const uint8_t model[32]);
-  // True when the folder holds nothing but "." and "..".
+  // True when the folder holds nothing but "." and ".." (an entry without a usable name counts:
+  // the folder is not given back with its clusters).
   int isEmptyFolder(uint32_t start, bool* empty);
 
   // --- Clusters.
@@ -133,7 +154,11 @@ class FatVolume {
 
   // --- Sectors of file data (no caching beyond keeping cached copies in step).
   bool readData(uint64_t sector, uint8_t* out);
-  bool writeData(uint64_t sector, const uint8_t* data);
+  // `kind` only tells the counters what was written (a new folder's zeroed cluster).
+  bool writeData(uint64_t sector, const uint8_t* data,
+                 BlockDevice::Kind kind = BlockDevice::kData);
+  // The 32 bytes of a directory slot, through the sector cache.
+  bool readEntry(uint64_t sector, uint16_t offset, uint8_t out[32]);
   // Writes what is held back: the FAT sector, then FSInfo.
   int sync();
 
@@ -164,25 +189,32 @@ class FatVolume {
   Slot* cached(uint64_t lba);     // the cache slot holding the sector, null when none
   uint8_t* sector(uint64_t lba);
   int commit(uint64_t lba);       // writes a cached sector through, the FAT first
+  BlockDevice::Kind kindOf(uint64_t lba) const;  // for the counters
   int markFat(uint64_t lba);      // a cached FAT sector changed
   int flushFat();
   int writeFatSector(Slot& slot);
   int getFat(uint32_t c, uint32_t* value);
+  // Remembers how the chain goes on from c, as far as the cached FAT sector holding c's entry
+  // tells (runs_).
+  void noteRun(uint32_t c);
   int setFat(uint32_t c, uint32_t value);
   uint32_t endMark() const;
   bool isEnd(uint32_t v) const;
   int locate(FatDirCursor* cursor, uint64_t* lba, uint16_t* offset);
   int advance(FatDirCursor* cursor);
   // Takes the slot `e` (index `here`, in sector `lba` at `off`) of `folder`: FR_OK with `out`
-  // filled at an 8.3 slot a listing shows, FR_NO_FILE at the end mark, else kMore.
+  // filled at an 8.3 slot a listing shows (with `every`, at any 8.3 slot but the volume
+  // label), FR_NO_FILE at the end mark, else kMore.
   int take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, uint16_t off,
-           uint32_t folder, bool withDots, FatEntry* out) const;
+           uint32_t folder, bool every, FatEntry* out) const;
   // The remembered entry read again from its sectors: FR_OK when it is still there and
   // carries `name`, FR_NO_FILE when it cannot be told without a search.
   int recall(const std::u16string& name, FatEntry* out);
   void forgetPlace() { hintEntry_ = hintPath_ = false; }
   int growFolder(FatDirCursor* cursor);
-  int shortNameUsed(uint32_t folder, const uint8_t name[11], bool* used);
+  // One pass over the folder: FR_OK with the entry that matches `name`, else FR_NO_FILE with
+  // `plan` made for creating it.
+  int survey(uint32_t folder, const std::u16string& name, FatEntry* out, FatCreatePlan* plan);
 
   BlockDevice* device_ = nullptr;
   Slot cache_[kCacheSlots];
@@ -205,6 +237,22 @@ class FatVolume {
   uint32_t freeCount_ = 0xFFFFFFFF;
   uint32_t nextFree_ = 2;
   bool fsInfoDirty_ = false;
+  // The chain as the FAT sector read at the last step tells it, from that step on, in runs of
+  // consecutive clusters: inside a run each cluster is followed by the next one, the last of
+  // a run by the first of the next run, and the very last ends the chain when runEnds_.
+  // Stepping along it reads no FAT sector, so a walk along a folder's (or a file's) chain
+  // reads a FAT sector about once per kRuns pieces of chain, or per FAT sector it spans,
+  // instead of once a cluster. Dropped by every FAT entry written. On the device 8 runs of
+  // two cluster numbers, the FAT sector's number and 2 bytes: 70 bytes.
+  struct Run {
+    uint32_t first;
+    uint32_t last;
+  };
+  static constexpr int kRuns = 8;
+  Run runs_[kRuns] = {};
+  int runCount_ = 0;
+  bool runEnds_ = false;
+  uint64_t runSector_ = 0;  // the FAT sector they come from; 32 bits on the device
   // What the last entry listed or found leaves behind; all of it is dropped when an entry is
   // added or removed anywhere, the entry and the path also when a FAT entry or file data is
   // written. On the device: 4 + 2 + 2 + 4 + 4 + 8 bytes and the flags, 28 bytes.
