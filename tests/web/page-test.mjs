@@ -223,6 +223,10 @@ try {
   const fps = ((after.f - before.f) * 1000) / (after.t - before.t);
   const busy = (after.b - before.b) / (after.f - before.f);
 
+  // The speaker goes to Web Audio once a key was pressed (the browser's rule for sound).
+  const sound = await page.evaluate(() => ({ n: window.quernfold.soundSamples, label: document.getElementById('sound').textContent }));
+  check(sound.n > 11025 && sound.label === 'Sound: on', `the speaker plays through Web Audio (${sound.n} samples)`);
+
   // The EEPROM the program formatted is in the browser's storage, as the headless run left it.
   await page.waitForTimeout(1200);
   const storedEeprom = await page.evaluate(() => localStorage.getItem('quernfold.eeprom'));
@@ -272,6 +276,21 @@ try {
   await installCompare(page);
   check(await shows(page, ownExpected.lcds[0], 'own-first', 20000), 'the user\'s card starts the program');
   await play(page, ownSteps, ownExpected.lcds, 'own');
+
+  // Settings, "Jump to loader": the program starts the loader on the sample flash, which ends
+  // the run (the simulator's exit code 3) with a word on the page; Restart runs it again.
+  for (const key of ['x', 'ArrowRight', 'ArrowRight', 'z', 'ArrowDown', 'ArrowDown', 'z']) {
+    await press(page, key);
+    await waitFrames(page, KEY_GAP);
+  }
+  await press(page, 'z');
+  const ended = await page.waitForFunction(() => window.quernfold.ended, null, { timeout: 10000 })
+    .then((h) => h.jsonValue()).catch(() => null);
+  check(ended && ended.code === 3 && /loader/.test(await page.textContent('#status')),
+    `jumping to the loader ends the run and says so (${JSON.stringify(ended)})`);
+  await page.click('#restart');
+  await installCompare(page);
+  check(await shows(page, ownExpected.lcds[0], 'restart-menu', 20000), 'Restart runs the program again');
 
   check(outside.length === 0, `nothing fetched from outside the page (${outside.join(' ') || 'none'})`);
   check(errors.length === 0, `no errors in the page (${errors.join('; ') || 'none'})`);

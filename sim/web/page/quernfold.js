@@ -4,7 +4,8 @@
 // console's EEPROM and flash, kept in the browser's localStorage.
 //
 // For tests the page is window.quernfold: frames (frames shown so far), busyMs (time spent in
-// the program), ended, and the query parameter ?time=EPOCH starts the console's clock there.
+// the program), soundSamples (samples handed to Web Audio), ended (the run's exit code and
+// why); the query parameter ?time=EPOCH starts the console's clock there.
 'use strict';
 
 (() => {
@@ -29,6 +30,7 @@
   const page = {
     frames: 0,
     busyMs: 0,
+    soundSamples: 0,
     ended: null,
     startedAt: 0,
   };
@@ -156,6 +158,7 @@
     source.connect(audio.destination);
     source.start(soundAt);
     soundAt += samples.length / RATE;
+    page.soundSamples += samples.length;
   }
 
   function hooks(self) {
