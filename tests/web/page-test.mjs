@@ -309,4 +309,8 @@ if (failures) {
   console.log(`${failures} check(s) failed`);
   process.exit(1);
 }
+// The card images (64 MB each) go; the pictures and scripts stay for a look.
+for (const f of fs.readdirSync(work, { recursive: true })) {
+  if (f.endsWith('.img')) fs.rmSync(path.join(work, f));
+}
 console.log('all checks passed');

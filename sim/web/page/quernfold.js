@@ -21,6 +21,7 @@
   ];
   const CARD = '/card/card.img';
   const STORE = 'quernfold.';
+  const MAX_CARD = 1024 * 2 ** 20;
 
   const canvas = document.getElementById('lcd');
   const context = canvas.getContext('2d');
@@ -236,7 +237,7 @@
         preRun: [() => {
           self.FS.mkdir('/card');
           self.FS.mkdir('/state');
-          self.FS.writeFile(CARD, bytes);
+          self.FS.writeFile(CARD, bytes, { canOwn: true });
           for (const state of STATES) self.FS.writeFile(state.path, states[state.name]);
         }],
       };
@@ -328,6 +329,11 @@
     if (cardChanged() && !confirm('The card in the console was changed and not saved. Open another one anyway?')) return;
     if (file.size === 0 || file.size % 512 !== 0) {
       say(`${file.name} is no card image: its size is not a whole number of 512-byte sectors.`, true);
+      return;
+    }
+    // The page holds the whole card in memory.
+    if (file.size > MAX_CARD) {
+      say(`${file.name} is larger than the page can hold (${MAX_CARD / 2 ** 20} MB); the desktop simulator runs it.`, true);
       return;
     }
     start(new Uint8Array(await file.arrayBuffer()), file.name);
