@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web page into BUILD/web/ (BUILD: the desktop build folder, default build/): the
 # program for the browser (emscripten, configured from sim/web into BUILD/web-build/), the page
-# (sim/web/page/) and the sample card with its EEPROM and flash, gzipped (the page unpacks
-# them). The sample card comes from the desktop build's pristine copy (BUILD/samplecard/).
+# (sim/web/page/) and the sample card (its sectors that hold data, pack-card.py) with its
+# EEPROM and flash, gzipped (the page unpacks them). The sample card comes from the desktop build's pristine copy (BUILD/samplecard/).
 # Serve the folder as static files (tools/dev/serve-web.sh); the page fetches nothing else.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
@@ -24,7 +24,12 @@ cmake --build "$build/web-build"
 out="$build/web"
 mkdir -p "$out/sample"
 cp "$src"/sim/web/page/* "$build/web-build/quernfold-web.js" "$build/web-build/quernfold-web.wasm" "$out/"
-for f in card.img eeprom.bin flash.bin; do
+rm -f "$out/sample/card.img.gz"
+if [ ! -f "$out/sample/card.sparse.gz" ] || [ "$sample/card.img" -nt "$out/sample/card.sparse.gz" ]; then
+  python3 "$src/sim/web/pack-card.py" "$sample/card.img" "$out/sample/card.sparse.gz.tmp"
+  mv "$out/sample/card.sparse.gz.tmp" "$out/sample/card.sparse.gz"
+fi
+for f in eeprom.bin flash.bin; do
   if [ ! -f "$out/sample/$f.gz" ] || [ "$sample/$f" -nt "$out/sample/$f.gz" ]; then
     gzip -9 -n -c "$sample/$f" >"$out/sample/$f.gz.tmp"
     mv "$out/sample/$f.gz.tmp" "$out/sample/$f.gz"

@@ -214,6 +214,7 @@ try {
   await installCompare(page);
   const firstMenu = await shows(page, expected.lcds[0], 'tour-first', 20000);
   const firstMenuMs = Date.now() - navigated;
+  const start = await page.evaluate(() => ({ firstFrameMs: window.quernfold.firstFrameMs, frames: window.quernfold.frames }));
   await play(page, tour, expected.lcds, 'tour');
 
   // Frames per second at rest, and the program's share of each frame.
@@ -299,7 +300,8 @@ try {
     .map((f) => path.join(web, f)).filter((f) => fs.statSync(f).isFile())
     .reduce((sum, f) => sum + fs.statSync(f).size, 0);
   console.log(`page size: ${(pageBytes / 1024).toFixed(0)} KB (${web})`);
-  console.log(`first menu frame: ${firstMenu ? firstMenuMs : 'never'} ms after navigation`);
+  console.log(`first menu frame: ${firstMenu ? firstMenuMs : 'never'} ms after navigation (the page's first frame ` +
+    `at ${start.firstFrameMs.toFixed(0)} ms; the menu at device frame ${start.frames})`);
   console.log(`frames per second: ${fps.toFixed(1)}; the program's time per frame: ${busy.toFixed(2)} ms`);
 } finally {
   await browser.close();

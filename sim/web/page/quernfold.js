@@ -3,7 +3,8 @@
 // speaker through Web Audio, the card image (the sample card, or one the user opens) and the
 // console's EEPROM and flash, kept in the browser's localStorage.
 //
-// For tests the page is window.quernfold: frames (frames shown so far), busyMs (time spent in
+// For tests the page is window.quernfold: frames (frames shown so far), firstFrameMs (when the
+// first was shown, from the navigation), busyMs (time spent in
 // the program), soundSamples (samples handed to Web Audio), ended (the run's exit code and
 // why); the query parameter ?time=EPOCH starts the console's clock there.
 'use strict';
@@ -32,6 +33,7 @@
     frames: 0,
     busyMs: 0,
     soundSamples: 0,
+    firstFrameMs: 0,
     ended: null,
     startedAt: 0,
   };
@@ -57,6 +59,27 @@
     if (!response.ok) throw new Error(`${url}: ${response.status}`);
     const stream = response.body.pipeThrough(new DecompressionStream('gzip'));
     return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+
+  // A card image from pack-card.py: its size, then runs of sectors (first, count, bytes).
+  function unpackCard(packed) {
+    const view = new DataView(packed.buffer, packed.byteOffset, packed.byteLength);
+    if (packed.length < 16 || new TextDecoder().decode(packed.subarray(0, 8)) !== 'QFSPARSE') {
+      throw new Error('the sample card is damaged');
+    }
+    const size = view.getUint32(8, true) + view.getUint32(12, true) * 2 ** 32;
+    if (size % 512 !== 0 || size > MAX_CARD) throw new Error('the sample card is damaged');
+    const image = new Uint8Array(size);
+    for (let at = 16; at < packed.length;) {
+      if (at + 8 > packed.length) throw new Error('the sample card is damaged');
+      const first = view.getUint32(at, true), count = view.getUint32(at + 4, true);
+      const bytes = count * 512;
+      at += 8;
+      if (at + bytes > packed.length || (first + count) * 512 > size) throw new Error('the sample card is damaged');
+      image.set(packed.subarray(at, at + bytes), first * 512);
+      at += bytes;
+    }
+    return image;
   }
 
   function toBase64(bytes) {
@@ -169,7 +192,7 @@
         if (resumedAt) page.busyMs += performance.now() - resumedAt;
         show(lcd);
         play(sound);
-        ++page.frames;
+        if (++page.frames === 1) page.firstFrameMs = performance.now();
         const now = performance.now();
         if (now - lastPersist > 1000) {
           lastPersist = now;
@@ -220,13 +243,15 @@
     page.startedAt = performance.now();
     held = tapped = 0;
     try {
-      const bytes = card || await gunzip('sample/card.img.gz');
+      // The card and the states unpack side by side.
+      const [bytes, ...kept] = await Promise.all([card || gunzip('sample/card.sparse.gz').then(unpackCard),
+        ...STATES.map((state) => stored(state) || gunzip(state.sample))]);
       cardName = card ? name : 'card.img';
       const states = {};
-      for (const state of STATES) {
-        states[state.name] = stored(state) || await gunzip(state.sample);
+      STATES.forEach((state, i) => {
+        states[state.name] = kept[i];
         saved[state.name] = stored(state);
-      }
+      });
       const args = ['--card', CARD, '--eeprom', STATES[0].path, '--flash', STATES[1].path];
       const time = new URLSearchParams(location.search).get('time');
       if (time !== null) args.push('--time', time);
