@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test, then the device check (footprint on the Cortex-M0+).
+# Sets up, builds (the simulator and the firmware) and runs every test, then shows the
+# firmware's footprint.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/dev/setup.sh
 bash tools/dev/build.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
-# The device footprint, as the device check above measured it.
-cat build/device-check/footprint.txt
+# The firmware's footprint, as its build measured it.
+cat build/device/footprint.txt
 echo "The screens the tests reach: build/screens/index.html"

@@ -5,6 +5,7 @@
 #include "platform/Pokitto.h"
 #include "ui/DialogFrame.h"
 #include "ui/Palette.h"
+#include "ui/ProgressBar.h"
 
 using namespace Pokitto;
 
@@ -83,13 +84,9 @@ void Loading(std::string message) {
 
 void progressBar(std::string title, uint32_t percent) {
   drawPopup(title, "", Palette::DarkRed);
-  Display::setColor(Palette::Dim);
-  Display::fillRoundRect(15, 90, 190, 25, 3);
   const uint32_t p = percent > 100 ? 100 : percent;
-  if (190 * p > 399) {
-    Display::setColor(Palette::Confirm);
-    Display::fillRoundRect(15, 90, static_cast<int16_t>(190 * p / 100), 25, 3);
-  }
+  // The filled part shows from where it is wide enough to be round (4 pixels).
+  ProgressBar::draw(15, 90, 190, 25, 3, static_cast<int16_t>(190 * p > 399 ? 190 * p / 100 : 0));
   pushScreen();
 }
 

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,23 +13,12 @@
 #include "SdlWindow.h"
 #include "WindowFrames.h"
 #include "app/Quernfold.h"
-#include "platform/host/HostCard.h"
+#include "platform/host/CostReport.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/SimHarness.h"
 #include "platform/host/SimOptions.h"
 
 namespace {
-
-bool fileExists(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool hasOption(int argc, char** argv, const char* name) {
-  for (int i = 1; i < argc; ++i)
-    if (std::string(argv[i]) == name) return true;
-  return false;
-}
 
 int usageError(const std::string& message) {
   std::fprintf(stderr, "quernfold-window: %s\n%s", message.c_str(), SimOptions::usage());
@@ -50,14 +38,8 @@ int quernfold_window_run(int argc, char** argv) {
     return 0;
   }
   if (options.headless) return usageError("--headless: the window always opens one; quernfold-sim runs headless");
-  const std::string sampleDir = QUERNFOLD_SAMPLE_DIR;
-  const bool sampleCard = options.card.empty() && options.cardDir.empty() && !options.noCard;
-  if (sampleCard) options.card = sampleDir + "/card.img";
-  if (sampleCard && !hasOption(argc, argv, "--eeprom")) options.eeprom = sampleDir + "/eeprom.bin";
-  if (sampleCard && !hasOption(argc, argv, "--flash")) options.flash = sampleDir + "/flash.bin";
-  if (sampleCard && !fileExists(options.card)) {
-    std::fprintf(stderr, "quernfold-window: no sample card at %s (tools/dev/start.sh makes it)\n",
-                 options.card.c_str());
+  if (!options.chooseFiles(QUERNFOLD_SAMPLE_DIR, &error)) {
+    std::fprintf(stderr, "quernfold-window: %s\n", error.c_str());
     return SimExit::Usage;
   }
 
@@ -109,13 +91,9 @@ int quernfold_window_run(int argc, char** argv) {
     if (!options.script.empty() && !script.load(options.script, &error)) {
       return usageError(error);
     }
-    if (!options.noCard) {
-      const bool ok = options.cardDir.empty() ? HostCard::insertImage(options.card, &error)
-                                              : HostCard::insertFolder(options.cardDir, &error);
-      if (!ok) {
-        std::fprintf(stderr, "quernfold-window: %s\n", error.c_str());
-        return SimExit::Usage;
-      }
+    if (!options.insertCard(&error)) {
+      std::fprintf(stderr, "quernfold-window: %s\n", error.c_str());
+      return SimExit::Usage;
     }
     std::error_code ec;
     const std::string cwd = std::filesystem::current_path(ec).string();
@@ -123,10 +101,13 @@ int quernfold_window_run(int argc, char** argv) {
     if (audio.isOpen()) HostDevice::setSoundTap(&SdlAudio::tap, &audio);
     HostDevice::setLcdHook(&WindowFrames::lcdPushed, &frames);
     sim.setFrameLimit(options.maxFrames);
+    if (!options.costReport.empty()) CostReport::start();
     const SimHarness::Result r = sim.run([&] {
       HostDevice::setKeySource(&frames);
       quernfold_entry();
     });
+    if (!options.costReport.empty() && !CostReport::write(options.costReport, &error))
+      std::fprintf(stderr, "quernfold-window: %s\n", error.c_str());
     if (r.outcome == SimHarness::Fault || r.outcome == SimHarness::FrameLimit)
       std::fprintf(stderr, "quernfold-window: %s\n", r.message.c_str());
     code = r.exitCode;

@@ -2,6 +2,7 @@
 # The simulator's command line as a user runs it: exit codes, messages, captures, state files.
 set -u
 sim="$1"
+convert="$2"  # ImageMagick's convert
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
@@ -20,7 +21,7 @@ printf 'wait 5\npng shot.png\nlcd shot.lcd\nfb shot.fb\n' >good.txt
 check "script run" 0 "" -- "$sim" --headless --no-card --script good.txt
 [ "$(stat -c %s shot.lcd)" = 77440 ] || { echo "FAIL lcd size"; fail=1; }
 [ "$(stat -c %s shot.fb)" = 38720 ] || { echo "FAIL fb size"; fail=1; }
-[ "$(convert-im6.q16 shot.png -format '%w x %h' info:)" = "220 x 176" ] || { echo "FAIL png"; fail=1; }
+[ "$("$convert" shot.png -format '%w x %h' info:)" = "220 x 176" ] || { echo "FAIL png"; fail=1; }
 
 check "unknown option" 2 "unknown option '--colour'" -- "$sim" --colour red
 check "missing value" 2 "option --script needs a value" -- "$sim" --script
@@ -49,5 +50,16 @@ w = wave.open("out.wav")
 assert (w.getnchannels(), w.getsampwidth(), w.getframerate()) == (1, 1, 11025), w.getparams()
 assert w.getnframes() > 0
 PY
+
+# The cost report: the whole run, and the frame that entered a folder of 300 long names
+# (its count reads each of its 97 sectors) among those over 20 ms of card time.
+mkdir -p tree/Big
+for i in $(seq 1 300); do : >"tree/Big/A long file name number $i for the report.txt"; done
+printf 'wait 30\npress A\nwait 10\npress A\nwait 10\n' >cost.txt
+check "cost report" 0 "" -- "$sim" --headless --card-dir tree --script cost.txt --cost-report report.txt
+grep -q '^whole run: [0-9]* sectors read ([0-9]* FAT, [0-9]* folder), [0-9]* written' report.txt &&
+  grep -Eq '^frame [0-9]+: 9[0-9] sectors read \([0-9] FAT, 9[0-9] folder\), 0 written .*, 2[0-9]\.[0-9] ms$' report.txt ||
+  { echo "FAIL cost report:"; cat report.txt; fail=1; }
+check "cost report not writable" 0 "cannot write the cost report" -- "$sim" --headless --no-card --script good.txt --cost-report /nonexistent/r.txt
 
 exit $fail

@@ -20,7 +20,7 @@ using support::shellOutput;
 // A PNG as 8-bit RGB through ImageMagick; empty when it cannot be read.
 std::vector<uint8_t> rgb(const std::string& png) {
   int status = -1;
-  std::string out = shellOutput("/usr/bin/convert-im6.q16 '" + png + "' -depth 8 rgb:- 2>/dev/null", &status);
+  std::string out = shellOutput(std::string(QUERNFOLD_CONVERT) + " '" + png + "' -depth 8 rgb:- 2>/dev/null", &status);
   if (status != 0 || out.size() != 220u * 176 * 3) return {};
   return std::vector<uint8_t>(out.begin(), out.end());
 }

@@ -141,7 +141,7 @@ class WindowTest : public testing::Test {
   // The LCD picture in a PNG the simulator wrote, as 8-bit RGB.
   std::vector<uint8_t> png(const std::string& path) {
     std::string out = dir_ + "/png.rgb";
-    EXPECT_EQ(runCommand({"/usr/bin/convert-im6.q16", path, "-depth", "8", "rgb:" + out}, {}), 0);
+    EXPECT_EQ(runCommand({QUERNFOLD_CONVERT, path, "-depth", "8", "rgb:" + out}, {}), 0);
     return readHostFile(out);
   }
 

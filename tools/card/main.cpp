@@ -9,7 +9,7 @@
 
 #include "platform/ff.h"
 #include "platform/host/fat/CardImport.h"
-#include "platform/host/fat/FatCard.h"
+#include "platform/fat/FatCard.h"
 #include "platform/host/fat/ImageDevice.h"
 
 namespace {

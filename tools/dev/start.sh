@@ -2,9 +2,9 @@
 # Starts the simulator on the built-in sample card (made first when missing): in a window when
 # a display is there, else a headless tour of the main menu, Help, About, the EEPROM screens and
 # Settings, whose pictures land in build/tour/. Options are passed on to the simulator (see
-# build/quernfold-sim --help); --card, --card-dir, --no-card, --eeprom and --flash replace the
-# sample's own files.
-# QUERNFOLD_BUILD names another build folder than build/.
+# build/quernfold-sim --help), which decides the files of the run: --card, --card-dir,
+# --no-card, --eeprom and --flash replace the sample's own. QUERNFOLD_BUILD names another
+# build folder than build/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${QUERNFOLD_BUILD:-build}"
@@ -14,18 +14,11 @@ if [ ! -f "$sample/card.img" ] || [ ! -f "$sample/eeprom.bin" ] || [ ! -f "$samp
   cmake --build "$build" --target samplecard
 fi
 
-# The sample's files for whatever the options leave open.
-sample_options=()
 has() { local o; for o in "${@:2}"; do [ "$o" = "$1" ] && return 0; done; return 1; }
-if ! has --card "$@" && ! has --card-dir "$@" && ! has --no-card "$@"; then
-  sample_options+=(--card "$sample/card.img")
-  has --eeprom "$@" || sample_options+=(--eeprom "$sample/eeprom.bin")
-  has --flash "$@" || sample_options+=(--flash "$sample/flash.bin")
-fi
 
 if [ -x "$build/quernfold-window" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && ! has --headless "$@"; then
   set +e
-  "$build/quernfold-window" ${sample_options[@]+"${sample_options[@]}"} "$@"
+  "$build/quernfold-window" "$@"
   rc=$?
   set -e
   # 5: no display could be opened after all; anything else is the run's own end.
@@ -36,7 +29,7 @@ fi
 if has --script "$@"; then
   headless=(--headless)
   has --headless "$@" && headless=()
-  exec "$build/quernfold-sim" ${headless[@]+"${headless[@]}"} ${sample_options[@]+"${sample_options[@]}"} "$@"
+  exec "$build/quernfold-sim" ${headless[@]+"${headless[@]}"} "$@"
 fi
 headless=(--headless)
 has --headless "$@" && headless=()
@@ -101,6 +94,6 @@ press B
 wait 5
 SCRIPT
 echo "No display: running a headless tour of the main menu, Help, About, the EEPROM screens and Settings."
-"$build/quernfold-sim" ${headless[@]+"${headless[@]}"} --script "$tour/tour.script" ${sample_options[@]+"${sample_options[@]}"} "$@"
+"$build/quernfold-sim" ${headless[@]+"${headless[@]}"} --script "$tour/tour.script" "$@"
 echo "The tour's pictures are in $tour:"
 ls -1v "$tour"/*.png | sed 's/^/  /'
