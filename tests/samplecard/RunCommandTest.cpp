@@ -116,3 +116,25 @@ TEST(RunCommand, ADisplayThatCannotBeOpenedGivesTheTourToo) {
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find(build + "/tour"), std::string::npos) << out;
 }
+
+TEST(RunCommand, HelpAndARunThatCannotStartLeaveThePreviousTour) {
+  const std::string build = QUERNFOLD_BUILD_DIR, tour = build + "/tour";
+  std::filesystem::create_directories(tour);
+  const std::string marker = tour + "/0-earlier-run.png";
+  std::ofstream(marker) << "a picture of an earlier tour";
+  const std::string start = "env -u DISPLAY -u WAYLAND_DISPLAY QUERNFOLD_BUILD='" + build + "' bash '" +
+                            std::string(QUERNFOLD_SOURCE_DIR) + "/tools/dev/start.sh'";
+  int status = -1;
+  std::string out = shellOutput(start + " --help 2>&1", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("usage: quernfold-sim"), std::string::npos) << out;
+  EXPECT_EQ(out.find("tour"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::exists(marker));
+
+  out = shellOutput(start + " --card '" + build + "/no such card.img' 2>&1", &status);
+  EXPECT_EQ(status, 2) << out;
+  EXPECT_NE(out.find("cannot open card image"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::exists(marker)) << out;
+  EXPECT_FALSE(std::filesystem::exists(tour + "/previous"));
+  std::filesystem::remove(marker);
+}

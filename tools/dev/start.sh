@@ -8,13 +8,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${QUERNFOLD_BUILD:-build}"
+has() { local o; for o in "${@:2}"; do [ "$o" = "$1" ] && return 0; done; return 1; }
+
+# --help: the simulator's usage, and nothing run.
+if has --help "$@" || has -h "$@"; then
+  exec "$build/quernfold-sim" --help
+fi
 
 sample="$build/sample"
 if [ ! -f "$sample/card.img" ] || [ ! -f "$sample/eeprom.bin" ] || [ ! -f "$sample/flash.bin" ]; then
   cmake --build "$build" --target samplecard
 fi
-
-has() { local o; for o in "${@:2}"; do [ "$o" = "$1" ] && return 0; done; return 1; }
 
 if [ -x "$build/quernfold-window" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && ! has --headless "$@"; then
   set +e
@@ -38,7 +42,12 @@ has --headless "$@" && headless=()
 # with its cookies manager, the menu once more, and the settings.
 tour="$(cd "$build" && pwd)/tour"
 mkdir -p "$tour"
-rm -f "$tour"/*.png
+# The previous tour's pictures wait aside until this run has drawn its own: a run that fails
+# before it starts leaves them as they were.
+previous="$tour/previous"
+rm -rf "$previous"
+mkdir -p "$previous"
+find "$tour" -maxdepth 1 -name '*.png' -exec mv -t "$previous" {} +
 cat > "$tour/tour.script" <<SCRIPT
 # Start-up: the splash, the card, then the main menu with SD Card highlighted.
 wait 40
@@ -94,6 +103,17 @@ press B
 wait 5
 SCRIPT
 echo "No display: running a headless tour of the main menu, Help, About, the EEPROM screens and Settings."
+set +e
 "$build/quernfold-sim" ${headless[@]+"${headless[@]}"} --script "$tour/tour.script" "$@"
-echo "The tour's pictures are in $tour:"
-ls -1v "$tour"/*.png | sed 's/^/  /'
+rc=$?
+set -e
+if compgen -G "$tour/*.png" >/dev/null; then
+  rm -rf "$previous"
+  echo "The tour's pictures are in $tour:"
+  ls -1v "$tour"/*.png | sed 's/^/  /'
+else
+  find "$previous" -maxdepth 1 -name '*.png' -exec mv -t "$tour" {} +
+  rm -rf "$previous"
+  echo "The tour did not start; the pictures of the previous one are still in $tour."
+fi
+exit "$rc"
