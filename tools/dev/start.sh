@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the simulator on the built-in sample card (made first when missing): in a window when
-# a display is there, else a headless tour of the main menu, Help, About, the EEPROM screens and
-# Settings, whose pictures land in build/tour/. Options are passed on to the simulator (see
+# a display is there, else a headless tour of the main menu, Help, About, the EEPROM screens,
+# Settings and the card browser, whose pictures land in build/tour/. Options are passed on to the simulator (see
 # build/quernfold-sim --help), which decides the files of the run: --card, --card-dir,
 # --no-card, --eeprom and --flash replace the sample's own. QUERNFOLD_BUILD names another
 # build folder than build/.
@@ -101,8 +101,44 @@ png $tour/11-sd-benchmark.png
 press B
 press B
 wait 5
+# LEFT twice to SD Card: the card's root, the file menu (closed with B), the Games folder, a
+# game's page, then the Music folder and the player on its first tune; B back to the menu.
+press LEFT
+press LEFT
+press A
+wait 10
+png $tour/12-browser.png
+press C
+wait 5
+png $tour/13-file-menu.png
+press B
+wait 5
+press A
+wait 10
+png $tour/14-games.png
+press A
+wait 10
+png $tour/15-game-page.png
+press B
+wait 10
+press B
+wait 10
+press DOWN
+press DOWN
+press A
+wait 10
+press A
+wait 60
+png $tour/16-sound-player.png
+press B
+wait 5
+press B
+wait 5
+press B
+wait 5
+png $tour/17-main-menu-sd-card.png
 SCRIPT
-echo "No display: running a headless tour of the main menu, Help, About, the EEPROM screens and Settings."
+echo "No display: running a headless tour of the main menu, Help, About, the EEPROM screens, Settings and the card browser."
 set +e
 "$build/quernfold-sim" ${headless[@]+"${headless[@]}"} --script "$tour/tour.script" "$@"
 rc=$?
