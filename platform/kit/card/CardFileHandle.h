@@ -1,11 +1,11 @@
-// FileHandle over a file of the card in the slot.
+// FileHandle over a file of the kit's card (KitCard.h).
 #pragma once
 #include "platform/FileHandle.h"
 #include "platform/fat/FatFile.h"
 
-class HostFileHandle : public FileHandle {
+class CardFileHandle : public FileHandle {
  public:
-  HostFileHandle(FatFile* file, uint32_t generation) : file_(file), generation_(generation) {}
+  CardFileHandle(FatFile* file, uint32_t generation) : file_(file), generation_(generation) {}
   ssize_t read(void* buffer, size_t length) override;
   ssize_t write(const void* buffer, size_t length) override;
   off_t lseek(off_t offset, int whence) override;

@@ -1,11 +1,11 @@
-// DirHandle over a folder of the card in the slot.
+// DirHandle over a folder of the kit's card (KitCard.h).
 #pragma once
 #include "platform/DirHandle.h"
 #include "platform/fat/FatVolume.h"
 
-class HostDirHandle : public DirHandle {
+class CardDirHandle : public DirHandle {
  public:
-  HostDirHandle(const FatDirCursor& cursor, uint32_t generation)
+  CardDirHandle(const FatDirCursor& cursor, uint32_t generation)
       : cursor_(cursor), generation_(generation) {}
   struct dirent* readdir() override;
   int closedir() override;

@@ -1,13 +1,12 @@
-#include "platform/host/fat/HostDirHandle.h"
+#include "platform/kit/card/CardDirHandle.h"
 
 #include <cstring>
 
-#include "platform/host/fat/CardSlot.h"
+#include "platform/kit/card/KitCard.h"
 
-struct dirent* HostDirHandle::readdir() {
-  CardSlot& slot = CardSlot::instance();
+struct dirent* CardDirHandle::readdir() {
   FatCard* card = nullptr;
-  if (slot.generation() != generation_ || slot.card(&card) != 0) return nullptr;
+  if (KitCard::generation() != generation_ || KitCard::mounted(&card) != 0) return nullptr;
   FatStat st;
   if (card->readFolder(&cursor_, &st) != 0) return nullptr;
   // The name in UTF-8, cut at a character boundary if it does not fit.
@@ -21,7 +20,7 @@ struct dirent* HostDirHandle::readdir() {
   return &entry_;
 }
 
-int HostDirHandle::closedir() {
+int CardDirHandle::closedir() {
   delete this;
   return 0;
 }
