@@ -3,6 +3,7 @@
 #include "platform/kit/card/KitCard.h"
 
 #include "platform/Clock.h"
+#include "platform/SDFileSystem.h"
 #include "platform/device/Mmio.h"
 #include "platform/device/SdBlockDevice.h"
 #include "platform/fat/FatHooks.h"
@@ -41,10 +42,10 @@ int mounted(FatCard** out) {
 // The card cannot change while the device runs.
 uint32_t generation() { return 0; }
 
-int type() {
+}  // namespace KitCard
+
+int SDFileSystem::card_type() {
   FatCard* c;
-  mounted(&c);
+  KitCard::mounted(&c);
   return g_type;
 }
-
-}  // namespace KitCard

@@ -32,12 +32,23 @@ constexpr std::array<uint16_t, 16> kStartPalette = {
     0xF81F, 0x07FF, 0xFC00, 0x8000, 0x0400, 0x0010, 0x8010, 0x4208,
 };
 
+}  // namespace
+
+namespace ScreenBuffer {
+
 // The buffer has a section of its own, so that the device's footprint shows it apart.
-__attribute__((section(".screen"))) uint8_t g_buffer[ScreenBuffer::kBytes];
+__attribute__((section(".screen"))) uint8_t g_pixels[kBytes];
 std::array<uint16_t, 16> g_palette = kStartPalette;
 
+}  // namespace ScreenBuffer
+
+namespace {
+
+using ScreenBuffer::g_palette;
+using ScreenBuffer::g_pixels;
+
 inline void put(int x, int y, uint8_t c) {  // on screen
-  uint8_t& b = g_buffer[y * kRowBytes + (x >> 1)];
+  uint8_t& b = g_pixels[y * kRowBytes + (x >> 1)];
   b = (x & 1) ? static_cast<uint8_t>((b & 0xF0) | c) : static_cast<uint8_t>((b & 0x0F) | c << 4);
 }
 
@@ -57,7 +68,7 @@ void hspan(int x0, int x1, int y, uint8_t c) {  // inclusive, clipped
   if (x0 > x1) return;
   if (x0 & 1) put(x0++, y, c);
   if (!(x1 & 1)) put(x1--, y, c);
-  if (x0 < x1) std::memset(g_buffer + y * kRowBytes + (x0 >> 1), c * 0x11, (x1 - x0 + 1) / 2);
+  if (x0 < x1) std::memset(g_pixels + y * kRowBytes + (x0 >> 1), c * 0x11, (x1 - x0 + 1) / 2);
 }
 
 void fillBox(int x, int y, int w, int h, uint8_t c) {
@@ -154,10 +165,6 @@ void printUnsigned(unsigned long value, int base, bool negative) {
 
 namespace ScreenBuffer {
 
-const uint8_t* pixels() { return g_buffer; }
-const uint16_t* palette() { return g_palette.data(); }
-void clear() { std::memset(g_buffer, 0, sizeof g_buffer); }
-
 void reset() {
   clear();
   g_palette = kStartPalette;
@@ -169,6 +176,7 @@ void reset() {
   Pokitto::Display::persistence = false;
   Pokitto::Display::fontSize = 1;
 }
+
 }  // namespace ScreenBuffer
 
 namespace Pokitto {
@@ -233,7 +241,7 @@ void printf(const char* format, ...) {
   print(text);
 }
 
-void fillScreen(uint8_t color) { std::memset(g_buffer, (color & 0x0F) * 0x11, sizeof g_buffer); }
+void fillScreen(uint8_t color) { std::memset(g_pixels, (color & 0x0F) * 0x11, sizeof g_pixels); }
 
 void fillRect(int16_t x, int16_t y, int16_t w, int16_t h) { fillBox(x, y, w, h, g_color & 0x0F); }
 
@@ -341,7 +349,7 @@ void drawPixel(int16_t x, int16_t y, uint8_t color) {
 
 uint8_t getPixel(int16_t x, int16_t y) {
   if (x < 0 || y < 0 || x >= W || y >= H) return 0;
-  const uint8_t b = g_buffer[y * kRowBytes + (x >> 1)];
+  const uint8_t b = g_pixels[y * kRowBytes + (x >> 1)];
   return (x & 1) ? (b & 0x0F) : (b >> 4);
 }
 

@@ -3,7 +3,9 @@
 // is pushed through. Drawing, text and bitmaps are the kit's own (platform/kit/Display.cpp);
 // each target pushes the buffer to its LCD in Display::update.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/Display.h"
 
@@ -12,10 +14,15 @@ namespace ScreenBuffer {
 constexpr int kRowBytes = Pokitto::Display::width / 2;
 constexpr int kBytes = kRowBytes * Pokitto::Display::height;
 
-const uint8_t* pixels();
-const uint16_t* palette();
+// The buffer and the palette, drawn by platform/kit/Display.cpp; a kit only reads them, and
+// clears the buffer.
+extern uint8_t g_pixels[kBytes];
+extern std::array<uint16_t, 16> g_palette;
+
+inline const uint8_t* pixels() { return g_pixels; }
+inline const uint16_t* palette() { return g_palette.data(); }
 // Every pixel to colour 0 (after a push without persistence).
-void clear();
+inline void clear() { std::memset(g_pixels, 0, sizeof g_pixels); }
 // The power-on state: the buffer clear, the start-up palette, colours 1 on 0, nothing
 // invisible, font5x7 at size 1, the cursor at the top left, no persistence.
 void reset();

@@ -5,10 +5,10 @@
 #include "platform/kit/card/KitCard.h"
 
 struct dirent* CardDirHandle::readdir() {
-  FatCard* card = nullptr;
-  if (KitCard::generation() != generation_ || KitCard::mounted(&card) != 0) return nullptr;
+  // A handle of a card that has been taken out fails like a handle on a pulled card.
+  if (KitCard::generation() != generation_) return nullptr;
   FatStat st;
-  if (card->readFolder(&cursor_, &st) != 0) return nullptr;
+  if (card_.readFolder(&cursor_, &st) != 0) return nullptr;
   // The name in UTF-8, cut at a character boundary if it does not fit.
   size_t n = st.name.size();
   if (n > sizeof entry_.d_name - 1) {

@@ -1,16 +1,17 @@
 // DirHandle over a folder of the kit's card (KitCard.h).
 #pragma once
 #include "platform/DirHandle.h"
-#include "platform/fat/FatVolume.h"
+#include "platform/fat/FatCard.h"
 
 class CardDirHandle : public DirHandle {
  public:
-  CardDirHandle(const FatDirCursor& cursor, uint32_t generation)
-      : cursor_(cursor), generation_(generation) {}
+  CardDirHandle(FatCard& card, const FatDirCursor& cursor, uint32_t generation)
+      : card_(card), cursor_(cursor), generation_(generation) {}
   struct dirent* readdir() override;
   int closedir() override;
 
  private:
+  FatCard& card_;
   FatDirCursor cursor_;
   uint32_t generation_;
   struct dirent entry_ = {};

@@ -28,10 +28,8 @@ off_t CardFileHandle::flen() {
 }
 
 int CardFileHandle::close() {
-  int r = -1;
   FatFile* f = live();
-  FatCard* card = nullptr;
-  if (f && KitCard::mounted(&card) == 0) r = card->close(f) == 0 ? 0 : -1;
+  const int r = f && card_.close(f) == 0 ? 0 : -1;
   delete this;
   return r;
 }

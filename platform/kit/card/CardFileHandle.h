@@ -1,11 +1,12 @@
 // FileHandle over a file of the kit's card (KitCard.h).
 #pragma once
 #include "platform/FileHandle.h"
-#include "platform/fat/FatFile.h"
+#include "platform/fat/FatCard.h"
 
 class CardFileHandle : public FileHandle {
  public:
-  CardFileHandle(FatFile* file, uint32_t generation) : file_(file), generation_(generation) {}
+  CardFileHandle(FatCard& card, FatFile* file, uint32_t generation)
+      : card_(card), file_(file), generation_(generation) {}
   ssize_t read(void* buffer, size_t length) override;
   ssize_t write(const void* buffer, size_t length) override;
   off_t lseek(off_t offset, int whence) override;
@@ -14,6 +15,7 @@ class CardFileHandle : public FileHandle {
 
  private:
   FatFile* live();
+  FatCard& card_;
   FatFile* file_;
   uint32_t generation_;
 };

@@ -1,5 +1,5 @@
 // What a kit provides for its file system (SDFileSystem.h, ff.h, platform/kit/card/): the card
-// it mounts with the card layer. The simulator's is the card in its slot, the console's the
+// it mounts with the card layer, and SDFileSystem::card_type, the type its driver reports. The simulator's is the card in its slot, the console's the
 // card on its SPI bus.
 #pragma once
 #include <cstdint>
@@ -13,7 +13,5 @@ namespace KitCard {
 int mounted(FatCard** out);
 // Changes whenever the card changes: handles of an older card stop working.
 uint32_t generation();
-// The card's type as the SPI driver reports it (SDFileSystem::CardType).
-int type();
 
 }  // namespace KitCard

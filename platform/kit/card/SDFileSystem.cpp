@@ -14,7 +14,6 @@ SDFileSystem* sdFs = nullptr;
 SDFileSystem::SDFileSystem(PinName, PinName, PinName, PinName, const char*, PinName, SwitchType,
                            int) {}
 
-int SDFileSystem::card_type() { return KitCard::type(); }
 void SDFileSystem::crc(bool) {}
 void SDFileSystem::write_validation(bool) {}
 
@@ -23,7 +22,7 @@ FileHandle* SDFileSystem::open(const char* path, int flags) {
   if (!path || KitCard::mounted(&card) != FR_OK) return nullptr;
   FatFile* file;
   if (card->open(path, flags, &file) != FR_OK) return nullptr;
-  return new CardFileHandle(file, KitCard::generation());
+  return new CardFileHandle(*card, file, KitCard::generation());
 }
 
 DirHandle* SDFileSystem::opendir(const char* path) {
@@ -31,7 +30,7 @@ DirHandle* SDFileSystem::opendir(const char* path) {
   if (!path || KitCard::mounted(&card) != FR_OK) return nullptr;
   FatDirCursor cursor;
   if (card->openFolder(path, &cursor) != FR_OK) return nullptr;
-  return new CardDirHandle(cursor, KitCard::generation());
+  return new CardDirHandle(*card, cursor, KitCard::generation());
 }
 
 FRESULT f_stat(const char* path, FILINFO* info) {
