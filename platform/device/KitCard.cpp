@@ -8,6 +8,8 @@
 #include "platform/device/SdBlockDevice.h"
 #include "platform/fat/FatHooks.h"
 #include "platform/ff.h"
+#include "platform/kit/card/CardDirHandle.h"
+#include "platform/kit/card/CardFileHandle.h"
 
 namespace {
 
@@ -39,8 +41,8 @@ int mounted(FatCard** out) {
   return FR_OK;
 }
 
-// The card cannot change while the device runs.
-uint32_t generation() { return 0; }
+FileHandle* fileHandle(FatCard& card, FatFile* file) { return new CardFileHandle(card, file); }
+DirHandle* dirHandle(FatCard& card, const FatDirCursor& cursor) { return new CardDirHandle(card, cursor); }
 
 }  // namespace KitCard
 

@@ -20,8 +20,6 @@ constexpr uint64_t kPushUs = 20000;
 constexpr uint64_t kPollUs = 20000;
 // Reading Core::getTime() takes 1 us, so that a loop that only waits on the clock ends.
 constexpr uint64_t kClockReadUs = 1;
-// Default frame rate until Core::setFrameRate: 20 frames per second.
-constexpr uint8_t kDefaultFps = 20;
 // The clock's start for scripted runs and tests: 2026-01-01 00:00:00 UTC.
 constexpr int64_t kScriptedEpoch = 1767225600;
 

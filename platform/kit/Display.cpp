@@ -245,13 +245,10 @@ void fillScreen(uint8_t color) { std::memset(g_pixels, (color & 0x0F) * 0x11, si
 
 void fillRect(int16_t x, int16_t y, int16_t w, int16_t h) { fillBox(x, y, w, h, g_color & 0x0F); }
 
-void drawFastHLine(int16_t x, int16_t y, int16_t w) {
-  if (w > 0) hspan(x, x + w - 1, y, g_color & 0x0F);
-}
+// A width or height of 0 or less draws nothing: the span is empty.
+void drawFastHLine(int16_t x, int16_t y, int16_t w) { hspan(x, x + w - 1, y, g_color & 0x0F); }
 
-void drawFastVLine(int16_t x, int16_t y, int16_t h) {
-  if (h > 0) fillBox(x, y, 1, h, g_color & 0x0F);
-}
+void drawFastVLine(int16_t x, int16_t y, int16_t h) { fillBox(x, y, 1, h, g_color & 0x0F); }
 
 void drawLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
   const uint8_t c = g_color & 0x0F;

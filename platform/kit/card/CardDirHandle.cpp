@@ -2,11 +2,7 @@
 
 #include <cstring>
 
-#include "platform/kit/card/KitCard.h"
-
 struct dirent* CardDirHandle::readdir() {
-  // A handle of a card that has been taken out fails like a handle on a pulled card.
-  if (KitCard::generation() != generation_) return nullptr;
   FatStat st;
   if (card_.readFolder(&cursor_, &st) != 0) return nullptr;
   // The name in UTF-8, cut at a character boundary if it does not fit.

@@ -5,14 +5,12 @@
 
 class CardDirHandle : public DirHandle {
  public:
-  CardDirHandle(FatCard& card, const FatDirCursor& cursor, uint32_t generation)
-      : card_(card), cursor_(cursor), generation_(generation) {}
+  CardDirHandle(FatCard& card, const FatDirCursor& cursor) : card_(card), cursor_(cursor) {}
   struct dirent* readdir() override;
   int closedir() override;
 
  private:
   FatCard& card_;
   FatDirCursor cursor_;
-  uint32_t generation_;
   struct dirent entry_ = {};
 };

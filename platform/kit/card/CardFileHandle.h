@@ -5,8 +5,7 @@
 
 class CardFileHandle : public FileHandle {
  public:
-  CardFileHandle(FatCard& card, FatFile* file, uint32_t generation)
-      : card_(card), file_(file), generation_(generation) {}
+  CardFileHandle(FatCard& card, FatFile* file) : card_(card), file_(file) {}
   ssize_t read(void* buffer, size_t length) override;
   ssize_t write(const void* buffer, size_t length) override;
   off_t lseek(off_t offset, int whence) override;
@@ -14,8 +13,6 @@ class CardFileHandle : public FileHandle {
   int close() override;
 
  private:
-  FatFile* live();
   FatCard& card_;
   FatFile* file_;
-  uint32_t generation_;
 };

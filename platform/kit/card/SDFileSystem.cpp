@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "platform/ff.h"
-#include "platform/kit/card/CardDirHandle.h"
-#include "platform/kit/card/CardFileHandle.h"
 #include "platform/kit/card/KitCard.h"
 
 // The application mounts the card at start-up and sets this.
@@ -22,7 +20,7 @@ FileHandle* SDFileSystem::open(const char* path, int flags) {
   if (!path || KitCard::mounted(&card) != FR_OK) return nullptr;
   FatFile* file;
   if (card->open(path, flags, &file) != FR_OK) return nullptr;
-  return new CardFileHandle(*card, file, KitCard::generation());
+  return KitCard::fileHandle(*card, file);
 }
 
 DirHandle* SDFileSystem::opendir(const char* path) {
@@ -30,7 +28,7 @@ DirHandle* SDFileSystem::opendir(const char* path) {
   if (!path || KitCard::mounted(&card) != FR_OK) return nullptr;
   FatDirCursor cursor;
   if (card->openFolder(path, &cursor) != FR_OK) return nullptr;
-  return new CardDirHandle(*card, cursor, KitCard::generation());
+  return KitCard::dirHandle(*card, cursor);
 }
 
 FRESULT f_stat(const char* path, FILINFO* info) {
@@ -45,8 +43,9 @@ FRESULT f_stat(const char* path, FILINFO* info) {
   info->fdate = st.date;
   info->ftime = st.time;
   info->fattrib = st.attr;
-  std::memset(info->fname, 0, sizeof info->fname);
+  // strncpy fills the rest of the field with NULs.
   std::strncpy(info->fname, st.shortName.c_str(), sizeof info->fname - 1);
+  info->fname[sizeof info->fname - 1] = '\0';
   if (info->lfname && info->lfsize) {
     std::strncpy(info->lfname, st.name.c_str(), info->lfsize - 1);
     info->lfname[info->lfsize - 1] = '\0';
