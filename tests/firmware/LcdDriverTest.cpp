@@ -1,7 +1,8 @@
 // The device's LCD driver against a model of the display controller on its bus: the panel's
-// start-up, windows and the advance of the write position, and the screens of a whole run
-// of the program, which must come out on the modelled panel exactly as on the simulator's
-// LCD (the main menu, a browser page and a full-colour picture).
+// start-up, windows and the advance of the write position, then the screen buffer pushed
+// through it: the drawing scenes (whole and in rectangles) and the screens of a whole run of
+// the program, which must come out on the modelled panel exactly as on the simulator's LCD
+// (the main menu, a browser page and a full-colour picture).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -87,7 +88,6 @@ TEST(LcdDriver, PushesTheScreenBufferAsTheSimulatorShowsIt) {
       LcdDriver<LcdControllerModel> lcd(model);
       lcd.begin();
       scenes::draw(scene);
-      Pokitto::Display::persistence = true;
       lcd.push(ScreenBuffer::pixels(), ScreenBuffer::palette(), r.x, r.y, r.w, r.h);
       Pokitto::Display::update(false, uint8_t(r.x), uint8_t(r.y), uint8_t(r.w), uint8_t(r.h));
       EXPECT_EQ(panelDifference(model), "") << "scene " << scene << ", rectangle " << r.x << ", " << r.y;
