@@ -58,6 +58,8 @@ def group_of(source_rel):
             return "card layer (platform/fat)"
         if parts[1] == "device":
             return "device kit (platform/device)"
+        if parts[1] == "kit":
+            return "both kits (platform/kit)"
         return "platform/" + parts[1]
     if parts[0] == "art" or parts[-1].endswith("_data.cpp") or parts[-1].endswith("_data.cpp.obj"):
         return "art (fonts, icons, logo)"
@@ -105,6 +107,8 @@ class ObjectIndex:
             target = re.sub(r"^lib|\.a$", "", lib)
             objdir = os.path.join(os.path.dirname(archive), "CMakeFiles", target)
             found = self.members.get((objdir, member), [])
+            if not found:  # an object library's, archived with the library that links it
+                found = [p for (_d, f), paths in self.members.items() if f == member for p in paths]
             if len(found) == 1:
                 return group_of(self.source_of_object(found[0]))
             return "%s (%s)" % (target, member)
