@@ -18,6 +18,7 @@
 #include "ui/LittleEndian.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
+#include "ui/TextFit.h"
 
 using namespace Pokitto;
 
@@ -287,7 +288,9 @@ void SDBrowse::draw() {
   Display::setFont(font5x7);
   Display::setColor(Palette::TextOnDark);
   Display::setCursor(15, 12);
-  Display::print((path + "/").c_str());
+  // A deep path keeps its end in view, clear of the move mark when it shows.
+  const int headerRight = movePending ? right - 16 : right - 5;
+  Display::print(TextFit::fitPath(path + "/", headerRight - 15).c_str());
 
   if (movePending) {
     Display::setColor(Palette::Surface);
@@ -331,7 +334,9 @@ void SDBrowse::drawRow(unsigned row, const std::string& name, int16_t y) {
       if (!Pop::drawIcon24(7, y)) Display::drawBitmap(7, y, Icons::Files::Pop);
       Display::setColor(Palette::Purple);
       Display::setCursor(35, int16_t(y + 19));
-      Display::print(("by " + Pop::getAuthor()).c_str());
+      // The author ends a blank's width before the size.
+      const int authorRight = right - 10 - 4 * int(size.size()) - 3;
+      Display::print(TextFit::fitEnd("by " + Pop::getAuthor(), authorRight - 35, font3x5).c_str());
       Pop::close();
     }
     Display::setFont(font5x7);
@@ -339,5 +344,5 @@ void SDBrowse::drawRow(unsigned row, const std::string& name, int16_t y) {
 
   Display::setColor(selected ? Palette::TextOnDark : Palette::Text);
   Display::setCursor(35, y);
-  Display::print(name.c_str());
+  Display::print(TextFit::fitEnd(name, right - 5 - 35).c_str());
 }

@@ -8,6 +8,7 @@
 #include "ui/Layout.h"
 #include "ui/Palette.h"
 #include "ui/ProgressBar.h"
+#include "ui/TextFit.h"
 
 using namespace Pokitto;
 
@@ -105,7 +106,8 @@ void SoundPlayer::draw() {
   const int16_t width = Display::width;
   const int16_t height = Display::height;
   const size_t slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string name =
+      TextFit::forScreen(slash == std::string::npos ? path : path.substr(slash + 1));
 
   Display::setColor(Palette::DarkBackground);
   Display::fillRect(0, Layout::screenTop, width, Layout::screenHeight);
@@ -125,7 +127,8 @@ void SoundPlayer::draw() {
   Display::setColor(Palette::TextOnDark);
   Display::setCursor(30, 30);
   Display::fontSize = name.size() <= largeNameLength ? 2 : 1;
-  Display::print(name.c_str());
+  // A long name stays on its line, ending where the rows of the listing end.
+  Display::print(name.size() <= largeNameLength ? name.c_str() : TextFit::fitEnd(name, width - 5 - 30).c_str());
 
   Display::setFont(font3x5);
   Display::fontSize = 2;

@@ -7,6 +7,7 @@ CostFn costFn = nullptr;
 }  // namespace
 
 void setClock(ClockFn fn) { clockFn = fn; }
+ClockFn clock() { return clockFn; }
 void setCostSink(CostFn fn) { costFn = fn; }
 
 std::time_t now() { return clockFn ? clockFn() : 0; }

@@ -14,6 +14,8 @@ using CostFn = void (*)(uint64_t us);
 // Seconds since 1970 for new time stamps. Null restores the layer's default: 0, which packs
 // as 1980-01-01 00:00:00.
 void setClock(ClockFn fn);
+// The clock set now (null: the default), to put back after a while on another one.
+ClockFn clock();
 // Receives the device time that each sector transfer takes. Null restores the layer's
 // default: the time goes nowhere.
 void setCostSink(CostFn fn);

@@ -6,13 +6,14 @@
 #include "platform/Sound.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/VirtualTime.h"
+#include "platform/kit/FrameLoop.h"
 
 namespace {
 
 bool g_frameOpen = false;    // a frame was started and its push is still due
 bool g_anyFrame = false;     // at least one frame was started
 uint64_t g_frameStartUs = 0;
-uint32_t g_periodMs = 1000 / HostDevice::kDefaultFps;
+uint32_t g_periodMs = 1000 / FrameLoop::kDefaultFps;
 uint64_t g_begins = 0;
 
 }  // namespace
@@ -22,7 +23,7 @@ void resetCore() {
   g_frameOpen = false;
   g_anyFrame = false;
   g_frameStartUs = 0;
-  g_periodMs = 1000 / kDefaultFps;
+  g_periodMs = 1000 / FrameLoop::kDefaultFps;
 }
 uint64_t coreBegins() { return g_begins; }
 }  // namespace HostDevice
@@ -34,7 +35,7 @@ namespace Core {
 void begin() {
   ++g_begins;
   HostDevice::resetCore();
-  Sound::setVolume(eeprom_read_byte(4000));
+  Sound::setVolume(eeprom_read_byte(FrameLoop::kVolumeAddress));
 }
 
 bool update(bool useDirectMode, uint8_t updRectX, uint8_t updRectY, uint8_t updRectW,

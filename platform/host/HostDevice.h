@@ -20,8 +20,6 @@ constexpr uint64_t kPushUs = 20000;
 constexpr uint64_t kPollUs = 20000;
 // Reading Core::getTime() takes 1 us, so that a loop that only waits on the clock ends.
 constexpr uint64_t kClockReadUs = 1;
-// Default frame rate until Core::setFrameRate: 20 frames per second.
-constexpr uint8_t kDefaultFps = 20;
 // The clock's start for scripted runs and tests: 2026-01-01 00:00:00 UTC.
 constexpr int64_t kScriptedEpoch = 1767225600;
 
@@ -36,7 +34,8 @@ bool reset(const DeviceConfig& config, std::string* error);
 void shutdown();
 const DeviceConfig& config();
 
-// The 4-bit screen buffer, one palette index per byte, 220 x 176 row by row.
+// The screen buffer (4 bits a pixel, platform/kit/ScreenBuffer.h) one palette index per
+// byte, 220 x 176 row by row: a copy as it is at the call, so read it again after drawing.
 const uint8_t* screenBuffer();
 // The LCD memory: 220 x 176 RGB565 words row by row from the top left.
 const uint16_t* lcd();
@@ -113,7 +112,7 @@ void shutdownStorage();
 void resetMemory();
 
 // Internal seams between the modules.
-void pushToLcd(int x, int y, int w, int h);  // buffer through the palette into the LCD
+void pushToLcd(int x, int y, int w, int h);  // the buffer through the palette into the LCD
 void sampleButtonsForFrame();                // consumes one frame of input
 void serviceSound();                         // plays the stream up to the current time
 void feedStream();                           // refills one played-out buffer from the card

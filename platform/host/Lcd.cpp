@@ -7,6 +7,7 @@
 
 #include "platform/Display.h"
 #include "platform/host/HostDevice.h"
+#include "platform/kit/ScreenBuffer.h"
 
 namespace {
 
@@ -111,25 +112,25 @@ void lcdPushed() {
 void pushToLcd(int x, int y, int w, int h) {
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int x1 = std::min(x + w, W), y1 = std::min(y + h, H);
-  const uint8_t* fb = screenBuffer();
-  const uint16_t* pal = palette();
+  const uint8_t* fb = ScreenBuffer::pixels();
+  const uint16_t* pal = ScreenBuffer::palette();
   if (x0 == 0 && x1 == W) {
-    // Whole rows: two pixels per look-up in a table of palette pairs.
+    // Whole rows: one buffer byte, two pixels, in a table of palette pairs.
     uint32_t pairs[256];
     for (int i = 0; i < 256; ++i) pairs[i] = pal[i >> 4] | static_cast<uint32_t>(pal[i & 15]) << 16;
-    const uint8_t* src = fb + y0 * W;
+    const uint8_t* src = fb + y0 * ScreenBuffer::kRowBytes;
     uint16_t* dst = g_lcd + y0 * W;
-    const int n = (y1 - y0) * W;  // even: rows are 220 pixels
-    for (int i = 0; i < n; i += 2) {
-      const uint32_t v = pairs[(src[i] & 15) << 4 | (src[i + 1] & 15)];
-      std::memcpy(dst + i, &v, 4);
-    }
+    const int n = (y1 - y0) * ScreenBuffer::kRowBytes;
+    for (int i = 0; i < n; ++i) std::memcpy(dst + 2 * i, &pairs[src[i]], 4);
     return;
   }
   for (int yy = y0; yy < y1; ++yy) {
-    const uint8_t* src = fb + yy * W;
+    const uint8_t* src = fb + yy * ScreenBuffer::kRowBytes;
     uint16_t* dst = g_lcd + yy * W;
-    for (int xx = x0; xx < x1; ++xx) dst[xx] = pal[src[xx] & 0x0F];
+    for (int xx = x0; xx < x1; ++xx) {
+      const uint8_t b = src[xx >> 1];
+      dst[xx] = pal[(xx & 1) ? (b & 0x0F) : (b >> 4)];
+    }
   }
 }
 

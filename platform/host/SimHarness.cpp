@@ -82,7 +82,7 @@ SimHarness::Result SimHarness::run(int (*entry)()) {
 
 uint8_t SimHarness::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= HostDevice::kWidth || y >= HostDevice::kHeight) return 0;
-  return HostDevice::screenBuffer()[y * HostDevice::kWidth + x];
+  return Pokitto::Display::getPixel(static_cast<int16_t>(x), static_cast<int16_t>(y));
 }
 
 uint16_t SimHarness::lcdPixel(int x, int y) const {

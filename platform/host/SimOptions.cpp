@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/host/CardCheck.h"
 #include "platform/host/HostCard.h"
 #include "platform/host/HostDevice.h"
 
@@ -134,10 +135,20 @@ bool SimOptions::chooseFiles(const std::string& sampleDir, std::string* error) {
   return true;
 }
 
-bool SimOptions::insertCard(std::string* error) const {
+bool SimOptions::insertCard(std::string* error, std::vector<std::string>* notes) const {
   if (noCard) return true;
-  if (!cardDir.empty()) return HostCard::insertFolder(cardDir, error);
-  return HostCard::insertImage(card, error);
+  std::vector<std::string> said;
+  bool ok;
+  if (!cardDir.empty()) {
+    ok = HostCard::insertFolder(cardDir, error, &said);
+    for (std::string& s : said) s = "warning: " + s;
+  } else {
+    const std::string note = CardCheck::noVolumeNote(card);
+    if (!note.empty()) said.push_back(note);
+    ok = HostCard::insertImage(card, error);
+  }
+  if (notes) notes->insert(notes->end(), said.begin(), said.end());
+  return ok;
 }
 
 DeviceConfig SimOptions::deviceConfig() const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/host/DeviceConfig.h"
 
@@ -34,8 +35,9 @@ struct SimOptions {
   // with a message when the sample card is missing.
   bool chooseFiles(const std::string& sampleDir, std::string* error);
   // Puts the card the options name into the slot (nothing for --no-card). False with a
-  // message when it cannot.
-  bool insertCard(std::string* error) const;
+  // message when it cannot. `notes` gets what the user should know of a card that goes in all
+  // the same: an image without a FAT volume, the entries a --card-dir folder had to leave out.
+  bool insertCard(std::string* error, std::vector<std::string>* notes = nullptr) const;
   // The device configuration. The clock starts at --time, else at the host clock for
   // interactive runs and at HostDevice::kScriptedEpoch for scripted ones.
   DeviceConfig deviceConfig() const;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "WindowRun.h"
 #include "app/Quernfold.h"
@@ -53,7 +54,10 @@ int main(int argc, char** argv) {
     sim.script("wait 100\n");
     std::fprintf(stderr, "quernfold-sim: no --script given; ran 100 idle frames\n");
   }
-  if (!options.insertCard(&error)) {
+  std::vector<std::string> notes;
+  const bool inserted = options.insertCard(&error, &notes);
+  for (const std::string& n : notes) std::fprintf(stderr, "quernfold-sim: %s\n", n.c_str());
+  if (!inserted) {
     std::fprintf(stderr, "quernfold-sim: %s\n", error.c_str());
     return SimExit::Usage;
   }

@@ -6,8 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "SdlAudio.h"
 #include "SdlWindow.h"
@@ -34,7 +34,8 @@ int quernfold_window_run(int argc, char** argv) {
   if (options.help) {
     std::printf("%s%s", SimOptions::usage(), SimOptions::optionHelp());
     std::printf("\nIn the window: arrows; Z or Enter = A; X or Backspace = B; C = C; F12 saves a PNG of\n"
-                "the screen; Escape or closing the window ends the run.\n");
+                "the screen in %s; Escape or closing the window ends the run.\n",
+                QUERNFOLD_SCREENSHOT_DIR);
     return 0;
   }
   if (options.headless) return usageError("--headless: the window always opens one; quernfold-sim runs headless");
@@ -91,13 +92,17 @@ int quernfold_window_run(int argc, char** argv) {
     if (!options.script.empty() && !script.load(options.script, &error)) {
       return usageError(error);
     }
-    if (!options.insertCard(&error)) {
+    std::vector<std::string> notes;
+    const bool inserted = options.insertCard(&error, &notes);
+    for (const std::string& n : notes) std::fprintf(stderr, "quernfold-window: %s\n", n.c_str());
+    if (!inserted) {
       std::fprintf(stderr, "quernfold-window: %s\n", error.c_str());
       return SimExit::Usage;
     }
-    std::error_code ec;
-    const std::string cwd = std::filesystem::current_path(ec).string();
-    WindowFrames frames(window, options.script.empty() ? nullptr : &script, cwd.empty() ? "." : cwd);
+    // F12 pictures: the build's screenshots folder, or the one QUERNFOLD_SCREENSHOTS names.
+    const char* shots = std::getenv("QUERNFOLD_SCREENSHOTS");
+    WindowFrames frames(window, options.script.empty() ? nullptr : &script,
+                        shots && *shots ? shots : QUERNFOLD_SCREENSHOT_DIR);
     if (audio.isOpen()) HostDevice::setSoundTap(&SdlAudio::tap, &audio);
     HostDevice::setLcdHook(&WindowFrames::lcdPushed, &frames);
     sim.setFrameLimit(options.maxFrames);

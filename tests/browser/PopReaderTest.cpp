@@ -106,7 +106,7 @@ TEST_F(PopReader, IconsDrawEveryIndexAndLeaveNineTransparent) {
   // The invisible colour is 9 again: a bitmap pixel of index 9 leaves the buffer alone.
   const unsigned char nines[] = {2, 1, 0x99};
   Display::drawBitmap(0, 0, nines);
-  EXPECT_EQ(fb[0], 2);
+  EXPECT_EQ(HostDevice::screenBuffer()[0], 2);
 }
 
 TEST_F(PopReader, IconCutOffByTheEndOfTheFile) {

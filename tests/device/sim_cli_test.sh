@@ -31,6 +31,31 @@ check "card and no card" 2 "exclude each other" -- "$sim" --card x.img --no-card
 printf 'wait 1\npress Z\n' >bad.txt
 check "bad script line" 2 "bad.txt:2: unknown key 'Z'" -- "$sim" --no-card --script bad.txt
 check "missing script" 2 "cannot read script" -- "$sim" --no-card --script none.txt
+mkdir folder
+check "script is a folder" 2 "script 'folder' is a folder, not a file" -- "$sim" --no-card --script folder
+check "script that cannot be read" 2 "cannot read script '/proc/self/mem'" -- "$sim" --no-card --script /proc/self/mem
+check "help" 0 "usage: quernfold-sim" -- "$sim" --help
+mkfifo card.fifo
+check "card image is a FIFO" 2 "card image card.fifo is not a regular file" -- timeout 10 "$sim" --card card.fifo --script good.txt
+
+# --card-dir: a file is no folder; what the card cannot hold is left out with the card tool's
+# warnings, and the run goes on.
+check "card-dir on a file" 2 "good.txt is not a folder" -- "$sim" --headless --card-dir good.txt --script good.txt
+mkdir -p tree/Games && printf 'x' >tree/Games/ok.txt && printf 'y' >'tree/a:b.txt' && ln -s Games tree/loop
+check "card-dir warnings" 0 "warning: tree/a:b.txt skipped: a FAT name cannot hold this name" -- \
+  "$sim" --headless --card-dir tree --script good.txt
+grep -qF "warning: tree/loop skipped: a link to a folder is not followed" out.txt || { echo "FAIL link warning"; cat out.txt; fail=1; }
+
+# A card image without a FAT volume runs as the device would run it, with one note on stderr.
+head -c 300000 /dev/urandom >random.img
+printf '\x89PNG\r\n\x1a\n' >picture.png
+head -c 40000 shot.png >>picture.png
+mkfs.fat -C whole.img 4096 >/dev/null && head -c 100000 whole.img >cut.img
+for img in random.img picture.png cut.img; do
+  check "no volume: $img" 0 "$img holds no FAT volume" -- "$sim" --headless --card "$img" --script good.txt
+  [ "$(grep -c 'holds no FAT volume' out.txt)" = 1 ] || { echo "FAIL the note once for $img"; cat out.txt; fail=1; }
+  grep -qF "quernfold-card create" out.txt || { echo "FAIL the note names the card tool"; fail=1; }
+done
 printf 'wait 1\nquit\n' | "$sim" --no-card --script - >/dev/null 2>&1 || { echo "FAIL stdin script"; fail=1; }
 
 # State files: created, kept, and refused with a message when their size is wrong.

@@ -1,6 +1,6 @@
 // Drawing scenes that exercise every primitive of the kit's screen buffer at its edges (odd
-// and even columns, clipping, the invisible colour, both fonts and sizes, wrapping): drawn by
-// the simulated kit in the tests and by the device kit in device_display_probe, and compared.
+// and even columns, clipping, the invisible colour, both fonts and sizes, wrapping): pushed by
+// the device's LCD driver and by the simulator, and the two LCDs compared.
 #pragma once
 
 namespace scenes {

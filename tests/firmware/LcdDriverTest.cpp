@@ -1,16 +1,22 @@
 // The device's LCD driver against a model of the display controller on its bus: the panel's
-// start-up, windows and the advance of the write position, and the screens of a whole run
-// of the program, which must come out on the modelled panel exactly as on the simulator's
-// LCD (the main menu, a browser page and a full-colour picture).
+// start-up, windows and the advance of the write position, then the screen buffer pushed
+// through it: the drawing scenes (whole and in rectangles) and the screens of a whole run of
+// the program, which must come out on the modelled panel exactly as on the simulator's LCD
+// (the main menu, a browser page and a full-colour picture).
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "DrawingScenes.h"
 #include "LcdControllerModel.h"
+#include "platform/Display.h"
 #include "platform/device/LcdDriver.h"
 #include "platform/host/HostDevice.h"
+#include "platform/host/SimHarness.h"
+#include "platform/kit/ScreenBuffer.h"
 #include "PopWriter.h"
 #include "tests/support/CardImage.h"
 #include "tests/support/SimRun.h"
@@ -57,6 +63,40 @@ TEST(LcdDriver, PixelDataFillsTheWindowRowByRowAndWraps) {
   EXPECT_EQ(model.strayPixels(), 0u);
 }
 
+// The first difference between the model's panel and the simulator's LCD, or "".
+std::string panelDifference(const LcdControllerModel& model) {
+  const uint16_t* sim = HostDevice::lcd();
+  for (int i = 0; i < 220 * 176; ++i) {
+    if (model.picture()[i] != sim[i]) {
+      return "pixel (" + std::to_string(i % 220) + ", " + std::to_string(i / 220) + "): device " +
+             std::to_string(model.picture()[i]) + ", simulator " + std::to_string(sim[i]);
+    }
+  }
+  return "";
+}
+
+// Every scene, pushed whole and as a rectangle that starts and ends on odd columns (the
+// driver's pixel-by-pixel path), comes out on the panel as on the simulator's LCD.
+TEST(LcdDriver, PushesTheScreenBufferAsTheSimulatorShowsIt) {
+  struct Rect {
+    int x, y, w, h;
+  };
+  const Rect kRects[] = {{0, 0, 220, 176}, {13, 7, 101, 60}, {0, 170, 220, 20}};
+  for (int scene = 0; scene < scenes::kCount; ++scene) {
+    for (const Rect& r : kRects) {
+      SimHarness sim;
+      LcdControllerModel model;
+      LcdDriver<LcdControllerModel> lcd(model);
+      lcd.begin();
+      scenes::draw(scene);
+      lcd.push(ScreenBuffer::pixels(), ScreenBuffer::palette(), r.x, r.y, r.w, r.h);
+      Pokitto::Display::update(false, uint8_t(r.x), uint8_t(r.y), uint8_t(r.w), uint8_t(r.h));
+      EXPECT_EQ(panelDifference(model), "") << "scene " << scene << ", rectangle " << r.x << ", " << r.y;
+      EXPECT_EQ(model.strayPixels(), 0u);
+    }
+  }
+}
+
 // Follows a run of the program on the simulator: every push of the screen buffer and every
 // direct access to the controller goes through the device's driver into the model too, and
 // the two LCDs are compared after each push and at the end.
@@ -81,14 +121,7 @@ class Follower {
   // The first difference from the simulator's LCD, or "".
   std::string compare() {
     ++compared_;
-    const uint16_t* sim = HostDevice::lcd();
-    for (int i = 0; i < 220 * 176; ++i) {
-      if (model_.picture()[i] != sim[i]) {
-        return "pixel (" + std::to_string(i % 220) + ", " + std::to_string(i / 220) + "): device " +
-               std::to_string(model_.picture()[i]) + ", simulator " + std::to_string(sim[i]);
-      }
-    }
-    return "";
+    return panelDifference(model_);
   }
 
   std::string firstDifference;
@@ -97,11 +130,7 @@ class Follower {
 
  private:
   void afterPush() {
-    // The 4-bit buffer as the device keeps it: two pixels a byte, the left one high.
-    const uint8_t* fb = HostDevice::screenBuffer();
-    std::vector<uint8_t> packed(220 * 176 / 2);
-    for (size_t i = 0; i < packed.size(); ++i) packed[i] = uint8_t((fb[2 * i] & 15) << 4 | (fb[2 * i + 1] & 15));
-    lcd_.push(packed.data(), HostDevice::palette(), 0, 0, 220, 176);
+    lcd_.push(ScreenBuffer::pixels(), ScreenBuffer::palette(), 0, 0, 220, 176);
     const std::string d = compare();
     if (firstDifference.empty() && !d.empty()) firstDifference = "after push " + std::to_string(compared_) + ": " + d;
   }
@@ -156,6 +185,9 @@ struct Screen {
   int x, y;            // a pixel past the screen buffer that shows it (x < 0: none)
   uint16_t colour;
 };
+
+// gtest shows a case by its name.
+void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
 
 // The picture's pixel (60, 45), centred at (50, 43); the screenshot's (100, 100).
 const Screen kScreens[] = {

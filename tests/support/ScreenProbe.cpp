@@ -82,7 +82,8 @@ std::vector<bool> mask(const std::function<void()>& draw) {
     Display::fontSize = 1;
   });
   std::vector<bool> m(W * H);
-  for (int i = 0; i < W * H; ++i) m[static_cast<size_t>(i)] = sim.screenBuffer()[i] == 1;
+  const uint8_t* drawn = sim.screenBuffer();
+  for (int i = 0; i < W * H; ++i) m[static_cast<size_t>(i)] = drawn[i] == 1;
   return m;
 }
 
@@ -154,7 +155,8 @@ std::vector<bool> printed(const std::string& text, int x, int y, uint8_t colour,
   Display::print(text.c_str());
   *endX = Display::getCursorX();
   std::vector<bool> m(W * H);
-  for (int i = 0; i < W * H; ++i) m[static_cast<size_t>(i)] = buffer[i] == colour;
+  const uint8_t* drawn = HostDevice::screenBuffer();
+  for (int i = 0; i < W * H; ++i) m[static_cast<size_t>(i)] = drawn[i] == colour;
   Display::setInvisibleColor(255);
   for (int i = 0; i < W * H; ++i)
     Display::drawPixel(static_cast<int16_t>(i % W), static_cast<int16_t>(i / W), saved[static_cast<size_t>(i)]);

@@ -10,7 +10,8 @@ platform/device/indirect-calls.txt; the constructors called from .init_array are
 the image. An indirect call that the list does not resolve, or a recursion, fails the check.
 
 Budgets (a failure is printed and the exit status is 1):
-  - the image ends below the loader's area (0x38000);
+  - the image ends below the loader's area (0x38000), starts with the stack word 0x10008000
+    and its core vectors lead to Thumb functions of the image;
   - application + libraries in flash <= 160 KB;
   - static data + bss (screen buffer apart) <= 4 KB;
   - worst-case stack <= 6 KB, and within the stack the linker script reserves;
@@ -57,6 +58,8 @@ def group_of(source_rel):
             return "card layer (platform/fat)"
         if parts[1] == "device":
             return "device kit (platform/device)"
+        if parts[1] == "kit":
+            return "both kits (platform/kit)"
         return "platform/" + parts[1]
     if parts[0] == "art" or parts[-1].endswith("_data.cpp") or parts[-1].endswith("_data.cpp.obj"):
         return "art (fonts, icons, logo)"
@@ -104,6 +107,8 @@ class ObjectIndex:
             target = re.sub(r"^lib|\.a$", "", lib)
             objdir = os.path.join(os.path.dirname(archive), "CMakeFiles", target)
             found = self.members.get((objdir, member), [])
+            if not found:  # an object library's, archived with the library that links it
+                found = [p for (_d, f), paths in self.members.items() if f == member for p in paths]
             if len(found) == 1:
                 return group_of(self.source_of_object(found[0]))
             return "%s (%s)" % (target, member)
@@ -614,6 +619,10 @@ def main():
             problems.append(text)
 
     check(image_end <= LOADER_START, "the image reaches into the loader's area")
+    check(vectors[0] == sym["__stack_top"] == 0x10008000, "the first word is not 0x10008000 (a program image's mark)")
+    for i, v in enumerate(vectors[1:16], 1):
+        if v and i != 7:
+            check(v & 1 and (v & ~1) in addr_to_name, "vector %d (0x%08X) is not a Thumb function of the image" % (i, v))
     check(flash_total <= FLASH_BUDGET, "flash %d > %d" % (flash_total, FLASH_BUDGET))
     check(static_total <= STATIC_BUDGET, "static RAM %d > %d" % (static_total, STATIC_BUDGET))
     check(stack <= STACK_BUDGET, "worst-case stack %d > %d" % (stack, STACK_BUDGET))

@@ -148,6 +148,18 @@ std::vector<SampleGames::Game> SampleGames::games() {
     addIcon(pop, SampleArt::Puzzle24);
     out.push_back({"Puzzle Box.pop", finish(pop, ProgramImage::build("Puzzle Box", 0, 2048))});
   }
+  {
+    // Name, author and description with letters beyond ASCII (UTF-8): the fonts show a block
+    // for each of them.
+    PopWriter pop;
+    pop.addText(PopWriter::LongName, "Caf\u00e9 Cr\u00e8me");
+    pop.addText(PopWriter::Author, "Zo\u00eb Br\u00f6nte");
+    pop.addText(PopWriter::Description,
+                "Serve cr\u00e8me br\u00fbl\u00e9e and caf\u00e9 au lait before the customers leave. "
+                "Every letter the fonts lack shows as one block.");
+    addIcon(pop, SampleArt::Puzzle24);
+    out.push_back({"Caf\u00e9 Cr\u00e8me.pop", finish(pop, ProgramImage::build("Cafe Creme", 0, 2048))});
+  }
   return out;
 }
 

@@ -11,7 +11,8 @@ ImageDevice::~ImageDevice() { close(); }
 
 bool ImageDevice::open(const std::string& path, bool readOnly, std::string* error) {
   close();
-  int fd = ::open(path.c_str(), readOnly ? O_RDONLY : O_RDWR);
+  // Without blocking: a FIFO would wait for a writer before the check below refuses it.
+  int fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK);
   if (fd < 0) {
     if (error) *error = "cannot open card image " + path + ": " + std::strerror(errno);
     return false;
@@ -22,6 +23,7 @@ bool ImageDevice::open(const std::string& path, bool readOnly, std::string* erro
     ::close(fd);
     return false;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   readOnly_ = readOnly;
   failReadAfter(0);  // a new card answers

@@ -1,12 +1,10 @@
-// The host's SD card driver and FAT module calls, over the card in the slot.
+// The SD card driver's and the FAT module's calls over the kit's card (KitCard.h).
 #include "platform/SDFileSystem.h"
 
 #include <cstring>
 
 #include "platform/ff.h"
-#include "platform/host/fat/CardSlot.h"
-#include "platform/host/fat/HostDirHandle.h"
-#include "platform/host/fat/HostFileHandle.h"
+#include "platform/kit/card/KitCard.h"
 
 // The application mounts the card at start-up and sets this.
 SDFileSystem* sdFs = nullptr;
@@ -14,38 +12,28 @@ SDFileSystem* sdFs = nullptr;
 SDFileSystem::SDFileSystem(PinName, PinName, PinName, PinName, const char*, PinName, SwitchType,
                            int) {}
 
-int SDFileSystem::card_type() { return CardSlot::instance().cardType(); }
 void SDFileSystem::crc(bool) {}
 void SDFileSystem::write_validation(bool) {}
 
 FileHandle* SDFileSystem::open(const char* path, int flags) {
-  CardSlot& slot = CardSlot::instance();
   FatCard* card;
-  if (!path || slot.card(&card) != FR_OK) return nullptr;
+  if (!path || KitCard::mounted(&card) != FR_OK) return nullptr;
   FatFile* file;
   if (card->open(path, flags, &file) != FR_OK) return nullptr;
-  return new HostFileHandle(file, slot.generation());
+  return KitCard::fileHandle(*card, file);
 }
 
 DirHandle* SDFileSystem::opendir(const char* path) {
-  CardSlot& slot = CardSlot::instance();
   FatCard* card;
-  if (!path || slot.card(&card) != FR_OK) return nullptr;
+  if (!path || KitCard::mounted(&card) != FR_OK) return nullptr;
   FatDirCursor cursor;
   if (card->openFolder(path, &cursor) != FR_OK) return nullptr;
-  return new HostDirHandle(cursor, slot.generation());
+  return KitCard::dirHandle(*card, cursor);
 }
-
-namespace {
-int withCard(FatCard** card) {
-  int r = CardSlot::instance().card(card);
-  return r;
-}
-}  // namespace
 
 FRESULT f_stat(const char* path, FILINFO* info) {
   FatCard* card;
-  int r = withCard(&card);
+  int r = KitCard::mounted(&card);
   if (r != FR_OK) return static_cast<FRESULT>(r);
   if (!path || !info) return FR_INVALID_PARAMETER;
   FatStat st;
@@ -55,8 +43,9 @@ FRESULT f_stat(const char* path, FILINFO* info) {
   info->fdate = st.date;
   info->ftime = st.time;
   info->fattrib = st.attr;
-  std::memset(info->fname, 0, sizeof info->fname);
+  // strncpy fills the rest of the field with NULs.
   std::strncpy(info->fname, st.shortName.c_str(), sizeof info->fname - 1);
+  info->fname[sizeof info->fname - 1] = '\0';
   if (info->lfname && info->lfsize) {
     std::strncpy(info->lfname, st.name.c_str(), info->lfsize - 1);
     info->lfname[info->lfsize - 1] = '\0';
@@ -66,21 +55,21 @@ FRESULT f_stat(const char* path, FILINFO* info) {
 
 FRESULT f_unlink(const char* path) {
   FatCard* card;
-  int r = withCard(&card);
+  int r = KitCard::mounted(&card);
   if (r == FR_OK) r = path ? card->unlink(path) : FR_INVALID_PARAMETER;
   return static_cast<FRESULT>(r);
 }
 
 FRESULT f_rename(const char* oldPath, const char* newPath) {
   FatCard* card;
-  int r = withCard(&card);
+  int r = KitCard::mounted(&card);
   if (r == FR_OK) r = oldPath && newPath ? card->rename(oldPath, newPath) : FR_INVALID_PARAMETER;
   return static_cast<FRESULT>(r);
 }
 
 FRESULT f_mkdir(const char* path) {
   FatCard* card;
-  int r = withCard(&card);
+  int r = KitCard::mounted(&card);
   if (r == FR_OK) r = path ? card->mkdir(path) : FR_INVALID_PARAMETER;
   return static_cast<FRESULT>(r);
 }

@@ -1,11 +1,11 @@
-// FileHandle over a file of the card in the slot.
+// FileHandle over a file of the kit's card (KitCard.h).
 #pragma once
 #include "platform/FileHandle.h"
-#include "platform/fat/FatFile.h"
+#include "platform/fat/FatCard.h"
 
-class HostFileHandle : public FileHandle {
+class CardFileHandle : public FileHandle {
  public:
-  HostFileHandle(FatFile* file, uint32_t generation) : file_(file), generation_(generation) {}
+  CardFileHandle(FatCard& card, FatFile* file) : card_(card), file_(file) {}
   ssize_t read(void* buffer, size_t length) override;
   ssize_t write(const void* buffer, size_t length) override;
   off_t lseek(off_t offset, int whence) override;
@@ -13,7 +13,6 @@ class HostFileHandle : public FileHandle {
   int close() override;
 
  private:
-  FatFile* live();
+  FatCard& card_;
   FatFile* file_;
-  uint32_t generation_;
 };

@@ -1,15 +1,10 @@
-#include "platform/host/fat/HostDirHandle.h"
+#include "platform/kit/card/CardDirHandle.h"
 
 #include <cstring>
 
-#include "platform/host/fat/CardSlot.h"
-
-struct dirent* HostDirHandle::readdir() {
-  CardSlot& slot = CardSlot::instance();
-  FatCard* card = nullptr;
-  if (slot.generation() != generation_ || slot.card(&card) != 0) return nullptr;
+struct dirent* CardDirHandle::readdir() {
   FatStat st;
-  if (card->readFolder(&cursor_, &st) != 0) return nullptr;
+  if (card_.readFolder(&cursor_, &st) != 0) return nullptr;
   // The name in UTF-8, cut at a character boundary if it does not fit.
   size_t n = st.name.size();
   if (n > sizeof entry_.d_name - 1) {
@@ -21,7 +16,7 @@ struct dirent* HostDirHandle::readdir() {
   return &entry_;
 }
 
-int HostDirHandle::closedir() {
+int CardDirHandle::closedir() {
   delete this;
   return 0;
 }

@@ -1,0 +1,7 @@
+#include "platform/host/fat/SlotDirHandle.h"
+
+#include "platform/host/fat/CardSlot.h"
+
+struct dirent* SlotDirHandle::readdir() {
+  return CardSlot::instance().generation() == generation_ ? CardDirHandle::readdir() : nullptr;
+}
