@@ -82,6 +82,7 @@ void FatVolume::unmount() {
 int FatVolume::tryMount(uint64_t start) {
   type_ = 0;
   runCount_ = 0;
+  if (start >= device_->sectorCount()) return FR_NO_FILESYSTEM;  // a partition past the card
   uint8_t* b = sector(start);
   if (!b) return FR_DISK_ERR;
   if (b[510] != 0x55 || b[511] != 0xAA) return FR_NO_FILESYSTEM;

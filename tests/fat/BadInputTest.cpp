@@ -170,6 +170,7 @@ TEST(BadInput, RefusedVolumes) {
         {"no sectors", [](auto& b) { put(b, 19, 2, 0); put(b, 32, 4, 0); }},
         {"more sectors than the image", [](auto& b) { put(b, 19, 2, 0); put(b, 32, 4, 0x7FFFFFFF); }},
         {"FAT larger than the volume", [](auto& b) { if (le(b, 22, 2)) put(b, 22, 2, 0xFFFF); else put(b, 36, 4, 0xFFFFFF); }},
+        {"a partition past the card", [](auto& b) { b[0] = 0; b[446 + 4] = 0x0C; put(b, 446 + 8, 4, 0x7FFFFFF0); }},
         {"FAT too small", [](auto& b) { if (le(b, 22, 2)) put(b, 22, 2, 1); else put(b, 36, 4, 1); }},
     };
     if (fat == 32) {

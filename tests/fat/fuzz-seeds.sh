@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the fuzzer's seed cards (small FAT12 images whole, the first sectors of FAT16 and
-# FAT32 ones) in $1, then runs the fuzzer ($2) on them for $3 seconds.
+# FAT32 ones) in $1, then runs the fuzzer ($2) on them and on the inputs that once failed
+# (fuzz-regressions/) for $3 seconds.
 set -euo pipefail
 dir=$1 fuzzer=$2 seconds=$3
 mkdir -p "$dir/seeds" "$dir/corpus"
@@ -28,4 +29,4 @@ mkfs.fat -C -F 32 -s 1 -f 1 -R 8 "$tmp/f32.img" 33100 >/dev/null
 fill "$tmp/f32.img"
 { head -c 290000 "$tmp/f32.img"; printf '\000'; } > "$dir/seeds/fat32-head"
 exec "$fuzzer" -max_total_time="$seconds" -max_len=300000 -rss_limit_mb=2048 -timeout=20 \
-  "$dir/corpus" "$dir/seeds"
+  "$dir/corpus" "$dir/seeds" "$(dirname "$0")/fuzz-regressions"
