@@ -11,6 +11,7 @@
 #include "tests/support/KeyboardScript.h"
 #include "tests/support/ScreenProbe.h"
 #include "ui/Keyboard.h"
+#include "ui/TextFit.h"
 
 using namespace Pokitto;
 using probe::Shot;
@@ -214,7 +215,14 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"A on a key with C types, then switches", "", 30,
                  both("A", "C") + "press A\n" + KeyboardScript().enter().script(), "jJ"},
         EditCase{"C and C again come back to page 0", "", 30, "press C\npress C\npress A\n" + KeyboardScript().enter().script(),
-                 "j"}),
+                 "j"},
+        EditCase{"B removes a character of several bytes whole", "Gr\u00fc\u00dfe", 30,
+                 KeyboardScript().back().back().enter().script(), "Gr\u00fc"},
+        EditCase{"B removes a four-byte character whole", "a\U0001F600", 30, KeyboardScript().back().enter().script(), "a"},
+        EditCase{"B on a character cut short removes its stray byte", "a\xe6\x97", 30,
+                 KeyboardScript().back().enter().script(), "a\xe6"},
+        EditCase{"typing after a character of several bytes", "\u00e9", 30, KeyboardScript().type("x").enter().script(),
+                 "\u00e9x"}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(Keyboard, CSwitchesThePageAtOnceAndKeepsTheCursor) {
@@ -234,6 +242,16 @@ TEST(Keyboard, LongTextWrapsAtTheRightEdge) {
   // one text line lower.
   EXPECT_TRUE(inked(k.shot, "abcdefghijklmnopqr", 7, 58));
   EXPECT_TRUE(inked(k.shot, "stu", 0, 66));
+}
+
+TEST(Keyboard, ANameFromTheCardShowsEachCharacterTheFontLacksAsOneBlock) {
+  // "Grüße": seven bytes, five characters. After B the field shows "Gr" and two blocks, the
+  // cursor line after the fourth character.
+  const KeyboardRun k = runKeyboard(KeyboardScript().back().script() + "wait 1\n", "Gr\u00fc\u00dfe");
+  const std::string block(1, TextFit::replacement);
+  EXPECT_TRUE(textAt(k.shot, "Gr" + block + block, 7, 58, 0, font5x7, 2));
+  EXPECT_TRUE(probe::filled(k.shot, 7 + 12 * 4, 74, 10, 1, 7));
+  EXPECT_EQ(k.shot.at(7 + 12 * 5 + 2, 74), 3);  // nothing where the seventh byte would be
 }
 
 // What each frame repaints: marks painted between two frames stay unless their key is drawn.
