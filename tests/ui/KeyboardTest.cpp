@@ -30,7 +30,7 @@ struct KeyboardRun {
 KeyboardRun runKeyboard(const std::string& script, const char* start = "", unsigned maxLength = 30) {
   SimHarness sim;
   EXPECT_TRUE(sim.script(script));
-  char buffer[64] = {};
+  char buffer[160] = {};
   std::strncpy(buffer, start, sizeof buffer - 1);
   KeyboardRun k;
   k.result = sim.run([&] {
@@ -188,6 +188,9 @@ const std::string toSwitch = "press DOWN\npress DOWN\npress LEFT\n";
 const std::string both(const char* a, const char* b) {
   return std::string("down ") + a + "\ndown " + b + "\nwait 1\nup " + a + "\nup " + b + "\nwait 1\n";
 }
+// 126 bytes, then a character of two bytes that would pass the 127 a text can hold.
+const std::string longStart = std::string(126, 'a') + "\u00e9z";
+const std::string longKept(126, 'a');
 std::string enterFrom(const std::string& keys, int column, int row, int page) {
   return keys + KeyboardScript(column, row, page).enter().script();
 }
@@ -221,6 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"B removes a four-byte character whole", "a\U0001F600", 30, KeyboardScript().back().enter().script(), "a"},
         EditCase{"B on a character cut short removes its stray byte", "a\xe6\x97", 30,
                  KeyboardScript().back().enter().script(), "a\xe6"},
+        EditCase{"a starting text past 127 bytes is cut before the character crossing it",
+                 longStart.c_str(), 200, KeyboardScript().enter().script(), longKept.c_str()},
         EditCase{"typing after a character of several bytes", "\u00e9", 30, KeyboardScript().type("x").enter().script(),
                  "\u00e9x"}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return "Case" + std::to_string(info.index); });
