@@ -5,6 +5,7 @@
 #include "platform/Pokitto.h"
 #include "ui/DialogFrame.h"
 #include "ui/Palette.h"
+#include "ui/TextFit.h"
 
 using namespace Pokitto;
 
@@ -47,14 +48,17 @@ void drawSwitchLabel(const char* layout, uint8_t background, uint8_t foreground)
   keyboardDrawSwitch(label, background, foreground);
 }
 
-void drawTextField(const char* text, int length) {
+// The text as the font shows it (a character the font lacks, as from a name on the card, is
+// one block) and the cursor line after its last character.
+void drawTextField(const char* text) {
+  const std::string shown = TextFit::forScreen(text);
   Display::setColor(Palette::Surface);
   Display::fillRoundRect(5, 56, 210, 22, 2);
   Display::setColor(Palette::Text);
   Display::setCursor(7, 58);
-  Display::print(text);
+  Display::print(shown.c_str());
   Display::setColor(Palette::Highlight);
-  Display::drawFastHLine(static_cast<int16_t>(7 + 12 * length), 74, 10);
+  Display::drawFastHLine(static_cast<int16_t>(7 + 12 * int(shown.size())), 74, 10);
 }
 
 void moveLeft(int8_t& column, int8_t row) {
@@ -179,17 +183,23 @@ void keyboard(std::string title, char* buffer, unsigned maxLength) {
   int8_t column = 6, row = 2;
   uint8_t page = 0;
   const int limit = maxLength > unsigned(maxText) ? maxText : int(maxLength);
-  // A starting text beyond the counter's range is cut there, so that the counter and the
-  // text always agree.
+  // A starting text beyond the counter's range is cut there, before the character that would
+  // pass it, so that the counter and the text always agree. The length counts bytes.
   size_t start = std::strlen(buffer);
   if (start > size_t(maxText)) {
-    start = maxText;
+    const std::string_view text(buffer, start);
+    size_t whole = 0;
+    while (whole + TextFit::characterBytes(text, whole) <= size_t(maxText)) whole += TextFit::characterBytes(text, whole);
+    start = whole;
     buffer[start] = 0;
   }
   int8_t length = static_cast<int8_t>(start);
 
+  // The last character goes whole, all its bytes if it has several.
   auto removeLast = [&] {
-    if (length > 0) buffer[--length] = 0;
+    if (length <= 0) return;
+    length = static_cast<int8_t>(TextFit::lastCharacter(std::string_view(buffer, size_t(length))));
+    buffer[length] = 0;
   };
   auto switchPage = [&] {
     page ^= 1;
@@ -234,7 +244,7 @@ void keyboard(std::string title, char* buffer, unsigned maxLength) {
     }
     if (b) removeLast();
     if (c) switchPage();
-    drawTextField(buffer, length);
+    drawTextField(buffer);
   }
 }
 

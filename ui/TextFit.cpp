@@ -54,26 +54,29 @@ std::string cutPath(const std::string& s, int room, const unsigned char* font) {
 
 namespace TextFit {
 
+size_t characterBytes(std::string_view text, size_t at) {
+  if (at >= text.size()) return 0;
+  const int more = continuationBytes(static_cast<unsigned char>(text[at]));
+  if (more <= 0) return 1;
+  size_t k = 1;
+  while (k <= size_t(more) && at + k < text.size() && (static_cast<unsigned char>(text[at + k]) & 0xC0) == 0x80) ++k;
+  // A character cut short counts its lead byte only; its stray continuation bytes count one
+  // each.
+  return k == size_t(more) + 1 ? k : 1;
+}
+
+size_t lastCharacter(std::string_view text) {
+  size_t last = 0;
+  for (size_t i = 0; i < text.size(); i += characterBytes(text, i)) last = i;
+  return last;
+}
+
 std::string forScreen(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
+  for (size_t i = 0; i < text.size(); i += characterBytes(text, i)) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      ++i;
-      continue;
-    }
-    out.push_back(replacement);
-    const int more = continuationBytes(c);
-    size_t k = 1;
-    if (more > 0) {
-      while (k <= size_t(more) && i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80) ++k;
-      // A character cut short counts its lead byte only; its stray continuation bytes count
-      // one each.
-      if (k != size_t(more) + 1) k = 1;
-    }
-    i += k;
+    out.push_back(c < 0x80 ? static_cast<char>(c) : replacement);
   }
   return out;
 }

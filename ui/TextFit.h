@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/Fonts.h"
 
@@ -22,6 +23,12 @@ constexpr const char* cutMark = "...";
 // Each UTF-8 character beyond ASCII (or a byte that starts none) as one `replacement`;
 // ASCII stays as it is. The result has one byte per character drawn.
 std::string forScreen(const std::string& text);
+// The bytes of the character that starts at byte `at` of `text`, as forScreen counts them (a
+// character cut short, or a byte that starts none, is one byte); 0 at the end.
+size_t characterBytes(std::string_view text, size_t at);
+// Where the last character of `text` starts (0 for an empty text): what remains when it is
+// taken away is whole characters only.
+size_t lastCharacter(std::string_view text);
 
 // The pixels from the cursor to the right edge of the last glyph of a screen text (one line)
 // in `font` at size 1: the kit's advance (glyph width + 1, a space half the glyph width

@@ -11,6 +11,7 @@
 #include "tests/support/KeyboardScript.h"
 #include "tests/support/ScreenProbe.h"
 #include "ui/Keyboard.h"
+#include "ui/TextFit.h"
 
 using namespace Pokitto;
 using probe::Shot;
@@ -29,7 +30,7 @@ struct KeyboardRun {
 KeyboardRun runKeyboard(const std::string& script, const char* start = "", unsigned maxLength = 30) {
   SimHarness sim;
   EXPECT_TRUE(sim.script(script));
-  char buffer[64] = {};
+  char buffer[160] = {};
   std::strncpy(buffer, start, sizeof buffer - 1);
   KeyboardRun k;
   k.result = sim.run([&] {
@@ -187,6 +188,9 @@ const std::string toSwitch = "press DOWN\npress DOWN\npress LEFT\n";
 const std::string both(const char* a, const char* b) {
   return std::string("down ") + a + "\ndown " + b + "\nwait 1\nup " + a + "\nup " + b + "\nwait 1\n";
 }
+// 126 bytes, then a character of two bytes that would pass the 127 a text can hold.
+const std::string longStart = std::string(126, 'a') + "\u00e9z";
+const std::string longKept(126, 'a');
 std::string enterFrom(const std::string& keys, int column, int row, int page) {
   return keys + KeyboardScript(column, row, page).enter().script();
 }
@@ -214,7 +218,16 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"A on a key with C types, then switches", "", 30,
                  both("A", "C") + "press A\n" + KeyboardScript().enter().script(), "jJ"},
         EditCase{"C and C again come back to page 0", "", 30, "press C\npress C\npress A\n" + KeyboardScript().enter().script(),
-                 "j"}),
+                 "j"},
+        EditCase{"B removes a character of several bytes whole", "Gr\u00fc\u00dfe", 30,
+                 KeyboardScript().back().back().enter().script(), "Gr\u00fc"},
+        EditCase{"B removes a four-byte character whole", "a\U0001F600", 30, KeyboardScript().back().enter().script(), "a"},
+        EditCase{"B on a character cut short removes its stray byte", "a\xe6\x97", 30,
+                 KeyboardScript().back().enter().script(), "a\xe6"},
+        EditCase{"a starting text past 127 bytes is cut before the character crossing it",
+                 longStart.c_str(), 200, KeyboardScript().enter().script(), longKept.c_str()},
+        EditCase{"typing after a character of several bytes", "\u00e9", 30, KeyboardScript().type("x").enter().script(),
+                 "\u00e9x"}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(Keyboard, CSwitchesThePageAtOnceAndKeepsTheCursor) {
@@ -234,6 +247,16 @@ TEST(Keyboard, LongTextWrapsAtTheRightEdge) {
   // one text line lower.
   EXPECT_TRUE(inked(k.shot, "abcdefghijklmnopqr", 7, 58));
   EXPECT_TRUE(inked(k.shot, "stu", 0, 66));
+}
+
+TEST(Keyboard, ANameFromTheCardShowsEachCharacterTheFontLacksAsOneBlock) {
+  // "Grüße": seven bytes, five characters. After B the field shows "Gr" and two blocks, the
+  // cursor line after the fourth character.
+  const KeyboardRun k = runKeyboard(KeyboardScript().back().script() + "wait 1\n", "Gr\u00fc\u00dfe");
+  const std::string block(1, TextFit::replacement);
+  EXPECT_TRUE(textAt(k.shot, "Gr" + block + block, 7, 58, 0, font5x7, 2));
+  EXPECT_TRUE(probe::filled(k.shot, 7 + 12 * 4, 74, 10, 1, 7));
+  EXPECT_EQ(k.shot.at(7 + 12 * 5 + 2, 74), 3);  // nothing where the seventh byte would be
 }
 
 // What each frame repaints: marks painted between two frames stay unless their key is drawn.
