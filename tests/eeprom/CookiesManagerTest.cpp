@@ -159,15 +159,33 @@ TEST(CookieBackup, HoldsTheKeyTheCountAndTheBlocksInOrder) {
   EXPECT_TRUE(CardImage::consistent(image));
 }
 
+struct OddKeyCase {
+  const char* what;
+  std::string key;
+  std::string name;
+};
+
 TEST(CookieBackup, AKeyThatNoFileNameCanHold) {
-  const Bytes e = store({{0, "A/B:C*", {0}}});
-  const std::string image = card({});
-  ScreenRun device(image, e);
-  CookiesManager m;
-  device.run(m, kBackup, start);
-  const Bytes file = cardFile(image, kFolder + "/A_B_C_  _00.pck");
-  ASSERT_EQ(file.size(), 44u);
-  EXPECT_EQ(std::string(file.begin(), file.begin() + 8), "A/B:C*  ");
+  // The key goes into the file as it is; in the name what a card cannot hold becomes '_'.
+  const OddKeyCase cases[] = {
+      {"characters a name refuses", "A/B:C*", "A_B_C_  "},
+      {"a control character and DEL", "A\tB\x7F", "A_B_    "},
+      {"bytes of a code page, not of the card's names", "CAF\xC9 \xE9\xE8", "CAF_ __ "},
+      {"blanks only", "", "        "},
+  };
+  for (const auto& c : cases) {
+    const Bytes e = store({{0, c.key, {0}}});
+    const std::string image = card({});
+    ScreenRun device(image, e);
+    CookiesManager m;
+    device.run(m, kBackup + device.fb("done"), start);
+    EXPECT_TRUE(dialog(device.shot("done"), "Backup Cookie", "Cookie backed up Successfully", 14)) << c.what;
+    const Bytes file = cardFile(image, kFolder + "/" + c.name + "_00.pck");
+    EXPECT_EQ(file.size(), 44u) << c.what;
+    EXPECT_EQ(std::string(file.begin(), file.begin() + std::min<size_t>(8, file.size())),
+              (c.key + "        ").substr(0, 8))
+        << c.what;
+  }
 }
 
 TEST(CookieBackup, AFailedBackupLeavesNoFile) {
