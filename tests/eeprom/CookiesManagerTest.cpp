@@ -134,6 +134,17 @@ TEST(CookiesManager, SevenCookiesMakeTwoPages) {
   EXPECT_TRUE(probe::filled(device.shot("back"), 217, 53, 2, 59, 3));
 }
 
+TEST(CookiesManager, AHeldPageKeyTurnsEveryFifthFrame) {
+  std::vector<StoreCookie> cookies;
+  for (unsigned i = 0; i < 40; ++i) cookies.push_back({i, "K" + std::to_string(i), {i}});
+  ScreenRun device(card({}), store(cookies));
+  CookiesManager m;
+  device.run(m, "wait 1\nhold RIGHT 11\nwait 1\n", start);  // counts 1, 6 and 11
+  EXPECT_EQ(m.first, 18u);
+  device.run(m, "hold LEFT 10\nwait 1\n");  // counts 1 and 6
+  EXPECT_EQ(m.first, 6u);
+}
+
 // ---- backup ----
 
 const std::string kBackup = "wait 1\npress A\nwait 2\npress DOWN\nwait 3\npress A\nwait 2\n";
