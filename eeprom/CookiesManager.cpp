@@ -39,12 +39,17 @@ const unsigned char* const MENU_ICONS[MENU_ITEMS] = {Icons::Actions::Restore, Ic
 
 uint8_t ownerOf(uint8_t tableByte) { return tableByte & 0x7F; }
 
-// The key as a text for the screen and for file names. In a name, characters that a FAT
-// name cannot hold (a damaged or foreign key) become '_'.
+// Whether a key byte may stand in a file name as it is: printable ASCII that a FAT name can
+// hold. Keys are ASCII; a byte above it (a damaged or foreign key) is not a character of the
+// card's names.
+bool nameChar(unsigned char c) { return c >= 0x20 && c < 0x7F && std::strchr("\"*/:<>?\\|", c) == nullptr; }
+
+// The key as a text for the screen and for file names. In a name, a byte that cannot stand
+// there becomes '_'.
 void keyText(const char* key, char out[KEY_LENGTH + 1], bool forName) {
   for (uint32_t i = 0; i < KEY_LENGTH; ++i) {
     char c = key[i];
-    if (forName && c != 0 && (static_cast<unsigned char>(c) < 0x20 || std::strchr("\"*/:<>?\\|", c) != nullptr)) c = '_';
+    if (forName && c != 0 && !nameChar(static_cast<unsigned char>(c))) c = '_';
     out[i] = c;
   }
   out[KEY_LENGTH] = 0;

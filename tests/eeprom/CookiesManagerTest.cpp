@@ -134,6 +134,17 @@ TEST(CookiesManager, SevenCookiesMakeTwoPages) {
   EXPECT_TRUE(probe::filled(device.shot("back"), 217, 53, 2, 59, 3));
 }
 
+TEST(CookiesManager, AHeldPageKeyTurnsEveryFifthFrame) {
+  std::vector<StoreCookie> cookies;
+  for (unsigned i = 0; i < 40; ++i) cookies.push_back({i, "K" + std::to_string(i), {i}});
+  ScreenRun device(card({}), store(cookies));
+  CookiesManager m;
+  device.run(m, "wait 1\nhold RIGHT 11\nwait 1\n", start);  // counts 1, 6 and 11
+  EXPECT_EQ(m.first, 18u);
+  device.run(m, "hold LEFT 10\nwait 1\n");  // counts 1 and 6
+  EXPECT_EQ(m.first, 6u);
+}
+
 // ---- backup ----
 
 const std::string kBackup = "wait 1\npress A\nwait 2\npress DOWN\nwait 3\npress A\nwait 2\n";
@@ -159,15 +170,33 @@ TEST(CookieBackup, HoldsTheKeyTheCountAndTheBlocksInOrder) {
   EXPECT_TRUE(CardImage::consistent(image));
 }
 
+struct OddKeyCase {
+  const char* what;
+  std::string key;
+  std::string name;
+};
+
 TEST(CookieBackup, AKeyThatNoFileNameCanHold) {
-  const Bytes e = store({{0, "A/B:C*", {0}}});
-  const std::string image = card({});
-  ScreenRun device(image, e);
-  CookiesManager m;
-  device.run(m, kBackup, start);
-  const Bytes file = cardFile(image, kFolder + "/A_B_C_  _00.pck");
-  ASSERT_EQ(file.size(), 44u);
-  EXPECT_EQ(std::string(file.begin(), file.begin() + 8), "A/B:C*  ");
+  // The key goes into the file as it is; in the name what a card cannot hold becomes '_'.
+  const OddKeyCase cases[] = {
+      {"characters a name refuses", "A/B:C*", "A_B_C_  "},
+      {"a control character and DEL", "A\tB\x7F", "A_B_    "},
+      {"bytes of a code page, not of the card's names", "CAF\xC9 \xE9\xE8", "CAF_ __ "},
+      {"blanks only", "", "        "},
+  };
+  for (const auto& c : cases) {
+    const Bytes e = store({{0, c.key, {0}}});
+    const std::string image = card({});
+    ScreenRun device(image, e);
+    CookiesManager m;
+    device.run(m, kBackup + device.fb("done"), start);
+    EXPECT_TRUE(dialog(device.shot("done"), "Backup Cookie", "Cookie backed up Successfully", 14)) << c.what;
+    const Bytes file = cardFile(image, kFolder + "/" + c.name + "_00.pck");
+    EXPECT_EQ(file.size(), 44u) << c.what;
+    EXPECT_EQ(std::string(file.begin(), file.begin() + std::min<size_t>(8, file.size())),
+              (c.key + "        ").substr(0, 8))
+        << c.what;
+  }
 }
 
 TEST(CookieBackup, AFailedBackupLeavesNoFile) {

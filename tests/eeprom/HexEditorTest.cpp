@@ -143,6 +143,24 @@ TEST(HexEditor, MovingBetweenChunksAsksAboutChangesFirst) {
   EXPECT_EQ(eeprom(), expected);
 }
 
+TEST(HexEditor, TheActionsMenuChangesChunkAndTheCursorKeepsToTheRow) {
+  ScreenRun device(card({}), patternEeprom(7));
+  HexEditor h{};
+  const std::string next = "press C\nwait 2\npress DOWN\npress DOWN\npress DOWN\nwait 3\npress A\nwait 2\n";
+  const std::string prev = "press C\nwait 2\npress DOWN\npress DOWN\npress DOWN\npress DOWN\nwait 3\npress A\nwait 2\n";
+  device.run(h, "wait 1\npress DOWN\npress DOWN\n" + next, loadFirst);
+  EXPECT_EQ(h.chunkAddress, 128u);
+  EXPECT_EQ(h.row, 0u);
+  device.run(h, prev + prev);  // the second one on chunk 0 does nothing
+  EXPECT_EQ(h.chunkAddress, 0u);
+  EXPECT_EQ(h.row, 15u);
+  // The column stops at both ends of the row.
+  device.run(h, "hold RIGHT 40\nwait 1\n");
+  EXPECT_EQ(h.column, 15u);
+  device.run(h, "hold LEFT 40\nwait 1\n");
+  EXPECT_EQ(h.column, 0u);
+}
+
 TEST(HexEditor, LeavingWithChanges) {
   const Bytes e = patternEeprom(6);
   const std::string image = card({});
