@@ -54,6 +54,15 @@ bool readClock(std::tm& out) {
   return true;
 }
 
+// Sets the clock to the broken-down time, unless its seconds lie outside what the clock's
+// counter holds (before 1970, or after its last second in 2106): then the clock stays as it
+// was, as if the picker had been cancelled, rather than wrapping round to another date.
+void setClock(const std::tm& time) {
+  const std::time_t seconds = time_to_epoch(&time, 0);
+  if (seconds < 0 || seconds > CLOCK_LAST) return;
+  set_time(seconds);
+}
+
 }  // namespace
 
 std::time_t time_to_epoch(const std::tm* time, int hourOffset) {
@@ -142,7 +151,7 @@ void PokittoSettings::setTime() {
   // The date and the seconds stay those read before the picker opened.
   now.tm_hour = static_cast<int>(picked / 65536);
   now.tm_min = static_cast<int>(picked % 256);
-  set_time(time_to_epoch(&now, 0));
+  setClock(now);
 }
 
 void PokittoSettings::setDate() {
@@ -158,7 +167,7 @@ void PokittoSettings::setDate() {
   now.tm_year = static_cast<int>(picked / 65536);
   now.tm_mon = static_cast<int>((picked / 256) % 256);
   now.tm_mday = static_cast<int>(picked % 256);
-  set_time(time_to_epoch(&now, 0));
+  setClock(now);
 }
 
 void PokittoSettings::draw() {

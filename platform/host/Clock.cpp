@@ -21,6 +21,9 @@ std::time_t time(std::time_t* out) {
   return t;
 }
 
-void set_time(std::time_t seconds) { g_base = static_cast<int64_t>(seconds) - nowSeconds(); }
+// Like the device's counter register, the clock takes the low 32 bits of what it is set to.
+void set_time(std::time_t seconds) {
+  g_base = static_cast<int64_t>(static_cast<uint32_t>(seconds)) - nowSeconds();
+}
 
 }  // namespace Pokitto

@@ -216,6 +216,19 @@ TEST(PokittoSettingsClock, ACancelledPickerLeavesTheClockRunning) {
   EXPECT_EQ(clock, *config.epoch + elapsed);
 }
 
+TEST(PokittoSettingsClock, ATimePastTheClocksLastSecondLeavesItAsItWas) {
+  // The counter ends at 06:28:15 on 7 February 2106: 07:00 that day does not fit it.
+  DeviceConfig config;
+  config.epoch = utc(2106, 2, 7, 6, 0);
+  int64_t clock = 0, elapsed = 0;
+  const AppRun r = runApp(readyCard(), kToDevice + toRow(5) + "press A\nwait 1\npress UP\npress A\nwait 2\n", config, [&] {
+    clock = Pokitto::time(nullptr);
+    elapsed = static_cast<int64_t>(VirtualTime::nowUs() / 1000000);
+  });
+  EXPECT_EQ(clock, *config.epoch + elapsed);
+  EXPECT_TRUE(textAt(r.last, "07-02-2106", 140, valueY(6), 0));
+}
+
 struct DateCase {
   const char* what;
   int64_t start;
@@ -253,8 +266,13 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"the month", utc(2020, 5, 10, 18), "press RIGHT\npress DOWN\n", utc(2020, 4, 10, 18), "10-04-2020"},
         DateCase{"the year", utc(2020, 5, 10, 18), "press RIGHT\npress RIGHT\npress UP\n", utc(2021, 5, 10, 18),
                  "10-05-2021"},
-        DateCase{"before 1970", utc(1970, 1, 1, 0), "press RIGHT\npress RIGHT\npress DOWN\n", utc(1969, 1, 1, 0),
-                 "01-01-1969"}),
+        DateCase{"the last day the clock holds", utc(2106, 2, 6, 6), "press UP\n", utc(2106, 2, 7, 6), "07-02-2106"},
+        // Dates the clock's 32-bit counter cannot hold leave it as it was.
+        DateCase{"before 1970", utc(1970, 1, 1, 0), "press RIGHT\npress RIGHT\npress DOWN\n", utc(1970, 1, 1, 0),
+                 "01-01-1970"},
+        DateCase{"after the clock's last day", utc(2106, 2, 6, 12), "press UP\n", utc(2106, 2, 6, 12), "06-02-2106"},
+        DateCase{"after the clock's last year", utc(2105, 6, 1, 0), "press RIGHT\npress RIGHT\npress UP\n",
+                 utc(2105, 6, 1, 0), "01-06-2105"}),
     [](const ::testing::TestParamInfo<DateCase>& info) { return "case" + std::to_string(info.index); });
 
 // --- the calendar ------------------------------------------------------------------------
