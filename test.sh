@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test, then the device check (footprint on the Cortex-M0+).
+# Sets up, builds and runs every test, then the device check (footprint on the Cortex-M0+);
+# then builds the whole suite again with clang under AddressSanitizer, UndefinedBehavior-
+# Sanitizer and leak checking (build-asan/), runs it, and fuzzes the application's fuzz targets
+# there for a few seconds each.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/dev/setup.sh
 bash tools/dev/build.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+bash tools/dev/build-asan.sh
+# The card fuzzer already ran with the sanitizers in the first build. The window tests start
+# SDL, whose display and sound drivers are loaded and unloaded again while it runs: what they
+# keep carries no library name to suppress it by, so leak checking is off for those alone.
+sanitizer_env=(UBSAN_OPTIONS=print_stacktrace=1
+               LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt:print_suppressions=0")
+env "${sanitizer_env[@]}" ASAN_OPTIONS=detect_leaks=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -E '^(fat_fuzz_mount_and_walk|WindowTest\..*)$'
+env "${sanitizer_env[@]}" ASAN_OPTIONS=detect_leaks=0 \
+  ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -R '^WindowTest\.'
 # The device footprint, as the device check above measured it.
 cat build/device-check/footprint.txt
 echo "The screens the tests reach: build/screens/index.html"

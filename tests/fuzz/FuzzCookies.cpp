@@ -58,7 +58,7 @@ void backupAndRestore(uint8_t slot) {
   const fuzz::Bytes after = fuzz::eeprom();
   if (!restored) return;
   const unsigned s = slot % 50;
-  const std::vector<unsigned> was = fuzz::blocksOf(before, s), now = fuzz::blocksOf(after, s);
+  const std::vector<unsigned> was = storemap::blocksOf(before, s), now = storemap::blocksOf(after, s);
   for (size_t i = 0; i < was.size() && i < now.size(); ++i)
     if (std::memcmp(&before[Cookie::DATA_AREA + 32 * was[i]], &after[Cookie::DATA_AREA + 32 * now[i]], 32) != 0)
       fuzz::fail("a backup restored changed the cookie's bytes");
@@ -100,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           manager.draw();
         }
       }
-      fuzz::checkStoreChange(before, fuzz::eeprom(), "operation " + std::to_string(op % 5));
+      if (const std::string w = storemap::worse(before, fuzz::eeprom()); !w.empty())
+        fuzz::fail("operation " + std::to_string(op % 5) + ": " + w);
     }
   });
   return 0;

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ok = manager.restoreCookie(path);
   });
   const fuzz::Bytes after = fuzz::eeprom();
-  fuzz::checkStoreChange(before, after, "restore");
+  if (const std::string w = storemap::worse(before, after); !w.empty()) fuzz::fail("restore: " + w);
   int slot = -1;
   std::vector<unsigned> own;
   if (ok) {
@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char text[Cookie::KEY_LENGTH + 1] = {};
     std::memcpy(text, file, Cookie::KEY_LENGTH);
     Cookie::padKey(text, key);
-    slot = fuzz::slotOf(after, key);
+    slot = storemap::slotOf(after, key);
     if (slot < 0) fuzz::fail("restored, but the key is not in the table");
-    own = fuzz::blocksOf(after, unsigned(slot));
+    own = storemap::blocksOf(after, unsigned(slot));
     const uint32_t blocks = uint32_t(file[8]) | uint32_t(file[9]) << 8 | uint32_t(file[10]) << 16 | uint32_t(file[11]) << 24;
     if (fileSize < 12 + size_t(blocks) * Cookie::BLOCK_SIZE) fuzz::fail("a short file restored");
     if (own.size() < blocks) fuzz::fail("restored into fewer blocks than the file holds");

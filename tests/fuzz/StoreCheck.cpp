@@ -5,25 +5,44 @@
 #include "eeprom/Cookie.h"
 #include "platform/Eeprom.h"
 
-namespace fuzz {
+namespace storemap {
 
 using Pokitto::Cookie;
 
 namespace {
+
 constexpr unsigned kStoreEnd = Cookie::DATA_AREA + Cookie::BLOCKS * Cookie::BLOCK_SIZE;  // 4080
+
+// What is wrong with the owner of block b in this image, "" when nothing.
+std::string ownerFault(const Bytes& e, unsigned b) {
+  const uint8_t owner = e[Cookie::BLOCK_TABLE + b];
+  if (!(owner & Cookie::OWNED)) return "";
+  const unsigned slot = owner & 0x7F;
+  if (slot >= Cookie::SLOTS) return "block " + std::to_string(b) + " owned by slot " + std::to_string(slot);
+  if (e[Cookie::KEY_TABLE + Cookie::KEY_LENGTH * slot] == 0)
+    return "block " + std::to_string(b) + " owned by slot " + std::to_string(slot) + ", which has no key";
+  return "";
 }
 
-void checkStoreChange(const Bytes& before, const Bytes& after, const std::string& what) {
+}  // namespace
+
+std::string worse(const Bytes& before, const Bytes& after) {
   for (unsigned a = kStoreEnd; a < EEPROM_SIZE; ++a)
-    if (before[a] != after[a]) fail(what + ": byte " + std::to_string(a) + " past the store changed");
+    if (before[a] != after[a]) return "byte " + std::to_string(a) + " past the store changed";
   for (unsigned b = 0; b < Cookie::BLOCKS; ++b) {
-    const uint8_t owner = after[Cookie::BLOCK_TABLE + b];
-    if (owner == before[Cookie::BLOCK_TABLE + b] || !(owner & Cookie::OWNED)) continue;
-    const unsigned slot = owner & 0x7F;
-    if (slot >= Cookie::SLOTS) fail(what + ": block " + std::to_string(b) + " given to slot " + std::to_string(slot));
-    if (after[Cookie::KEY_TABLE + Cookie::KEY_LENGTH * slot] == 0)
-      fail(what + ": block " + std::to_string(b) + " given to slot " + std::to_string(slot) + ", which has no key");
+    const std::string now = ownerFault(after, b);
+    if (!now.empty() && (after[Cookie::BLOCK_TABLE + b] != before[Cookie::BLOCK_TABLE + b] || ownerFault(before, b).empty()))
+      return now;
   }
+  return "";
+}
+
+std::string broken(const Bytes& eeprom) {
+  for (unsigned b = 0; b < Cookie::BLOCKS; ++b) {
+    const std::string fault = ownerFault(eeprom, b);
+    if (!fault.empty()) return fault;
+  }
+  return "";
 }
 
 std::vector<unsigned> blocksOf(const Bytes& eeprom, unsigned slot) {
@@ -39,4 +58,4 @@ int slotOf(const Bytes& eeprom, const char* key8) {
   return -1;
 }
 
-}  // namespace fuzz
+}  // namespace storemap
