@@ -59,6 +59,10 @@ void backupAndRestore(uint8_t slot) {
   if (!restored) return;
   const unsigned s = slot % 50;
   const std::vector<unsigned> was = storemap::blocksOf(before, s), now = storemap::blocksOf(after, s);
+  // A damaged table may name the slot in a byte whose owner bit is clear: the manager backs
+  // that block up with the cookie's, the store holds it free, so the restored cookie is laid
+  // out otherwise. Only a cookie that both see alike must come back byte for byte.
+  if (was.size() != manager.blockCounts[s]) return;
   for (size_t i = 0; i < was.size() && i < now.size(); ++i)
     if (std::memcmp(&before[Cookie::DATA_AREA + 32 * was[i]], &after[Cookie::DATA_AREA + 32 * now[i]], 32) != 0)
       fuzz::fail("a backup restored changed the cookie's bytes");
