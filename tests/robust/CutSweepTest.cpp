@@ -96,10 +96,15 @@ std::vector<Action> actions() {
        [](const Device& b, const Device& a) {
          return files(a).size() == files(b).size() + 1 ? "" : "no new .pck file";
        }},
-      // The first cookie deleted, then its backup restored: a key the store does not have.
+      // The first cookie (HISCORE) deleted, then its backup (the third file offered) restored:
+      // a key the store does not have.
       {"cookie restore", Cut::Power,
-       cookies + "press A\nwait 1\n" + down(2) + "press A\nwait 5\npress B\nwait 3\npress A\nwait 1\npress A\nwait 3\npress A\nwait 5\n",
-       {}, [](const Device&, const Device&) { return ""; }},
+       cookies + "press A\nwait 1\n" + down(2) + "press A\nwait 5\npress B\nwait 3\npress A\nwait 1\npress A\nwait 3\n" +
+           down(2) + "press A\nwait 5\n",
+       {}, [](const Device&, const Device& a) {
+         const Bytes e = support::readHostFile(a.eeprom);
+         return storemap::slotOf(e, "HISCORE ") >= 0 ? "" : "HISCORE not restored";
+       }},
       {"cookie delete", Cut::Power, cookies + "press A\nwait 1\n" + down(2) + "press A\nwait 5\n", {},
        [](const Device& b, const Device& a) { return eepromChanged(b, a); }},
       {"new file", Cut::Card, browser + fileMenu(6) + KeyboardScript().type("cut.txt").enter().script() + "wait 3\n",
