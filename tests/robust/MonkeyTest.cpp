@@ -16,7 +16,9 @@
 #include "browser/LoaderInstall.h"
 #include "platform/Buttons.h"
 #include "platform/host/HostCard.h"
+#include "platform/Eeprom.h"
 #include "platform/host/HostDevice.h"
+#include "platform/host/HostMemory.h"
 #include "platform/host/KeySource.h"
 #include "platform/host/SimHarness.h"
 #include "platform/host/SimStop.h"
@@ -45,7 +47,8 @@ class Monkey : public KeySource {
   uint8_t nextFrame() override {
     alive();
     ++frames_;
-    if (frames_ % 2 == 0 && looksLikeHexEditor()) hexEditorSeen = true;
+    if (frames_ / kSegmentFrames != checkedSegment_) checkMap();
+    if (looksLikeHexEditor()) hexEditorSeen = hexInSegment_ = true;
     while (queue_.empty()) plan();
     const uint8_t mask = queue_.front();
     queue_.erase(queue_.begin());
@@ -58,10 +61,26 @@ class Monkey : public KeySource {
     last_ = now;
   }
   static void pushed(void* self) { static_cast<Monkey*>(self)->alive(); }
+  // The EEPROM map is no worse than at the start of the segment, unless the hex editor was
+  // open in it; a new segment starts.
+  void checkMap() {
+    const uint8_t* e = HostDevice::eepromState().data();
+    const storemap::Bytes now(e, e + EEPROM_SIZE);
+    if (!snapshot_.empty() && !hexInSegment_) {
+      ++segmentsChecked;
+      const std::string w = storemap::worse(snapshot_, now);
+      if (!w.empty() && mapFault.empty()) mapFault = w + ", frame " + std::to_string(frames_);
+    }
+    snapshot_ = now;
+    hexInSegment_ = false;
+    checkedSegment_ = uint32_t(frames_ / kSegmentFrames);
+  }
 
   uint64_t frames_ = 0;
   uint64_t longestStillUs = 0;
   bool hexEditorSeen = false;
+  unsigned segmentsChecked = 0;
+  std::string mapFault;
   uint32_t segment_;
   unsigned screensEntered = 0;
 
@@ -112,6 +131,9 @@ class Monkey : public KeySource {
     }
   }
 
+  storemap::Bytes snapshot_;
+  bool hexInSegment_ = false;
+  uint32_t checkedSegment_ = 0;
   std::mt19937 rng_;
   std::vector<uint8_t> queue_;
   uint64_t last_ = 0;
@@ -123,8 +145,8 @@ class Monkey : public KeySource {
 struct Boot {
   uint64_t frames = 0, longestStillUs = 0, writes = 0;
   bool hexEditorSeen = false, handedOver = false;
-  unsigned screens = 0;
-  std::string stop;
+  unsigned screens = 0, segmentsChecked = 0;
+  std::string stop, mapFault;
 };
 
 Boot boot(const Device& d, uint32_t seed, uint64_t frames) {
@@ -148,15 +170,17 @@ Boot boot(const Device& d, uint32_t seed, uint64_t frames) {
       stop = s.message;
       handedOver = s.reason == SimStop::StartApplication;
     }
+    monkey.checkMap();
     HostDevice::setLcdHook(nullptr, nullptr);
     HostDevice::setKeySource(nullptr);
     const uint64_t writes = CardSlot::instance().device().writesDone() + HostDevice::persistentWrites();
     // The user takes the card out: files still open get their entries written.
     HostCard::remove();
-    std::fprintf(report, "%llu %llu %llu %d %d %u %s\n", (unsigned long long)monkey.frames_,
+    std::fprintf(report, "%llu %llu %llu %d %d %u %u %s\n", (unsigned long long)monkey.frames_,
                  (unsigned long long)writes,
                  (unsigned long long)monkey.longestStillUs, monkey.hexEditorSeen ? 1 : 0, handedOver ? 1 : 0,
-                 monkey.screensEntered, stop.c_str());
+                 monkey.screensEntered, monkey.segmentsChecked, stop.c_str());
+    if (!monkey.mapFault.empty()) std::fprintf(report, "map: %s\n", monkey.mapFault.c_str());
     return 0;
   });
   EXPECT_EQ(c.code, 0) << c.report;
@@ -164,7 +188,8 @@ Boot boot(const Device& d, uint32_t seed, uint64_t frames) {
   int hex = 0, over = 0;
   char why[256] = {};
   unsigned long long w = 0;
-  if (std::sscanf(c.report.c_str(), "%llu %llu %llu %d %d %u %255[^\n]", &f, &w, &s, &hex, &over, &b.screens, why) >= 6) {
+  if (std::sscanf(c.report.c_str(), "%llu %llu %llu %d %d %u %u %255[^\n]", &f, &w, &s, &hex, &over, &b.screens,
+                  &b.segmentsChecked, why) >= 7) {
     b.writes = w;
     b.frames = f;
     b.longestStillUs = s;
@@ -172,6 +197,8 @@ Boot boot(const Device& d, uint32_t seed, uint64_t frames) {
     b.handedOver = over;
     b.stop = why;
   }
+  const size_t map = c.report.find("map: ");
+  if (map != std::string::npos) b.mapFault = c.report.substr(map + 5);
   return b;
 }
 
@@ -185,15 +212,14 @@ TEST_P(MonkeyRun, RandomKeysLeaveTheCardTheEepromMapAndTheProgramIntact) {
   uint64_t done = 0, longest = 0;
   unsigned boots = 0, screens = 0;
   uint64_t writes = 0;
-  std::string lastStop;
+  bool hexEditorSeen = false;
+  unsigned segments = 0;
   while (done < budget && boots < 20) {
-    const Bytes eepromBefore = support::readHostFile(d.eeprom);
     const Boot b = boot(d, seed * 1000 + boots, budget - done);
     ++boots;
     ASSERT_GT(b.frames, 0u) << "boot " << boots << " stopped: " << b.stop;
     done += b.frames;
     writes += b.writes;
-    lastStop = b.stop;
     screens += b.screens;
     longest = std::max(longest, b.longestStillUs);
     EXPECT_TRUE(b.handedOver || b.stop == "frame limit reached" || b.stop.find("frame") != std::string::npos)
@@ -201,21 +227,26 @@ TEST_P(MonkeyRun, RandomKeysLeaveTheCardTheEepromMapAndTheProgramIntact) {
     int rc = 0;
     const std::string verdict = fsck(d.card, &rc);
     ASSERT_EQ(rc, 0) << "after boot " << boots << " (seed " << seed << "):\n" << verdict;
-    if (!b.hexEditorSeen) {
-      const std::string w = storemap::worse(eepromBefore, support::readHostFile(d.eeprom));
-      EXPECT_EQ(w, "") << "boot " << boots << " (seed " << seed << ")";
-    }
+    EXPECT_EQ(b.mapFault, "") << "the EEPROM map, boot " << boots << " (seed " << seed << ")";
+    segments += b.segmentsChecked;
+    hexEditorSeen = hexEditorSeen || b.hexEditorSeen;
     const Bytes flash = support::readHostFile(d.flash);
     ASSERT_EQ(flash.size(), flashBefore.size());
     EXPECT_TRUE(std::equal(flash.begin(), flash.begin() + LoaderInstall::areaStart, flashBefore.begin()))
         << "flash below the loader's area changed in boot " << boots;
   }
   EXPECT_GE(done, budget);
+  // The sample's EEPROM keeps the map's invariants, and so does everything but the hex editor.
+  if (!hexEditorSeen) {
+    EXPECT_EQ(storemap::broken(support::readHostFile(d.eeprom)), "");
+  }
   EXPECT_LE(longest, kStillBoundUs);
   EXPECT_EQ(robust::bootsAndLists(d), "");
+  EXPECT_GT(segments, 0u) << "the EEPROM map was never checked";
   std::printf("seed %u: %llu frames in %u boots, %u screens entered, %llu sector, EEPROM and flash writes, "
-              "longest still %.3f s\n", seed, (unsigned long long)done, boots, screens, (unsigned long long)writes,
-              double(longest) / 1e6);
+              "longest still %.3f s, EEPROM map checked over %u segments of %u frames%s\n", seed,
+              (unsigned long long)done, boots, screens, (unsigned long long)writes, double(longest) / 1e6, segments,
+              kSegmentFrames, hexEditorSeen ? " (the others had the hex editor open)" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyRun, ::testing::Values(1u, 2u, 3u, 4u));
