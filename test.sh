@@ -14,10 +14,10 @@ bash tools/dev/build-asan.sh
 # keep carries no library name to suppress it by, so leak checking is off for those alone.
 sanitizer_env=(UBSAN_OPTIONS=print_stacktrace=1
                LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt:print_suppressions=0")
-env "${sanitizer_env[@]}" ASAN_OPTIONS=detect_leaks=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -E '^(fat_fuzz_mount_and_walk|WindowTest\..*)$'
 env "${sanitizer_env[@]}" ASAN_OPTIONS=detect_leaks=0 \
   ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -R '^WindowTest\.'
+env "${sanitizer_env[@]}" ASAN_OPTIONS=detect_leaks=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -E '^(fat_fuzz_mount_and_walk|WindowTest\..*)$'
 # The device footprint, as the device check above measured it.
 cat build/device-check/footprint.txt
 echo "The screens the tests reach: build/screens/index.html"
