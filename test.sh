@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test, then the device check (footprint on the Cortex-M0+);
-# then builds the whole suite again with clang under AddressSanitizer, UndefinedBehavior-
-# Sanitizer and leak checking (build-asan/), runs it, and fuzzes the application's fuzz targets
-# there for a few seconds each.
+# Sets up, builds (the simulator and the firmware) and runs every test, then builds the whole
+# suite again with clang under AddressSanitizer, UndefinedBehaviorSanitizer and leak checking
+# (build-asan/), runs it, and fuzzes the application's fuzz targets there for a few seconds
+# each; then shows the firmware's footprint.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/dev/setup.sh
@@ -18,6 +18,6 @@ env "${sanitizer_env[@]}" ASAN_OPTIONS=detect_leaks=0 \
   ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -R '^WindowTest\.'
 env "${sanitizer_env[@]}" ASAN_OPTIONS=detect_leaks=1 \
   ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -E '^(fat_fuzz_mount_and_walk|WindowTest\..*)$'
-# The device footprint, as the device check above measured it.
-cat build/device-check/footprint.txt
+# The firmware's footprint, as its build measured it.
+cat build/device/footprint.txt
 echo "The screens the tests reach: build/screens/index.html"

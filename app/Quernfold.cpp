@@ -10,7 +10,9 @@
 #include "settings/About.h"
 #include "settings/Help.h"
 #include "settings/Settings.h"
+#include "ui/Hosted.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
 #include "ui/Version.h"
@@ -45,12 +47,12 @@ void Quernfold::init() {
   Core::setFrameRate(255);
   Display::setFont(font5x7);
   Display::load565Palette(popPalette);
-  Display::setInvisibleColor(9);
-  Display::setColor(3, 9);
+  Display::setInvisibleColor(Palette::Transparent);
+  Display::setColor(Palette::White, Palette::Transparent);
   Display::persistence = true;
 
   // The splash goes to the LCD before the card is touched.
-  Display::fillScreen(1);
+  Display::fillScreen(Palette::DarkBackground);
   Display::drawBitmap(78, 82, authorLogo);
   Display::update();
 
@@ -121,12 +123,10 @@ void Quernfold::frame() {
 
 template <typename Screen>
 void Quernfold::runScreen(Screen*& screen) {
-  if (screen->update()) {
+  if (Hosted::update(screen)) {
     screen->draw();
     return;
   }
-  delete screen;
-  screen = nullptr;
   state = MAIN_MENU;
 }
 
@@ -172,18 +172,18 @@ bool Quernfold::enter() {
 }
 
 void Quernfold::drawMenu() {
-  Display::setColor(1);
-  Display::fillRect(0, 10, Display::width, Display::height - 10);
-  Display::setColor(7);
+  Display::setColor(Palette::DarkBackground);
+  Display::fillRect(0, Layout::screenTop, Display::width, Layout::screenHeight);
+  Display::setColor(Palette::Highlight);
   Display::fillRect(tileX(selected), tileY(selected), 48, 48);
-  Display::setColor(3);
+  Display::setColor(Palette::TextOnDark);
   for (uint32_t item = 0; item < ITEM_COUNT; ++item) {
     Display::drawBitmap(tileX(item), tileY(item), MENU_TILES[item].icon);
     Display::setCursor(tileX(item), static_cast<int16_t>(tileY(item) + 52));
     Display::print(MENU_TILES[item].label);
   }
   Display::setFont(font3x5);
-  Display::setColor(2);
+  Display::setColor(Palette::Dim);
   const int16_t versionLength = static_cast<int16_t>(sizeof QUERNFOLD_VERSION - 1);
   Display::setCursor(static_cast<int16_t>(Display::width - 5 - 4 * versionLength),
                      Display::height - 10);

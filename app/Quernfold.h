@@ -31,10 +31,6 @@ class Quernfold {
   // The frame loop; never returns.
   [[noreturn]] void run();
 
-  // Which screen is open (0 = the main menu) and which menu item is highlighted.
-  uint32_t currentState() const { return state; }
-  uint32_t selectedItem() const { return selected; }
-
  private:
   // One new frame of the loop after the splash: status bar, then the main menu or the open
   // screen.

@@ -3,29 +3,40 @@
 #include <cstdio>
 
 #include "platform/Pokitto.h"
+#include "ui/Layout.h"
+#include "ui/Palette.h"
 
 using namespace Pokitto;
 
-StatusBar::StatusBar() : referenceInput(new analogin_t), batteryInput(new analogin_t) {
-  analogin_init(referenceInput, P0_22);
-  analogin_init(batteryInput, P0_23);
+namespace {
+// The font's battery symbol.
+constexpr char batteryGlyph = 9;
+}  // namespace
+
+StatusBar::StatusBar() {
+  analogin_init(&referenceInput, P0_22);
+  analogin_init(&batteryInput, P0_23);
 }
 
 void StatusBar::update() {
   const std::time_t now = Pokitto::time(nullptr);
   if (now == lastTime) return;
   lastTime = now;
-  dateTime = std::gmtime(&now);
-  hasTime = true;
+  // A copy: gmtime's buffer is shared with every other caller.
+  const std::tm* fields = std::gmtime(&now);
+  if (fields != nullptr) {
+    dateTime = *fields;
+    hasTime = true;
+  }
   if (batteryCountdown != 0) {
     --batteryCountdown;
     return;
   }
   batteryCountdown = 3;
   // A reference reading of 0 would divide by zero: keep the last voltage then.
-  if (analogin_read_u16(referenceInput) == 0) return;
-  const double battery = analogin_read(batteryInput);
-  const double reference = analogin_read(referenceInput);
+  if (analogin_read_u16(&referenceInput) == 0) return;
+  const double battery = analogin_read(&batteryInput);
+  const double reference = analogin_read(&referenceInput);
   if (reference <= 0.0) return;
   voltage = static_cast<float>(battery * 2.67 * 2 / reference);
 }
@@ -49,16 +60,16 @@ void StatusBar::formatBattery(float volts, char* out, unsigned size) {
 }
 
 void StatusBar::draw() {
-  if (!hasTime || dateTime == nullptr) return;
-  Display::setColor(0);
-  Display::fillRect(0, 0, Display::width, 9);
-  Display::setColor(3);
+  if (!hasTime) return;
+  Display::setColor(Palette::NearBlack);
+  Display::fillRect(0, 0, Display::width, Layout::statusBarHeight);
+  Display::setColor(Palette::TextOnDark);
   Display::setFont(font3x5);
   char text[24];
   std::snprintf(text, sizeof text, "%02u-%02u-%u %02u:%02u",
-                static_cast<unsigned>(dateTime->tm_mday), static_cast<unsigned>(dateTime->tm_mon + 1),
-                static_cast<unsigned>(dateTime->tm_year + 1900),
-                static_cast<unsigned>(dateTime->tm_hour), static_cast<unsigned>(dateTime->tm_min));
+                static_cast<unsigned>(dateTime.tm_mday), static_cast<unsigned>(dateTime.tm_mon + 1),
+                static_cast<unsigned>(dateTime.tm_year + 1900),
+                static_cast<unsigned>(dateTime.tm_hour), static_cast<unsigned>(dateTime.tm_min));
   Display::setCursor(5, 2);
   Display::print(text);
   formatBattery(voltage, text, sizeof text);
@@ -66,5 +77,5 @@ void StatusBar::draw() {
   Display::print(text);
   Display::setFont(font5x7);
   Display::setCursor(Display::width - 13, 1);
-  Display::print(static_cast<char>(9));
+  Display::print(batteryGlyph);
 }

@@ -20,11 +20,11 @@ class StatusBar {
   static void formatBattery(float voltage, char* out, unsigned size);
 
  private:
-  struct tm* dateTime = nullptr;
+  std::tm dateTime{};  // the date and time shown, as last read
   std::time_t lastTime = 0;
   bool hasTime = false;
   int32_t batteryCountdown = 0;
   float voltage = 3.7f;
-  analogin_t* referenceInput;
-  analogin_t* batteryInput;
+  analogin_t referenceInput{};
+  analogin_t batteryInput{};
 };

@@ -11,6 +11,7 @@
 #include "ui/LittleEndian.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
+#include "ui/TextFit.h"
 
 using namespace Pokitto;
 
@@ -19,7 +20,13 @@ namespace Popup {
 namespace {
 
 // The tall frame of the file and POP information: rows 18 to 157, the rule at row 68.
-void tallFrame() { DialogFrame::frame(18, 140, Palette::Teal, 68); }
+constexpr int16_t tallRuleY = 68;
+// The texts beside the icon start at this column; the POP page's description runs from row 75
+// to its buttons at row 137.
+constexpr int16_t besideIconX = 56;
+constexpr int16_t descriptionY = 75;
+constexpr int16_t popButtonY = 137;
+void tallFrame() { DialogFrame::frame(18, 140, Palette::Teal, tallRuleY); }
 
 void printAt(int16_t x, int16_t y, uint8_t color, const std::string& text) {
   Display::setColor(color);
@@ -49,7 +56,9 @@ void fileInfo(std::string path) {
   tallFrame();
   Display::setColor(Palette::Headline);
   Display::setCursor(0, 25);
-  Display::print(fmt(4, 30, path).c_str());
+  // The path takes the lines above the rule that the size line leaves.
+  const unsigned pathLines = TextFit::linesBetween(25, tallRuleY) - 1;
+  Display::print(TextFit::fitLines(fmt(4, 30, TextFit::forScreen(path)), pathLines, DialogFrame::textRight).c_str());
   Display::setColor(Palette::Detail);
   Display::print(fmt(4, 30, "Size: " + sizeText(fileStatus.fsize)).c_str());
 
@@ -79,14 +88,17 @@ bool PopInfo(std::string path) {
   }
 
   tallFrame();
-  printAt(56, 25, Palette::Headline, Pop::getLongName());
-  printAt(56, 35, Palette::Detail, "by " + Pop::getAuthor());
+  const int room = DialogFrame::textRight - besideIconX;
+  printAt(besideIconX, 25, Palette::Headline, TextFit::fitEnd(Pop::getLongName(), room));
+  printAt(besideIconX, 35, Palette::Detail, TextFit::fitEnd("by " + Pop::getAuthor(), room));
   off_t length = Pop::popFile->flen();
   printAt(56, 45, Palette::Detail, "Size: " + sizeText(length < 0 ? 0 : uint32_t(length)));
   if (!Pop::drawIcon36(15, 25)) Pop::drawIcon24(15, 25);
   Display::setColor(Palette::Text);
-  Display::setCursor(0, 75);
-  Display::print(fmt(4, 32, Pop::getDescription()).c_str());
+  Display::setCursor(0, descriptionY);
+  Display::print(TextFit::fitLines(fmt(4, 32, TextFit::forScreen(Pop::getDescription())),
+                                   TextFit::linesBetween(descriptionY, popButtonY), DialogFrame::textRight)
+                     .c_str());
 
   DialogFrame::button(Palette::Teal, 22, 137, 100, 33, "A: Screenshots");
   DialogFrame::button(Palette::Teal, 127, 137, 70, 138, "B: Close");
@@ -109,7 +121,7 @@ bool LoaderInfo(std::string path) {
   DialogFrame::frame(boxTop, boxHeight, Palette::Teal, 88);
   Display::drawBitmap(15, 45, Icons::Files::Der);
 
-  printAt(56, 45, Palette::Headline, path);
+  printAt(besideIconX, 45, Palette::Headline, TextFit::fitPath(path, DialogFrame::textRight - besideIconX));
   char line[24];
   std::snprintf(line, sizeof line, "Version %d", int(version));
   printAt(56, 55, Palette::Detail, line);

@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "browser/FileInfo.h"
 #include "platform/Flash.h"
 #include "platform/SDFileSystem.h"
-#include "browser/FileInfo.h"
+#include "ui/LittleEndian.h"
 #include "ui/Popup.h"
 
 bool LoaderInstall::eraseArea(uint8_t* page) {
@@ -44,7 +45,7 @@ bool LoaderInstall::install(const std::string& path) {
   uint8_t page[FLASH_PAGE_SIZE];
   uint32_t start = 0;
   if (size >= trailerSize && file->lseek(off_t(size - 4), 0) >= 0 && file->read(page, 4) == 4)
-    start = uint32_t(page[0]) | uint32_t(page[1]) << 8 | uint32_t(page[2]) << 16 | uint32_t(page[3]) << 24;
+    start = LittleEndian::read32(page);
   // Nothing is erased before the image is known to belong in the loader's area: a damaged
   // trailer must never make the program overwrite itself.
   const std::string refused = refusal(start, size);

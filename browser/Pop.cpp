@@ -5,6 +5,7 @@
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
 #include "ui/LittleEndian.h"
+#include "ui/Palette.h"
 
 using namespace Pokitto;
 
@@ -55,10 +56,10 @@ bool drawIcon(PopTag tag, unsigned short x, unsigned short y) {
   if (!findTag(tag, true)) return false;
   constexpr unsigned rowBytes = Side / 2;
   uint8_t data[Side * rowBytes];
-  Display::setInvisibleColor(255);
+  Display::setInvisibleColor(Palette::Opaque);
   ssize_t got = popFile->read(data, sizeof data);
   if (got < ssize_t(sizeof data)) {
-    Display::setInvisibleColor(9);
+    Display::setInvisibleColor(Palette::Transparent);
     return false;
   }
   for (unsigned r = 0; r < Side; r++) {
@@ -68,7 +69,7 @@ bool drawIcon(PopTag tag, unsigned short x, unsigned short y) {
       Display::drawPixel(int16_t(x + 2 * b + 1), int16_t(y + r), uint8_t(pair & 15));
     }
   }
-  Display::setInvisibleColor(9);
+  Display::setInvisibleColor(Palette::Transparent);
   return true;
 }
 
@@ -125,7 +126,7 @@ bool drawScreenShoot(unsigned n) {
     std::memset(row, 0, sizeof row);
     // A short read is the end of the file: nothing more comes.
     if (more) more = popFile->read(row, sizeof row) == ssize_t(sizeof row);
-    for (unsigned p = 0; p < screenWidth; p++) write_data_16(uint16_t(row[2 * p] | row[2 * p + 1] << 8));
+    for (unsigned p = 0; p < screenWidth; p++) write_data_16(LittleEndian::read16(row + 2 * p));
   }
   return true;
 }

@@ -12,9 +12,13 @@
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
 #include "ui/DialogFrame.h"
+#include "ui/Hosted.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/LittleEndian.h"
+#include "ui/Palette.h"
 #include "ui/Popup.h"
+#include "ui/TextFit.h"
 
 using namespace Pokitto;
 
@@ -134,10 +138,7 @@ bool SDBrowse::selectedName(std::string* name) {
 bool SDBrowse::update() {
   if (subScreen) {
     // The player has the keys; when it ends, the listing comes back as it was left.
-    if (!soundPlayer->update()) {
-      delete soundPlayer;
-      subScreen = 0;
-    }
+    if (!Hosted::update(soundPlayer)) subScreen = 0;
     return true;
   }
   if (folderLost && !recover()) return false;
@@ -267,11 +268,10 @@ void SDBrowse::draw() {
   }
 
   const int16_t right = Display::width;
-  const int16_t bottom = Display::height;
-  Display::setColor(6);
-  Display::fillRect(0, 10, right, bottom - 10);
+  Display::setColor(Palette::ListBackground);
+  Display::fillRect(0, Layout::screenTop, right, Layout::screenHeight);
 
-  Display::setColor(1);
+  Display::setColor(Palette::DarkGrey);
   Display::fillRect(right - 3, 26, 2, 145);
   if (entryCount > pageSize) {
     uint32_t pages = (entryCount + pageSize - 1) / pageSize;
@@ -279,19 +279,21 @@ void SDBrowse::draw() {
     uint32_t top = 26 + h * first / pageSize;
     // A position left past the end (the folder shrank) keeps the slider on its track.
     if (top + h > 26 + 145) top = 26 + 145 - h;
-    Display::setColor(3);
+    Display::setColor(Palette::White);
     Display::fillRect(right - 3, int16_t(top), 2, int16_t(h));
   }
 
-  Display::setColor(1);
+  Display::setColor(Palette::DarkGrey);
   Display::fillRect(0, 10, right, 12);
   Display::setFont(font5x7);
-  Display::setColor(3);
+  Display::setColor(Palette::TextOnDark);
   Display::setCursor(15, 12);
-  Display::print((path + "/").c_str());
+  // A deep path keeps its end in view, clear of the move mark when it shows.
+  const int headerRight = movePending ? right - 16 : right - 5;
+  Display::print(TextFit::fitPath(path + "/", headerRight - 15).c_str());
 
   if (movePending) {
-    Display::setColor(3);
+    Display::setColor(Palette::Surface);
     Display::fillRect(right - 15, 10, 12, 12);
     Display::drawBitmap(right - 13, 12, Icons::Actions::Move);
   }
@@ -311,7 +313,7 @@ void SDBrowse::draw() {
 void SDBrowse::drawRow(unsigned row, const std::string& name, int16_t y) {
   const int16_t right = Display::width;
   bool selected = row == cursor;
-  Display::setColor(selected ? 7 : 3);
+  Display::setColor(selected ? Palette::Highlight : Palette::Surface);
   Display::fillRect(5, y - 2, right - 10, 28);
 
   std::string fullPath = path + "/" + name;
@@ -323,22 +325,24 @@ void SDBrowse::drawRow(unsigned row, const std::string& name, int16_t y) {
   } else {
     Display::drawBitmap(7, y, typeIcon(fullPath));
     Display::setFont(font3x5);
-    Display::setColor(15);
+    Display::setColor(Palette::LightGreen);
     std::string size = Popup::sizeText(rowStatus.fsize);
     Display::setCursor(int16_t(right - 10 - 4 * int16_t(size.size())), int16_t(y + 19));
     Display::print(size.c_str());
     if (isPop(fullPath)) {
       Pop::open(fullPath);
       if (!Pop::drawIcon24(7, y)) Display::drawBitmap(7, y, Icons::Files::Pop);
-      Display::setColor(8);
+      Display::setColor(Palette::Purple);
       Display::setCursor(35, int16_t(y + 19));
-      Display::print(("by " + Pop::getAuthor()).c_str());
+      // The author ends a blank's width before the size.
+      const int authorRight = right - 10 - 4 * int(size.size()) - 3;
+      Display::print(TextFit::fitEnd("by " + Pop::getAuthor(), authorRight - 35, font3x5).c_str());
       Pop::close();
     }
     Display::setFont(font5x7);
   }
 
-  Display::setColor(selected ? 3 : 0);
+  Display::setColor(selected ? Palette::TextOnDark : Palette::Text);
   Display::setCursor(35, y);
-  Display::print(name.c_str());
+  Display::print(TextFit::fitEnd(name, right - 5 - 35).c_str());
 }

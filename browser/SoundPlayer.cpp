@@ -5,7 +5,10 @@
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/Palette.h"
+#include "ui/ProgressBar.h"
+#include "ui/TextFit.h"
 
 using namespace Pokitto;
 
@@ -103,10 +106,11 @@ void SoundPlayer::draw() {
   const int16_t width = Display::width;
   const int16_t height = Display::height;
   const size_t slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string name =
+      TextFit::forScreen(slash == std::string::npos ? path : path.substr(slash + 1));
 
   Display::setColor(Palette::DarkBackground);
-  Display::fillRect(0, 10, width, height - 10);
+  Display::fillRect(0, Layout::screenTop, width, Layout::screenHeight);
   Display::drawBitmap(3, 17, Icons::Files::Wav);
 
   Display::setFont(font5x7);
@@ -123,7 +127,8 @@ void SoundPlayer::draw() {
   Display::setColor(Palette::TextOnDark);
   Display::setCursor(30, 30);
   Display::fontSize = name.size() <= largeNameLength ? 2 : 1;
-  Display::print(name.c_str());
+  // A long name stays on its line, ending where the rows of the listing end.
+  Display::print(name.size() <= largeNameLength ? name.c_str() : TextFit::fitEnd(name, width - 5 - 30).c_str());
 
   Display::setFont(font3x5);
   Display::fontSize = 2;
@@ -136,12 +141,7 @@ void SoundPlayer::draw() {
   uint32_t percent = duration ? uint32_t(uint64_t(elapsed) * 100 / duration) : 0;
   if (percent > 100) percent = 100;
   const int16_t barWidth = width - 10;
-  Display::setColor(Palette::Dim);
-  Display::fillRoundRect(5, height - 50, barWidth, 10, 3);
-  if (barWidth * percent > 399) {
-    Display::setColor(Palette::Confirm);
-    Display::fillRoundRect(5, height - 50, int16_t(barWidth * percent / 100), 10, 3);
-  }
+  ProgressBar::draw(5, height - 50, barWidth, 10, 3, int16_t(barWidth * percent > 399 ? barWidth * percent / 100 : 0));
 
   Display::setColor(Palette::Accent);
   Display::fillRect(0, height - 18, width, 1);
@@ -153,11 +153,5 @@ void SoundPlayer::draw() {
   Display::setCursor(5, height - 12);
   Display::print("B: back");
 
-  Display::setColor(Palette::Dim);
-  Display::fillRoundRect(width - 60, height - 13, volumeBarWidth, 10, 2);
-  const int16_t filled = int16_t(volumeBarStep * (volume / volumeStep));
-  if (filled > 0) {
-    Display::setColor(Palette::Confirm);
-    Display::fillRoundRect(width - 60, height - 13, filled, 10, 2);
-  }
+  ProgressBar::draw(width - 60, height - 13, volumeBarWidth, 10, 2, int16_t(volumeBarStep * (volume / volumeStep)));
 }

@@ -7,8 +7,11 @@
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
+#include "ui/LittleEndian.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
+#include "ui/ProgressBar.h"
 
 using namespace Pokitto;
 
@@ -172,8 +175,8 @@ bool CookiesManager::backupCookie(unsigned slot) {
   FileHandle* file = sdFs ? sdFs->open(path.c_str(), O_WRONLY_CREAT) : nullptr;
   if (file == nullptr) return false;
   const uint32_t count = blockCounts[slot];
-  const uint8_t countBytes[4] = {static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8),
-                                 static_cast<uint8_t>(count >> 16), static_cast<uint8_t>(count >> 24)};
+  uint8_t countBytes[4];
+  LittleEndian::write32(countBytes, count);
   bool ok = writeAll(file, keyTable[slot], KEY_LENGTH) && writeAll(file, countBytes, sizeof countBytes);
   uint32_t written = 0;
   for (uint32_t b = 0; b < BLOCKS && ok; ++b) {
@@ -195,8 +198,16 @@ bool CookiesManager::backupCookie(unsigned slot) {
 bool CookiesManager::restoreCookie(std::string path) { return restoreFromFile(path) == Restored::Done; }
 
 CookiesManager::Restored CookiesManager::restoreFromFile(const std::string& path) {
+  // Opened here, in a small frame: the file system's deepest paths never run on top of the
+  // cookie's bytes below.
   FileHandle* file = sdFs ? sdFs->open(path.c_str(), O_RDONLY_) : nullptr;
   if (file == nullptr) return Restored::ReadFailed;
+  const Restored restored = restoreFrom(file);
+  file->close();
+  return restored;
+}
+
+__attribute__((noinline)) CookiesManager::Restored CookiesManager::restoreFrom(FileHandle* file) {
   char key[KEY_LENGTH + 1] = {};
   uint8_t countBytes[4] = {};
   // Laid out like a cookie object: the record's room, then the data. Never larger than the
@@ -204,33 +215,21 @@ CookiesManager::Restored CookiesManager::restoreFromFile(const std::string& path
   char object[Cookie::RECORD_SIZE + STORE_BYTES];
   char* const data = object + Cookie::RECORD_SIZE;
   bool ok = readAll(file, key, KEY_LENGTH) && readAll(file, countBytes, sizeof countBytes);
-  const uint32_t blocks = uint32_t(countBytes[0]) | uint32_t(countBytes[1]) << 8 | uint32_t(countBytes[2]) << 16 |
-                          uint32_t(countBytes[3]) << 24;
+  const uint32_t blocks = LittleEndian::read32(countBytes);
   const uint32_t size = BLOCK_SIZE * blocks;
   // Everything is read, and the file checked, before the EEPROM is touched.
   ok = ok && blocks <= BLOCKS && readAll(file, data, size);
-  if (!ok) {
-    file->close();
-    return Restored::ReadFailed;
-  }
+  if (!ok) return Restored::ReadFailed;
   bool existing = false;
-  if (!storeCanTake(key, blocks, &existing)) {
-    file->close();
-    return Restored::NoRoom;
-  }
+  if (!storeCanTake(key, blocks, &existing)) return Restored::NoRoom;
   Cookie cookie;
   cookie.begin(key, static_cast<int>(size + Cookie::RECORD_SIZE), object);
-  if (!cookie.initialized) {
-    file->close();
-    return Restored::NoRoom;
-  }
+  if (!cookie.initialized) return Restored::NoRoom;
   // A key that had room got its stored bytes loaded over the file's: the file's go back.
   if (existing && (file->lseek(PCK_HEADER, 0) != static_cast<off_t>(PCK_HEADER) || !readAll(file, data, size))) {
-    file->close();
     return Restored::ReadFailed;
   }
   cookie.saveCookie();
-  file->close();
   return Restored::Done;
 }
 
@@ -264,19 +263,9 @@ void CookiesManager::deleteCookie(unsigned slot) {
 void CookiesManager::draw() {
   if (!redraw) return;
   Display::setColor(Palette::DarkGrey);
-  Display::fillRect(0, 10, Display::width, 40);
-  Display::setColor(Palette::Dim);
-  Display::fillRoundRect(5, 13, GAUGE_WIDTH, 16, 2);
-  if (cookieCount > 0) {
-    Display::setColor(Palette::Confirm);
-    Display::fillRoundRect(5, 13, static_cast<int16_t>(cookieCount * GAUGE_WIDTH / SLOTS), 16, 2);
-  }
-  Display::setColor(Palette::Dim);
-  Display::fillRoundRect(5, 31, GAUGE_WIDTH, 16, 2);
-  if (usedBlocks > 0) {
-    Display::setColor(Palette::Confirm);
-    Display::fillRoundRect(5, 31, static_cast<int16_t>(usedBlocks * GAUGE_WIDTH / BLOCKS), 16, 2);
-  }
+  Display::fillRect(0, Layout::screenTop, Display::width, 40);
+  ProgressBar::draw(5, 13, GAUGE_WIDTH, 16, 2, static_cast<int16_t>(cookieCount * GAUGE_WIDTH / SLOTS));
+  ProgressBar::draw(5, 31, GAUGE_WIDTH, 16, 2, static_cast<int16_t>(usedBlocks * GAUGE_WIDTH / BLOCKS));
   Display::setColor(Palette::TextOnDark);
   Display::setCursor(15, 18);
   Display::printf("Cookies %02u/%02u", static_cast<unsigned>(cookieCount), static_cast<unsigned>(SLOTS));
@@ -310,6 +299,6 @@ void CookiesManager::draw() {
     Display::printf("%u B", static_cast<unsigned>(BLOCK_SIZE * blockCounts[slot]));
     Display::drawBitmap(10, top + 1, Icons::EEPROM::Cookie);
   }
-  Display::update(false, 0, 0, 220, 176);
+  Display::update();
   redraw = 0;
 }

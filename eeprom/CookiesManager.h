@@ -13,6 +13,7 @@
 #include <string>
 
 #include "eeprom/Cookie.h"
+#include "platform/FileHandle.h"
 
 class CookiesManager {
  public:
@@ -53,6 +54,8 @@ class CookiesManager {
  private:
   enum class Restored { Done, ReadFailed, NoRoom };
   Restored restoreFromFile(const std::string& path);
+  // The restore from an open .pck file; its caller closes it.
+  Restored restoreFrom(FileHandle* file);
   // The store can bind `blocks` blocks under `key`, counted after the key table is tidied as
   // every binding tidies it; `existing` tells whether the key had blocks enough already.
   bool storeCanTake(const char* key, uint32_t blocks, bool* existing);

@@ -8,30 +8,22 @@
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
+#include "ui/Hosted.h"
+#include "ui/IconList.h"
 #include "ui/Icons.h"
-#include "ui/Palette.h"
 #include "ui/Popup.h"
 
 using namespace Pokitto;
 
 namespace {
 
-struct MenuRow {
-  const char* label;
-  const unsigned char* icon;
-};
-const MenuRow MENU_ROWS[EEPROMManager::ITEM_COUNT] = {
+const IconList::Row MENU_ROWS[EEPROMManager::ITEM_COUNT] = {
     {"Cookies Manager", Icons::EEPROM::CookiesManager},
     {"Backup EEPROM", Icons::EEPROM::Backup},
     {"Restore EEPROM", Icons::EEPROM::Restore},
     {"Format EEPROM", Icons::EEPROM::Format},
     {"EEPROM Hex Editor", Icons::EEPROM::HexEdit},
 };
-
-// Rows of the menu: 20 pixels apart from y = 15, 18 high.
-constexpr int16_t ROW_PITCH = 20;
-constexpr int16_t ROW_TOP = 15;
-constexpr int16_t ROW_HEIGHT = 18;
 
 // The progress shown after chunk i is 100 * i / PROGRESS_STEPS: one step more than there are
 // chunks, so the bar stops short of full and the closing dialog says it is done.
@@ -45,29 +37,16 @@ uint16_t chunkAddress(uint32_t chunk) {
 
 bool EEPROMManager::update() {
   if (subScreen == COOKIES_MANAGER) {
-    if (!cookiesManager->update()) {
-      delete cookiesManager;
-      subScreen = OWN_MENU;
-    }
+    if (!Hosted::update(cookiesManager)) subScreen = OWN_MENU;
     return true;
   }
   if (subScreen == HEX_EDITOR_OPEN) {
-    if (!hexEditor->update()) {
-      delete hexEditor;
-      subScreen = OWN_MENU;
-    }
+    if (!Hosted::update(hexEditor)) subScreen = OWN_MENU;
     return true;
   }
-  if (Buttons::repeat(BTN_UP, 2)) {
-    if (selected > 0) --selected;
-  } else if (Buttons::repeat(BTN_DOWN, 2)) {
-    if (selected < ITEM_COUNT - 1) ++selected;
-  }
-  if (Buttons::pressed(BTN_A)) {
-    act();
-    return true;
-  }
-  return !Buttons::pressed(BTN_B);
+  const IconList::Keys keys = IconList::handleKeys(selected, ITEM_COUNT);
+  if (keys == IconList::Chosen) act();
+  return keys != IconList::Left;
 }
 
 void EEPROMManager::act() {
@@ -109,18 +88,7 @@ void EEPROMManager::draw() {
     hexEditor->draw();
     return;
   }
-  Display::setColor(Palette::ListBackground);
-  Display::fillRect(0, 10, Display::width, Display::height - 10);
-  for (uint32_t i = 0; i < ITEM_COUNT; ++i) {
-    const bool highlighted = i == selected;
-    const int16_t top = static_cast<int16_t>(ROW_TOP + ROW_PITCH * i);
-    Display::setColor(highlighted ? Palette::Highlight : Palette::Surface);
-    Display::fillRect(5, top, Display::width - 10, ROW_HEIGHT);
-    Display::setColor(highlighted ? Palette::TextOnDark : Palette::Text);
-    Display::setCursor(35, top + 6);
-    Display::print(MENU_ROWS[i].label);
-    Display::drawBitmap(10, top + 2, MENU_ROWS[i].icon);
-  }
+  IconList::draw(MENU_ROWS, ITEM_COUNT, selected);
 }
 
 bool EEPROMManager::backup() {

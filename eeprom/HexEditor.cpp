@@ -4,6 +4,7 @@
 
 #include "eeprom/EEPROMManager.h"
 #include "platform/Pokitto.h"
+#include "ui/Layout.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
 
@@ -142,9 +143,9 @@ bool HexEditor::actions() {
 
 void HexEditor::draw() {
   Display::setColor(Palette::Surface);
-  Display::fillRect(ADDRESS_COLUMN_WIDTH, 10, Display::width, Display::height - 10);
+  Display::fillRect(ADDRESS_COLUMN_WIDTH, Layout::screenTop, Display::width, Layout::screenHeight);
   Display::setColor(Palette::Dim);
-  Display::fillRect(0, 10, ADDRESS_COLUMN_WIDTH, Display::height - 10);
+  Display::fillRect(0, Layout::screenTop, ADDRESS_COLUMN_WIDTH, Layout::screenHeight);
 
   Display::setColor(Palette::TextOnDark);
   for (uint32_t r = 0; r < ROWS; ++r) {

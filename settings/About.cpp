@@ -3,6 +3,7 @@
 #include "platform/Pokitto.h"
 #include "ui/DialogFrame.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/Palette.h"
 #include "ui/Version.h"
 
@@ -15,31 +16,31 @@ bool About::update() {
 }
 
 void About::draw() {
-  Display::setColor(3);
-  Display::fillRect(0, 10, Display::width, Display::height - 10);
+  Display::setColor(Palette::Surface);
+  Display::fillRect(0, Layout::screenTop, Display::width, Layout::screenHeight);
   Display::drawBitmap(5, 15, Icons::About::Icon36);
 
   Display::fontSize = 2;
   Display::setCursor(50, 20);
-  Display::setColor(7);
+  Display::setColor(Palette::SkyBlue);
   Display::print("Q");
-  Display::setColor(0);
+  Display::setColor(Palette::Text);
   Display::print("uernfold");
 
-  Display::setColor(2);
+  Display::setColor(Palette::Dim);
   Display::fontSize = 1;
   Display::setCursor(50, 40);
   Display::print(QUERNFOLD_VERSION);
 
-  Display::setColor(0);
+  Display::setColor(Palette::Text);
   Display::setCursor(5, 55);
   Display::print(AUTHOR_LINE);
-  Display::setColor(7);
+  Display::setColor(Palette::SkyBlue);
   Display::setCursor(5, 67);
   Display::print(WEB_ADDRESS);
   Display::drawLine(5, 80, 210, 80);
 
-  Display::setColor(0);
+  Display::setColor(Palette::Text);
   Display::setCursor(5, 85);
   Display::print("PokittoLib version: ");
   Display::print("25-05-2019");

@@ -1,6 +1,8 @@
 #include "settings/Help.h"
 
 #include "platform/Pokitto.h"
+#include "ui/Layout.h"
+#include "ui/Palette.h"
 
 using namespace Pokitto;
 
@@ -11,9 +13,9 @@ bool Help::update() {
 }
 
 void Help::draw() {
-  Display::setColor(3);
-  Display::fillRect(0, 10, Display::width, Display::height - 10);
-  Display::setColor(0);
+  Display::setColor(Palette::Surface);
+  Display::fillRect(0, Layout::screenTop, Display::width, Layout::screenHeight);
+  Display::setColor(Palette::Text);
   Display::setCursor(5, 15);
   Display::print("Arrows buttons to change selection");
   Display::setCursor(5, 25);

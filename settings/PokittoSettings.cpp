@@ -3,8 +3,10 @@
 #include <string>
 
 #include "platform/Pokitto.h"
+#include "ui/Layout.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
+#include "ui/ProgressBar.h"
 #include "ui/ValuePickers.h"
 
 using namespace Pokitto;
@@ -161,7 +163,7 @@ void PokittoSettings::setDate() {
 
 void PokittoSettings::draw() {
   Display::setColor(Palette::ListBackground);
-  Display::fillRect(0, 10, Display::width, Display::height - 10);
+  Display::fillRect(0, Layout::screenTop, Display::width, Layout::screenHeight);
   std::tm now{};
   const bool hasClock = readClock(now);
   for (uint32_t row = 0; row < ROW_COUNT; ++row) {
@@ -180,12 +182,7 @@ void PokittoSettings::drawValue(uint32_t row, const std::tm& now) {
   switch (row) {
     case VOLUME: {
       const unsigned level = volume / VOLUME_STEP;
-      Display::setColor(Palette::Dim);
-      Display::fillRoundRect(VALUE_X, 20, 8 * VOLUME_LEVELS, 10, 2);
-      if (level != 0) {
-        Display::setColor(Palette::Confirm);
-        Display::fillRoundRect(VALUE_X, 20, static_cast<int16_t>(8 * level), 10, 2);
-      }
+      ProgressBar::draw(VALUE_X, 20, 8 * VOLUME_LEVELS, 10, 2, static_cast<int16_t>(8 * level));
       Display::setColor(Palette::TextOnDark);
       Display::setFont(font3x5);
       Display::setCursor(162, 23);

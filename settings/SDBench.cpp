@@ -2,8 +2,10 @@
 
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
+#include "ui/Layout.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
+#include "ui/ProgressBar.h"
 
 using namespace Pokitto;
 
@@ -17,12 +19,7 @@ constexpr int16_t READ_BAR_Y = 125;
 
 // A progress bar: the grey track, and the done part in green (2 pixels a percent).
 void drawBar(int16_t y, uint8_t percent) {
-  Display::setColor(Palette::Dim);
-  Display::fillRoundRect(BAR_X, y, BAR_W, BAR_H, 2);
-  if (percent > 0) {
-    Display::setColor(Palette::Confirm);
-    Display::fillRoundRect(BAR_X, y, static_cast<int16_t>(2 * percent), BAR_H, 2);
-  }
+  ProgressBar::draw(BAR_X, y, BAR_W, BAR_H, 2, static_cast<int16_t>(2 * percent));
 }
 
 void printAt(int16_t x, int16_t y, const char* label, uint32_t value, const char* unit) {
@@ -106,7 +103,7 @@ void SDBench::readBlock() {
 
 void SDBench::draw() {
   Display::setColor(Palette::Surface);
-  Display::fillRect(0, 10, Display::width, Display::height - 10);
+  Display::fillRect(0, Layout::screenTop, Display::width, Layout::screenHeight);
   Display::setColor(Palette::Text);
   Display::setCursor(5, 15);
   if (phase == WAITING) {

@@ -5,30 +5,22 @@
 #include "platform/SDFileSystem.h"
 #include "settings/PokittoSettings.h"
 #include "settings/SDBench.h"
+#include "ui/Hosted.h"
+#include "ui/IconList.h"
 #include "ui/Icons.h"
-#include "ui/Palette.h"
 #include "ui/Popup.h"
 
 using namespace Pokitto;
 
 namespace {
 
-struct MenuItem {
-  const char* label;
-  const unsigned char* icon;
-};
-const MenuItem ITEMS[Settings::ITEM_COUNT] = {
+const IconList::Row ITEMS[Settings::ITEM_COUNT] = {
     {"Pokitto settings", Icons::Settings::Pokitto},
     {"Quernfold settings", Icons::Settings::Quernfold},
     {"Jump to loader", Icons::Settings::JumpToLoader},
     {"Dump boot ROM", Icons::EEPROM::Backup},
     {"SD Benchmark", Icons::Settings::SDBenchmark},
 };
-constexpr int16_t ROW_X = 5;
-constexpr int16_t ROW_H = 18;
-constexpr int16_t ICON_X = 10;
-constexpr int16_t LABEL_X = 35;
-int16_t rowTop(uint32_t item) { return static_cast<int16_t>(15 + 20 * item); }
 
 // The timer-0 interrupt, which drives the kit's sound output.
 constexpr uint32_t SOUND_TIMER_IRQ = 18;
@@ -46,27 +38,16 @@ uint32_t findLoaderHeader() {
 
 bool Settings::update() {
   if (subScreen == POKITTO) {
-    if (!pokittoSettings->update()) {
-      delete pokittoSettings;
-      subScreen = OWN_MENU;
-    }
+    if (!Hosted::update(pokittoSettings)) subScreen = OWN_MENU;
     return true;
   }
   if (subScreen == BENCHMARK) {
-    if (!sdBench->update()) {
-      delete sdBench;
-      subScreen = OWN_MENU;
-    }
+    if (!Hosted::update(sdBench)) subScreen = OWN_MENU;
     return true;
   }
-  if (Buttons::repeat(BTN_UP, 2)) {
-    if (selected > 0) --selected;
-  } else if (Buttons::repeat(BTN_DOWN, 2)) {
-    if (selected < ITEM_COUNT - 1) ++selected;
-  }
-  if (!Buttons::pressed(BTN_A)) return !Buttons::pressed(BTN_B);
-  act();
-  return true;
+  const IconList::Keys keys = IconList::handleKeys(selected, ITEM_COUNT);
+  if (keys == IconList::Chosen) act();
+  return keys != IconList::Left;
 }
 
 void Settings::act() {
@@ -113,17 +94,7 @@ void Settings::draw() {
     sdBench->draw();
     return;
   }
-  Display::setColor(Palette::ListBackground);
-  Display::fillRect(0, 10, Display::width, Display::height - 10);
-  for (uint32_t item = 0; item < ITEM_COUNT; ++item) {
-    const bool highlighted = item == selected;
-    Display::setColor(highlighted ? Palette::Highlight : Palette::Surface);
-    Display::fillRect(ROW_X, rowTop(item), Display::width - 2 * ROW_X, ROW_H);
-    Display::setColor(highlighted ? Palette::TextOnDark : Palette::Text);
-    Display::setCursor(LABEL_X, static_cast<int16_t>(rowTop(item) + 6));
-    Display::print(ITEMS[item].label);
-    Display::drawBitmap(ICON_X, static_cast<int16_t>(rowTop(item) + 2), ITEMS[item].icon);
-  }
+  IconList::draw(ITEMS, ITEM_COUNT, selected);
 }
 
 bool Settings::jumpToLoader(const char* fileName) {

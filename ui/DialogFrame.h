@@ -13,6 +13,8 @@ constexpr int16_t frameWidth = 200;
 constexpr int16_t frameRadius = 5;
 constexpr int16_t ruleX = 15;
 constexpr int16_t ruleWidth = 190;
+// The first column right of the texts inside the frame: one pixel clear of the outline.
+constexpr int16_t textRight = frameX + frameWidth - 2;
 // The key-hint buttons: rounded boxes 15 pixels high, the label 4 pixels below their top.
 constexpr int16_t buttonHeight = 15;
 constexpr int16_t buttonRadius = 3;

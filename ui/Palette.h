@@ -41,4 +41,7 @@ constexpr uint8_t Headline = DarkBlue;         // headline of the information di
 constexpr uint8_t Detail = Purple;             // detail text of the information dialogs
 constexpr uint8_t Accent = Yellow;             // the sound player's accents
 
+// For Display::setInvisibleColor: no colour is skipped (POP icons use all sixteen).
+constexpr uint8_t Opaque = 255;
+
 }  // namespace Palette

@@ -5,6 +5,8 @@
 #include "platform/Pokitto.h"
 #include "ui/DialogFrame.h"
 #include "ui/Palette.h"
+#include "ui/ProgressBar.h"
+#include "ui/TextFit.h"
 
 using namespace Pokitto;
 
@@ -18,6 +20,8 @@ bool isAlphanumeric(char c) {
 constexpr int16_t titleY = 45;
 constexpr int16_t ruleY = 60;
 constexpr int16_t bodyY = 70;
+// The most characters of a title centred on x = 110 that stay inside the frame.
+constexpr size_t titleChars = (110 - DialogFrame::frameX - 1) / 3;
 
 void pushScreen() { Display::update(); }
 
@@ -49,10 +53,13 @@ std::string fmt(unsigned margin, unsigned width, std::string text) {
 
 void drawPopup(std::string title, std::string body, uint8_t color) {
   DialogFrame::frame(boxTop, boxHeight, color, ruleY);
-  Display::setCursor(DialogFrame::centredX(110, title.size(), 6), titleY);
-  Display::print(title.c_str());
+  const std::string shownTitle = TextFit::fitCount(title, titleChars);
+  Display::setCursor(DialogFrame::centredX(110, shownTitle.size(), 6), titleY);
+  Display::print(shownTitle.c_str());
   Display::setCursor(0, bodyY);
-  Display::print(fmt(4, 32, body).c_str());
+  Display::print(TextFit::fitLines(fmt(4, 32, TextFit::forScreen(body)), TextFit::linesBetween(bodyY, buttonY),
+                                   DialogFrame::textRight)
+                     .c_str());
 }
 
 bool YesNo(std::string title, std::string question) {
@@ -83,13 +90,9 @@ void Loading(std::string message) {
 
 void progressBar(std::string title, uint32_t percent) {
   drawPopup(title, "", Palette::DarkRed);
-  Display::setColor(Palette::Dim);
-  Display::fillRoundRect(15, 90, 190, 25, 3);
   const uint32_t p = percent > 100 ? 100 : percent;
-  if (190 * p > 399) {
-    Display::setColor(Palette::Confirm);
-    Display::fillRoundRect(15, 90, static_cast<int16_t>(190 * p / 100), 25, 3);
-  }
+  // The filled part shows from where it is wide enough to be round (4 pixels).
+  ProgressBar::draw(15, 90, 190, 25, 3, static_cast<int16_t>(190 * p > 399 ? 190 * p / 100 : 0));
   pushScreen();
 }
 

@@ -4,6 +4,7 @@
 #include "ui/DialogFrame.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
+#include "ui/ProgressBar.h"
 
 using namespace Pokitto;
 
@@ -177,14 +178,9 @@ uint8_t volumeSlider(std::string title, uint8_t value, uint8_t maximum) {
   Display::fillTriangle(195, 85, 195, 95, 200, 90);
   for (;;) {
     DialogFrame::waitForFrame();
-    Display::setColor(Palette::Dim);
-    Display::fillRoundRect(TRACK_X, TRACK_Y, TRACK_W, TRACK_H, 3);
     // A maximum of 0 has no bar to fill (and nothing to divide by).
     const int w = maximum == 0 ? 0 : TRACK_W * value / maximum;
-    if (w > 1) {
-      Display::setColor(Palette::Confirm);
-      Display::fillRoundRect(TRACK_X, TRACK_Y, static_cast<int16_t>(w), TRACK_H, 3);
-    }
+    ProgressBar::draw(TRACK_X, TRACK_Y, TRACK_W, TRACK_H, 3, static_cast<int16_t>(w > 1 ? w : 0));
     if (Buttons::repeat(BTN_LEFT, SLIDER_STEP_PERIOD) && value > 0) --value;
     if (Buttons::repeat(BTN_RIGHT, SLIDER_STEP_PERIOD) && value < maximum) ++value;
     if (Buttons::pressed(BTN_A)) return value;

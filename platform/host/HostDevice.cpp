@@ -3,7 +3,7 @@
 
 #include "platform/Clock.h"
 #include "platform/host/VirtualTime.h"
-#include "platform/host/fat/FatHooks.h"
+#include "platform/fat/FatHooks.h"
 
 namespace {
 DeviceConfig g_config;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Display.h"
 #include "platform/host/DeviceConfig.h"
 #include "platform/host/KeySource.h"
 
@@ -24,8 +25,8 @@ constexpr uint8_t kDefaultFps = 20;
 // The clock's start for scripted runs and tests: 2026-01-01 00:00:00 UTC.
 constexpr int64_t kScriptedEpoch = 1767225600;
 
-constexpr int kWidth = 220;
-constexpr int kHeight = 176;
+constexpr int kWidth = Pokitto::Display::width;
+constexpr int kHeight = Pokitto::Display::height;
 
 // Puts the whole device into its power-on state with this configuration: display, LCD,
 // buttons, virtual time, clock, sound, EEPROM, flash, boot ROM, RAM, interrupts. False with a
@@ -93,6 +94,16 @@ void lcdPushed();  // calls the hook
 void cutPowerAtWrite(uint64_t k);
 // Writes to the EEPROM and the flash since the last reset.
 uint64_t persistentWrites();
+
+// Each direct access of the program to the display controller, as it is made (setWindow,
+// write_command_16, write_data_16, setDRAMpoint, fillLCD, with their arguments in order): what
+// a test replays on another driver. Null: none. Kept across reset().
+struct LcdCall {
+  enum Kind : uint8_t { Window, Command, Data, Point, Fill } kind;
+  int32_t a, b, c, d;
+};
+using LcdCallTap = void (*)(const LcdCall& call, void* user);
+void setLcdCallTap(LcdCallTap tap, void* user);
 
 // Per-module resets (reset() calls them all).
 void resetTime();

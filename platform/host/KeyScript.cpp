@@ -1,6 +1,7 @@
 #include "platform/host/KeyScript.h"
 
-#include <fstream>
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -90,12 +91,24 @@ bool KeyScript::load(const std::string& path, std::string* error) {
     text << std::cin.rdbuf();
     return parse(text.str(), "<stdin>", error);
   }
-  std::ifstream f(path);
-  if (!f) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    if (error) *error = "script '" + path + "' is a folder, not a file";
+    return false;
+  }
+  // Read to the end with its errors seen: a file that opens but cannot be read is refused.
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  bool ok = f != nullptr;
+  char buffer[4096];
+  for (size_t n; ok && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.write(buffer, std::streamsize(n));
+  if (f) {
+    ok = ok && !std::ferror(f);
+    std::fclose(f);
+  }
+  if (!ok) {
     if (error) *error = "cannot read script '" + path + "'";
     return false;
   }
-  text << f.rdbuf();
   return parse(text.str(), path, error);
 }
 

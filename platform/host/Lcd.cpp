@@ -17,12 +17,19 @@ uint16_t g_lcd[W * H];
 int g_winX1 = 0, g_winX2 = W - 1, g_winY1 = 0, g_winY2 = H - 1;
 int g_posX = 0, g_posY = 0;
 uint16_t g_register = 0;
+HostDevice::LcdCallTap g_callTap = nullptr;  // kept across resets
+void* g_callTapUser = nullptr;
+
+void tap(HostDevice::LcdCall::Kind kind, int32_t a, int32_t b = 0, int32_t c = 0, int32_t d = 0) {
+  if (g_callTap) g_callTap(HostDevice::LcdCall{kind, a, b, c, d}, g_callTapUser);
+}
 
 }  // namespace
 
 namespace Pokitto {
 
 void setWindow(uint8_t y1, uint8_t x1, uint8_t y2, uint8_t x2) {
+  tap(HostDevice::LcdCall::Window, y1, x1, y2, x2);
   g_winY1 = std::min<int>(y1, H - 1);
   g_winY2 = std::min<int>(y2, H - 1);
   g_winX1 = std::min<int>(x1, W - 1);
@@ -33,9 +40,13 @@ void setWindow(uint8_t y1, uint8_t x1, uint8_t y2, uint8_t x2) {
   g_posY = g_winY1;
 }
 
-void write_command_16(uint16_t command) { g_register = command; }
+void write_command_16(uint16_t command) {
+  tap(HostDevice::LcdCall::Command, command);
+  g_register = command;
+}
 
 void write_data_16(uint16_t data) {
+  tap(HostDevice::LcdCall::Data, data);
   if (g_register != 0x22) return;  // other registers: accepted and ignored
   if (g_posX >= 0 && g_posX < W && g_posY >= 0 && g_posY < H) g_lcd[g_posY * W + g_posX] = data;
   // Advance along the row; past the window's right edge (or the screen's) wrap to the
@@ -49,13 +60,17 @@ void write_data_16(uint16_t data) {
 }
 
 void setDRAMpoint(int16_t x, int16_t y) {
+  tap(HostDevice::LcdCall::Point, x, y);
   g_posX = std::clamp<int>(x, 0, W - 1);
   g_posY = std::clamp<int>(y, 0, H - 1);
   g_register = 0x22;
 }
 
 namespace Display {
-void fillLCD(uint16_t color) { std::fill(g_lcd, g_lcd + W * H, color); }
+void fillLCD(uint16_t color) {
+  tap(HostDevice::LcdCall::Fill, color);
+  std::fill(g_lcd, g_lcd + W * H, color);
+}
 }  // namespace Display
 
 }  // namespace Pokitto
@@ -78,6 +93,11 @@ namespace {
 LcdHook g_lcdHook = nullptr;
 void* g_lcdHookUser = nullptr;
 }  // namespace
+
+void setLcdCallTap(LcdCallTap hook, void* user) {
+  g_callTap = hook;
+  g_callTapUser = user;
+}
 
 void setLcdHook(LcdHook hook, void* user) {
   g_lcdHook = hook;

@@ -1,6 +1,6 @@
 // Runs application code on the simulated device, in process, from a key script.
 //
-// Typical test (link quernfold_sim or quernfold_host, plus quernfold_app):
+// Typical test (link quernfold_sim, plus quernfold_app for the application):
 //
 //   SimHarness sim;                        // a clean device: fresh EEPROM, erased flash,
 //                                          // virtual time 0, no keys, empty card slot

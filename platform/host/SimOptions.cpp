@@ -4,19 +4,24 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <sys/stat.h>
+
+#include "platform/host/CardCheck.h"
+#include "platform/host/HostCard.h"
 #include "platform/host/HostDevice.h"
 
 const char* SimOptions::usage() {
   return "usage: quernfold-sim [--card IMAGE | --no-card] [--card-dir DIR] [--eeprom FILE]\n"
          "                     [--flash FILE] [--bootrom FILE] [--time EPOCH] [--battery VOLTS]\n"
          "                     [--battery-reference-zero] [--script FILE|-] [--headless]\n"
-         "                     [--audio-out FILE.wav] [--max-frames N]\n";
+         "                     [--audio-out FILE.wav] [--max-frames N] [--cost-report FILE]\n";
 }
 
 const char* SimOptions::optionHelp() {
   return "\n"
          "  --card IMAGE        the card image in the slot (bare FAT volume or MBR-partitioned);\n"
-         "                      without it, a private copy of the built-in sample card\n"
+         "                      without --card, --card-dir and --no-card the sample card and,\n"
+         "                      unless named, its EEPROM and flash (build/sample/), kept\n"
          "  --no-card           the slot is empty\n"
          "  --card-dir DIR      a temporary card made from the host folder DIR; changes made on\n"
          "                      it are not written back to DIR\n"
@@ -30,7 +35,10 @@ const char* SimOptions::optionHelp() {
          "                      lcd F, fb F, quit); K is LEFT UP RIGHT DOWN A B C\n"
          "  --headless          no window\n"
          "  --audio-out FILE    record what the speaker played to a WAV file\n"
-         "  --max-frames N      stop with exit code 4 after N frames\n";
+         "  --max-frames N      stop with exit code 4 after N frames\n"
+         "  --cost-report FILE  when the run ends, write what it cost the card: sectors read\n"
+         "                      and written (FAT and folder sectors among them) and card time,\n"
+         "                      for the whole run and for each frame over 20 ms of card time\n";
 }
 
 bool SimOptions::parse(int argc, const char* const* argv, std::string* error) {
@@ -94,6 +102,8 @@ bool SimOptions::parse(int argc, const char* const* argv, std::string* error) {
         return false;
       }
       maxFrames = n;
+    } else if (opt == "--cost-report") {
+      if (!value(&costReport)) return false;
     } else if (opt == "--help" || opt == "-h") {
       help = true;
     } else {
@@ -110,6 +120,35 @@ bool SimOptions::parse(int argc, const char* const* argv, std::string* error) {
     return false;
   }
   return true;
+}
+
+bool SimOptions::chooseFiles(const std::string& sampleDir, std::string* error) {
+  if (!card.empty() || !cardDir.empty() || noCard) return true;
+  card = sampleDir + "/card.img";
+  if (eeprom.empty()) eeprom = sampleDir + "/eeprom.bin";
+  if (flash.empty()) flash = sampleDir + "/flash.bin";
+  struct stat st {};
+  if (stat(card.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    *error = "no sample card at " + card + " (cmake --build build --target samplecard makes it)";
+    return false;
+  }
+  return true;
+}
+
+bool SimOptions::insertCard(std::string* error, std::vector<std::string>* notes) const {
+  if (noCard) return true;
+  std::vector<std::string> said;
+  bool ok;
+  if (!cardDir.empty()) {
+    ok = HostCard::insertFolder(cardDir, error, &said);
+    for (std::string& s : said) s = "warning: " + s;
+  } else {
+    const std::string note = CardCheck::noVolumeNote(card);
+    if (!note.empty()) said.push_back(note);
+    ok = HostCard::insertImage(card, error);
+  }
+  if (notes) notes->insert(notes->end(), said.begin(), said.end());
+  return ok;
 }
 
 DeviceConfig SimOptions::deviceConfig() const {

@@ -2,10 +2,12 @@
 //   quernfold-sim [--card IMAGE | --no-card] [--card-dir DIR] [--eeprom FILE] [--flash FILE]
 //                 [--bootrom FILE] [--time EPOCH] [--battery VOLTS] [--battery-reference-zero]
 //                 [--script FILE|-] [--headless] [--audio-out FILE.wav] [--max-frames N]
+//                 [--cost-report FILE]
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/host/DeviceConfig.h"
 
@@ -21,10 +23,21 @@ struct SimOptions {
   bool headless = false;
   std::string audioOut;
   uint64_t maxFrames = 0;
+  std::string costReport;  // --cost-report FILE
   bool help = false;
 
   // False with a message naming the bad option.
   bool parse(int argc, const char* const* argv, std::string* error);
+  // Which files the run uses, decided here for every front end: with none of --card,
+  // --card-dir and --no-card, the sample card in sampleDir (card.img) and, unless --eeprom or
+  // --flash name others, the sample's eeprom.bin and flash.bin. The run works on those files
+  // themselves, so what the program changes stays for the next run, as on a real card. False
+  // with a message when the sample card is missing.
+  bool chooseFiles(const std::string& sampleDir, std::string* error);
+  // Puts the card the options name into the slot (nothing for --no-card). False with a
+  // message when it cannot. `notes` gets what the user should know of a card that goes in all
+  // the same: an image without a FAT volume, the entries a --card-dir folder had to leave out.
+  bool insertCard(std::string* error, std::vector<std::string>* notes = nullptr) const;
   // The device configuration. The clock starts at --time, else at the host clock for
   // interactive runs and at HostDevice::kScriptedEpoch for scripted ones.
   DeviceConfig deviceConfig() const;

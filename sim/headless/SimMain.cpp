@@ -5,13 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
-#include <sys/stat.h>
 
 #include "WindowRun.h"
 #include "app/Quernfold.h"
-#include "platform/host/HostCard.h"
+#include "platform/host/CostReport.h"
 #include "platform/host/SimHarness.h"
 #include "platform/host/SimOptions.h"
 
@@ -20,60 +18,6 @@ namespace {
 int usageError(const std::string& message) {
   std::fprintf(stderr, "quernfold-sim: %s\n%s", message.c_str(), SimOptions::usage());
   return SimExit::Usage;
-}
-
-bool fileExists(const char* path) {
-  struct stat st {};
-  return stat(path, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// A private copy of the sample card, removed at exit.
-std::string g_sampleCopy;
-void removeSampleCopy() {
-  if (!g_sampleCopy.empty()) std::remove(g_sampleCopy.c_str());
-}
-
-bool copySampleCard(const std::string& original, std::string* copy, std::string* error) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quernfold-card-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = mkstemp(name.data());
-  std::FILE* in = std::fopen(original.c_str(), "rb");
-  std::FILE* out = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-  bool ok = in && out;
-  char buffer[65536];
-  for (size_t n; ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
-    ok = std::fwrite(buffer, 1, n, out) == n;
-  }
-  if (in) std::fclose(in);
-  if (out && std::fclose(out) != 0) ok = false;
-  if (fd >= 0) {
-    g_sampleCopy = name.data();
-    std::atexit(removeSampleCopy);
-  }
-  if (!ok) {
-    *error = "cannot copy the sample card '" + original + "'";
-    return false;
-  }
-  *copy = g_sampleCopy;
-  return true;
-}
-
-// Puts the card the options name into the slot. False with a message when it cannot.
-bool insertCard(const SimOptions& o, std::string* error) {
-  if (o.noCard) return true;
-  if (!o.cardDir.empty()) return HostCard::insertFolder(o.cardDir, error);
-  std::string image = o.card;
-  if (image.empty()) {
-    // The built-in sample card, once the build has made one. Each run gets its own copy, so
-    // that every run starts from the same card.
-    const char* sample = std::getenv("QUERNFOLD_SAMPLE_CARD");
-    const std::string original = sample ? sample : QUERNFOLD_SAMPLE_CARD;
-    if (!fileExists(original.c_str())) return true;
-    if (!copySampleCard(original, &image, error)) return false;
-  }
-  return HostCard::insertImage(image, error);
 }
 
 }  // namespace
@@ -94,6 +38,10 @@ int main(int argc, char** argv) {
     if (code != kNoDisplay) return code;
   }
 
+  if (!options.chooseFiles(QUERNFOLD_SAMPLE_DIR, &error)) {
+    std::fprintf(stderr, "quernfold-sim: %s\n", error.c_str());
+    return SimExit::Usage;
+  }
   SimHarness sim(options.deviceConfig());
   if (!sim.ok()) {
     std::fprintf(stderr, "quernfold-sim: %s\n", sim.error().c_str());
@@ -106,13 +54,20 @@ int main(int argc, char** argv) {
     sim.script("wait 100\n");
     std::fprintf(stderr, "quernfold-sim: no --script given; ran 100 idle frames\n");
   }
-  if (!insertCard(options, &error)) {
+  std::vector<std::string> notes;
+  const bool inserted = options.insertCard(&error, &notes);
+  for (const std::string& n : notes) std::fprintf(stderr, "quernfold-sim: %s\n", n.c_str());
+  if (!inserted) {
     std::fprintf(stderr, "quernfold-sim: %s\n", error.c_str());
     return SimExit::Usage;
   }
   sim.setFrameLimit(options.maxFrames);
+  if (!options.costReport.empty()) CostReport::start();
 
   const SimHarness::Result r = sim.run(quernfold_entry);
+  if (!options.costReport.empty() && !CostReport::write(options.costReport, &error)) {
+    std::fprintf(stderr, "quernfold-sim: %s\n", error.c_str());
+  }
   switch (r.outcome) {
     case SimHarness::Fault:
     case SimHarness::FrameLimit:

@@ -1,6 +1,7 @@
 #include "WindowFrames.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "platform/host/Capture.h"
@@ -43,7 +44,11 @@ void WindowFrames::show() {
   window_.poll();
   if (window_.closed()) throw SimStop{SimStop::Quit, SimExit::Normal, "the window was closed"};
   while (window_.takeScreenshotRequest()) {
+    // The folder gathers the pictures of every run: a new one never replaces an older one.
+    std::error_code ec;
+    std::filesystem::create_directories(screenshotDir_, ec);
     std::string path = screenshotPath(++screenshots_), error;
+    while (std::filesystem::exists(path, ec)) path = screenshotPath(++screenshots_);
     if (Capture::writePng(path, &error))
       std::printf("quernfold-window: screen saved to %s\n", path.c_str());
     else

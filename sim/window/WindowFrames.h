@@ -13,7 +13,8 @@
 
 class WindowFrames : public KeySource {
  public:
-  // script may be null. F12 pictures go to screenshotDir/quernfold-NNN.png.
+  // script may be null. F12 pictures go to screenshotDir/quernfold-NNN.png (the folder made when
+  // missing), numbered on from the last picture already there.
   WindowFrames(SdlWindow& window, KeyScript* script, std::string screenshotDir);
 
   uint8_t nextFrame() override;
@@ -21,7 +22,7 @@ class WindowFrames : public KeySource {
   // buffer at once (a progress bar during a long job) and keeps the window responsive.
   static void lcdPushed(void* self);
 
-  // The path the n-th F12 picture (from 1) is written to.
+  // The path of the picture numbered n (from 1).
   std::string screenshotPath(int n) const;
 
  private:

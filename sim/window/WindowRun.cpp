@@ -2,35 +2,23 @@
 
 #include <SDL.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "SdlAudio.h"
 #include "SdlWindow.h"
 #include "WindowFrames.h"
 #include "app/Quernfold.h"
-#include "platform/host/HostCard.h"
+#include "platform/host/CostReport.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/SimHarness.h"
 #include "platform/host/SimOptions.h"
 
 namespace {
-
-bool fileExists(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool hasOption(int argc, char** argv, const char* name) {
-  for (int i = 1; i < argc; ++i)
-    if (std::string(argv[i]) == name) return true;
-  return false;
-}
 
 int usageError(const std::string& message) {
   std::fprintf(stderr, "quernfold-window: %s\n%s", message.c_str(), SimOptions::usage());
@@ -46,18 +34,13 @@ int quernfold_window_run(int argc, char** argv) {
   if (options.help) {
     std::printf("%s%s", SimOptions::usage(), SimOptions::optionHelp());
     std::printf("\nIn the window: arrows; Z or Enter = A; X or Backspace = B; C = C; F12 saves a PNG of\n"
-                "the screen; Escape or closing the window ends the run.\n");
+                "the screen in %s; Escape or closing the window ends the run.\n",
+                QUERNFOLD_SCREENSHOT_DIR);
     return 0;
   }
   if (options.headless) return usageError("--headless: the window always opens one; quernfold-sim runs headless");
-  const std::string sampleDir = QUERNFOLD_SAMPLE_DIR;
-  const bool sampleCard = options.card.empty() && options.cardDir.empty() && !options.noCard;
-  if (sampleCard) options.card = sampleDir + "/card.img";
-  if (sampleCard && !hasOption(argc, argv, "--eeprom")) options.eeprom = sampleDir + "/eeprom.bin";
-  if (sampleCard && !hasOption(argc, argv, "--flash")) options.flash = sampleDir + "/flash.bin";
-  if (sampleCard && !fileExists(options.card)) {
-    std::fprintf(stderr, "quernfold-window: no sample card at %s (tools/dev/start.sh makes it)\n",
-                 options.card.c_str());
+  if (!options.chooseFiles(QUERNFOLD_SAMPLE_DIR, &error)) {
+    std::fprintf(stderr, "quernfold-window: %s\n", error.c_str());
     return SimExit::Usage;
   }
 
@@ -109,24 +92,27 @@ int quernfold_window_run(int argc, char** argv) {
     if (!options.script.empty() && !script.load(options.script, &error)) {
       return usageError(error);
     }
-    if (!options.noCard) {
-      const bool ok = options.cardDir.empty() ? HostCard::insertImage(options.card, &error)
-                                              : HostCard::insertFolder(options.cardDir, &error);
-      if (!ok) {
-        std::fprintf(stderr, "quernfold-window: %s\n", error.c_str());
-        return SimExit::Usage;
-      }
+    std::vector<std::string> notes;
+    const bool inserted = options.insertCard(&error, &notes);
+    for (const std::string& n : notes) std::fprintf(stderr, "quernfold-window: %s\n", n.c_str());
+    if (!inserted) {
+      std::fprintf(stderr, "quernfold-window: %s\n", error.c_str());
+      return SimExit::Usage;
     }
-    std::error_code ec;
-    const std::string cwd = std::filesystem::current_path(ec).string();
-    WindowFrames frames(window, options.script.empty() ? nullptr : &script, cwd.empty() ? "." : cwd);
+    // F12 pictures: the build's screenshots folder, or the one QUERNFOLD_SCREENSHOTS names.
+    const char* shots = std::getenv("QUERNFOLD_SCREENSHOTS");
+    WindowFrames frames(window, options.script.empty() ? nullptr : &script,
+                        shots && *shots ? shots : QUERNFOLD_SCREENSHOT_DIR);
     if (audio.isOpen()) HostDevice::setSoundTap(&SdlAudio::tap, &audio);
     HostDevice::setLcdHook(&WindowFrames::lcdPushed, &frames);
     sim.setFrameLimit(options.maxFrames);
+    if (!options.costReport.empty()) CostReport::start();
     const SimHarness::Result r = sim.run([&] {
       HostDevice::setKeySource(&frames);
       quernfold_entry();
     });
+    if (!options.costReport.empty() && !CostReport::write(options.costReport, &error))
+      std::fprintf(stderr, "quernfold-window: %s\n", error.c_str());
     if (r.outcome == SimHarness::Fault || r.outcome == SimHarness::FrameLimit)
       std::fprintf(stderr, "quernfold-window: %s\n", r.message.c_str());
     code = r.exitCode;

@@ -1,9 +1,8 @@
 // The window front end's run: the program on the simulated device in a window (see
 // SdlWindow.h for the keys), from the simulator's command line (SimOptions.h). A --script runs
 // in the window as it would headless, its captures included, and the run ends with the script.
-// Without --card, --card-dir or --no-card it runs on the built-in sample card (build/sample/),
-// and without --eeprom and --flash then on the sample's EEPROM and flash images; what the
-// program changes on them stays, as on a real card.
+// Its files are chosen as for every run (SimOptions::chooseFiles): without --card, --card-dir
+// or --no-card the built-in sample card (build/sample/) and its EEPROM and flash images.
 //
 // Returns the exit code: those of quernfold-sim (0 the run ended or the window was closed, 2 a
 // bad option, script line or state file, 3 the program started another image, 4 a device fault

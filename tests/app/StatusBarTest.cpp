@@ -1,6 +1,7 @@
 // The status bar: date, time and battery texts from the simulated clock and ADC.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <utility>
 
@@ -84,6 +85,18 @@ INSTANTIATE_TEST_SUITE_P(Volts, BatteryText,
 TEST(StatusBar, DateAndTimeDayFirst) {
   const probe::Shot s = withBar(device(3.7, 1551949500), [](StatusBar& bar) {
     bar.update();
+    bar.draw();
+  });
+  expectBar(s, "07-03-2019 09:05", "3.70v 37%");
+}
+
+// The bar keeps its own copy of the time it read: a later gmtime call elsewhere in the
+// program (which overwrites the C library's shared result) does not change what it shows.
+TEST(StatusBar, OtherGmtimeCallsLeaveTheShownTimeAlone) {
+  const probe::Shot s = withBar(device(3.7, 1551949500), [](StatusBar& bar) {
+    bar.update();
+    const std::time_t other = 946684800;  // 2000-01-01 00:00:00
+    ASSERT_NE(std::gmtime(&other), nullptr);
     bar.draw();
   });
   expectBar(s, "07-03-2019 09:05", "3.70v 37%");

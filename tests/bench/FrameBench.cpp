@@ -1,7 +1,11 @@
 // A busy headless frame: full fill, five 48 x 48 bitmaps, ten text lines, push to the LCD
-// through the frame update. Reports frames per second of host time.
+// through the frame update. Reports frames per second of host time, and fails when they are
+// fewer than kFloorFps: the device shows at most 50 frames a second (a push takes 20 ms), and
+// the simulator has to keep far ahead of it for the window and the tests; a busy machine
+// still makes thousands.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "platform/Pokitto.h"
@@ -10,6 +14,8 @@
 using namespace Pokitto;
 
 namespace {
+
+constexpr double kFloorFps = 500;
 
 std::vector<uint8_t> makeIcon() {
   std::vector<uint8_t> icon(2 + 48 * 48 / 2);
@@ -44,6 +50,32 @@ void BusyFrame(benchmark::State& state) {
 }
 BENCHMARK(BusyFrame);
 
+// The console report, keeping the lowest frame rate of the runs.
+class FpsReporter : public benchmark::ConsoleReporter {
+ public:
+  FpsReporter() : ConsoleReporter(OO_None) {}
+  double lowest = -1;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const auto fps = run.counters.find("fps");
+      if (fps != run.counters.end() && (lowest < 0 || fps->second.value < lowest)) lowest = fps->second.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  FpsReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  if (reporter.lowest < kFloorFps) {
+    std::fprintf(stderr, "device_bench: %.0f frames per second, below the floor of %.0f\n", reporter.lowest,
+                 kFloorFps);
+    return 1;
+  }
+  return 0;
+}

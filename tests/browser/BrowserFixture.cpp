@@ -33,7 +33,7 @@ Bytes imageMagickBmp(const Picture& picture, const std::string& extraOptions) {
   Bytes ppm(header.begin(), header.end());
   ppm.insert(ppm.end(), picture.rgb.begin(), picture.rgb.end());
   writeHostFile(dir + "/in.ppm", ppm);
-  std::string command = "/usr/bin/convert-im6.q16 '" + dir + "/in.ppm' " +
+  std::string command = std::string(QUERNFOLD_CONVERT) + " '" + dir + "/in.ppm' " +
                         (extraOptions.empty() ? std::string("-type TrueColor BMP3:") : extraOptions) +
                         "'" + dir + "/out.bmp'";
   EXPECT_EQ(shell(command), 0) << command;

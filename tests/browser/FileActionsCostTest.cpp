@@ -75,10 +75,16 @@ class FileActionsCost : public BrowserRun {
   };
   // Runs the script with the card's transfers logged.
   Cost measured(const std::string& script) {
-    std::vector<uint64_t> reads, writes;
-    CardSlot::instance().device().logTransfers(&reads, &writes);
+    std::vector<uint64_t> transfers[2];  // reads, writes
+    CardSlot::instance().device().watchTransfers(
+        [](void* context, bool write, uint64_t sector) {
+          static_cast<std::vector<uint64_t>*>(context)[write].push_back(sector);
+        },
+        transfers);
     run(script);
-    CardSlot::instance().device().logTransfers(nullptr, nullptr);
+    CardSlot::instance().device().watchTransfers(nullptr, nullptr);
+    const std::vector<uint64_t>& reads = transfers[0];
+    const std::vector<uint64_t>& writes = transfers[1];
     Cost c;
     c.reads = reads.size();
     c.writes = writes.size();

@@ -1,6 +1,8 @@
 // The card browser as a user meets it: scripted keys in, the screen buffer and the LCD out.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
 #include <memory>
 
 #include "BrowserFixture.h"
@@ -505,6 +507,55 @@ TEST_F(Browser, LargeFolderPageCost) {
   EXPECT_LE(lastSectors, pass + 5);
   EXPECT_LT(lastUs, 100000u);
   EXPECT_LE(firstUs, lastUs);
+}
+
+}  // namespace
+
+namespace {
+
+// An entry whose 8.3 name is all blanks (left so by another system, no long name) is not
+// listed: the count, the pages and the rows are those of the same card without it, and
+// browsing repairs nothing behind the user's back.
+TEST_F(Browser, EntryWithoutANameIsNotListed) {
+  CardImage card(testDir());
+  for (const char* name : {"/a.txt", "/b.txt", "/c.txt", "/NONAME.BIN", "/d.txt", "/e.txt", "/f.txt"})
+    card.file(name, sized(std::string(name).size() * 100));
+  const std::string blank = card.build(), without = card.build();
+  auto patch = [](const std::string& image, bool erase) {
+    Bytes b = readHostFile(image);
+    for (size_t at = 0; at + 32 <= b.size(); at += 32) {
+      if (std::memcmp(&b[at], "NONAME  BIN", 11) != 0) continue;
+      if (erase) b[at] = 0xE5;
+      else std::memset(&b[at], ' ', 11);
+      writeHostFile(image, b);
+      return;
+    }
+    ADD_FAILURE() << "no entry NONAME.BIN in " << image;
+  };
+  patch(blank, false);
+  patch(without, true);
+  const std::string fsckBefore = support::shellOutput("fsck.fat -n '" + blank + "' 2>&1 | tail -n +2");
+  const std::string script = "wait 1\n" + fb("p1") + "press DOWN\npress DOWN\npress DOWN\nwait 1\n" + fb("row3") +
+                             "press RIGHT\nwait 1\n" + fb("p2") + "press UP\nwait 1\n" + fb("back");
+  std::map<std::string, Shot> shots;
+  for (const std::string& image : {without, blank}) {
+    harness.reset();
+    started = false;
+    start(image);
+    run(script);
+    EXPECT_EQ(browser->entryCount, 6u) << image;
+    for (const char* name : {"p1", "row3", "p2", "back"}) {
+      Shot s = fbOf(name);
+      if (image == without) shots[name] = s;
+      else EXPECT_TRUE(s.px == shots[name].px) << name;
+    }
+    delete browser;
+    browser = nullptr;
+  }
+  EXPECT_TRUE(probe::textAt(shots["row3"], "d.txt", 35, rowY(3), 3));
+  EXPECT_TRUE(probe::textAt(shots["p2"], "f.txt", 35, rowY(0), 3));
+  harness.reset();
+  EXPECT_EQ(support::shellOutput("fsck.fat -n '" + blank + "' 2>&1 | tail -n +2"), fsckBefore);
 }
 
 }  // namespace

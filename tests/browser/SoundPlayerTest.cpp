@@ -15,9 +15,9 @@
 #include "platform/SDFileSystem.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/VirtualTime.h"
-#include "platform/host/fat/BlockDevice.h"
+#include "platform/fat/BlockDevice.h"
 #include "platform/host/fat/CardSlot.h"
-#include "platform/host/fat/FatHooks.h"
+#include "platform/fat/FatHooks.h"
 #include "ui/Icons.h"
 #include "ui/Palette.h"
 

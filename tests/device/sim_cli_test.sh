@@ -2,6 +2,7 @@
 # The simulator's command line as a user runs it: exit codes, messages, captures, state files.
 set -u
 sim="$1"
+convert="$2"  # ImageMagick's convert
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
@@ -20,7 +21,7 @@ printf 'wait 5\npng shot.png\nlcd shot.lcd\nfb shot.fb\n' >good.txt
 check "script run" 0 "" -- "$sim" --headless --no-card --script good.txt
 [ "$(stat -c %s shot.lcd)" = 77440 ] || { echo "FAIL lcd size"; fail=1; }
 [ "$(stat -c %s shot.fb)" = 38720 ] || { echo "FAIL fb size"; fail=1; }
-[ "$(convert-im6.q16 shot.png -format '%w x %h' info:)" = "220 x 176" ] || { echo "FAIL png"; fail=1; }
+[ "$("$convert" shot.png -format '%w x %h' info:)" = "220 x 176" ] || { echo "FAIL png"; fail=1; }
 
 check "unknown option" 2 "unknown option '--colour'" -- "$sim" --colour red
 check "missing value" 2 "option --script needs a value" -- "$sim" --script
@@ -30,6 +31,31 @@ check "card and no card" 2 "exclude each other" -- "$sim" --card x.img --no-card
 printf 'wait 1\npress Z\n' >bad.txt
 check "bad script line" 2 "bad.txt:2: unknown key 'Z'" -- "$sim" --no-card --script bad.txt
 check "missing script" 2 "cannot read script" -- "$sim" --no-card --script none.txt
+mkdir folder
+check "script is a folder" 2 "script 'folder' is a folder, not a file" -- "$sim" --no-card --script folder
+check "script that cannot be read" 2 "cannot read script '/proc/self/mem'" -- "$sim" --no-card --script /proc/self/mem
+check "help" 0 "usage: quernfold-sim" -- "$sim" --help
+mkfifo card.fifo
+check "card image is a FIFO" 2 "card image card.fifo is not a regular file" -- timeout 10 "$sim" --card card.fifo --script good.txt
+
+# --card-dir: a file is no folder; what the card cannot hold is left out with the card tool's
+# warnings, and the run goes on.
+check "card-dir on a file" 2 "good.txt is not a folder" -- "$sim" --headless --card-dir good.txt --script good.txt
+mkdir -p tree/Games && printf 'x' >tree/Games/ok.txt && printf 'y' >'tree/a:b.txt' && ln -s Games tree/loop
+check "card-dir warnings" 0 "warning: tree/a:b.txt skipped: a FAT name cannot hold this name" -- \
+  "$sim" --headless --card-dir tree --script good.txt
+grep -qF "warning: tree/loop skipped: a link to a folder is not followed" out.txt || { echo "FAIL link warning"; cat out.txt; fail=1; }
+
+# A card image without a FAT volume runs as the device would run it, with one note on stderr.
+head -c 300000 /dev/urandom >random.img
+printf '\x89PNG\r\n\x1a\n' >picture.png
+head -c 40000 shot.png >>picture.png
+mkfs.fat -C whole.img 4096 >/dev/null && head -c 100000 whole.img >cut.img
+for img in random.img picture.png cut.img; do
+  check "no volume: $img" 0 "$img holds no FAT volume" -- "$sim" --headless --card "$img" --script good.txt
+  [ "$(grep -c 'holds no FAT volume' out.txt)" = 1 ] || { echo "FAIL the note once for $img"; cat out.txt; fail=1; }
+  grep -qF "quernfold-card create" out.txt || { echo "FAIL the note names the card tool"; fail=1; }
+done
 printf 'wait 1\nquit\n' | "$sim" --no-card --script - >/dev/null 2>&1 || { echo "FAIL stdin script"; fail=1; }
 
 # State files: created, kept, and refused with a message when their size is wrong.
@@ -49,5 +75,16 @@ w = wave.open("out.wav")
 assert (w.getnchannels(), w.getsampwidth(), w.getframerate()) == (1, 1, 11025), w.getparams()
 assert w.getnframes() > 0
 PY
+
+# The cost report: the whole run, and the frame that entered a folder of 300 long names
+# (its count reads each of its 97 sectors) among those over 20 ms of card time.
+mkdir -p tree/Big
+for i in $(seq 1 300); do : >"tree/Big/A long file name number $i for the report.txt"; done
+printf 'wait 30\npress A\nwait 10\npress A\nwait 10\n' >cost.txt
+check "cost report" 0 "" -- "$sim" --headless --card-dir tree --script cost.txt --cost-report report.txt
+grep -q '^whole run: [0-9]* sectors read ([0-9]* FAT, [0-9]* folder), [0-9]* written' report.txt &&
+  grep -Eq '^frame [0-9]+: 9[0-9] sectors read \([0-9] FAT, 9[0-9] folder\), 0 written .*, 2[0-9]\.[0-9] ms$' report.txt ||
+  { echo "FAIL cost report:"; cat report.txt; fail=1; }
+check "cost report not writable" 0 "cannot write the cost report" -- "$sim" --headless --no-card --script good.txt --cost-report /nonexistent/r.txt
 
 exit $fail

@@ -11,7 +11,7 @@
 #include "eeprom/EEPROMManager.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/VirtualTime.h"
-#include "platform/host/fat/BlockDevice.h"
+#include "platform/fat/BlockDevice.h"
 #include "platform/host/fat/CardSlot.h"
 
 using namespace eepromtest;

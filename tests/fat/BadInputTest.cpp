@@ -8,8 +8,8 @@
 #include <iterator>
 
 #include "platform/ff.h"
-#include "platform/host/fat/FatCard.h"
-#include "platform/host/fat/MemoryDevice.h"
+#include "platform/fat/FatCard.h"
+#include "platform/fat/MemoryDevice.h"
 #include "tests/support/CardImage.h"
 
 using support::CardImage;

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "platform/host/HostCard.h"
-#include "platform/host/fat/FatHooks.h"
+#include "platform/fat/FatHooks.h"
 
 CardSession::CardSession(int fat, int sizeMiB, bool partitioned, int sectorsPerCluster)
     : image_(fat, sizeMiB, partitioned, sectorsPerCluster) {

@@ -10,7 +10,7 @@
 #include "CardSession.h"
 #include "platform/ff.h"
 #include "platform/host/fat/CardSlot.h"
-#include "platform/host/fat/FatHooks.h"
+#include "platform/fat/FatHooks.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/ff.h"
-#include "platform/host/fat/BlockDevice.h"
-#include "platform/host/fat/FatCard.h"
-#include "platform/host/fat/MemoryDevice.h"
+#include "platform/fat/BlockDevice.h"
+#include "platform/fat/FatCard.h"
+#include "platform/fat/MemoryDevice.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "CardSession.h"
 #include "platform/ff.h"
 #include "platform/host/HostCard.h"
-#include "platform/host/fat/FatName.h"
+#include "platform/fat/FatName.h"
 
 #include <set>
 

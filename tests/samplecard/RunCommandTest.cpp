@@ -20,7 +20,7 @@ using support::shellOutput;
 // A PNG as 8-bit RGB through ImageMagick; empty when it cannot be read.
 std::vector<uint8_t> rgb(const std::string& png) {
   int status = -1;
-  std::string out = shellOutput("/usr/bin/convert-im6.q16 '" + png + "' -depth 8 rgb:- 2>/dev/null", &status);
+  std::string out = shellOutput(std::string(QUERNFOLD_CONVERT) + " '" + png + "' -depth 8 rgb:- 2>/dev/null", &status);
   if (status != 0 || out.size() != 220u * 176 * 3) return {};
   return std::vector<uint8_t>(out.begin(), out.end());
 }
@@ -54,7 +54,7 @@ struct FreshSample {
 
 }  // namespace
 
-TEST(RunCommand, WithoutADisplayToursTheMenuHelpAndAbout) {
+TEST(RunCommand, WithoutADisplayToursEveryScreen) {
   const std::string build = QUERNFOLD_BUILD_DIR;
   FreshSample sample;
   int status = -1;
@@ -98,6 +98,17 @@ TEST(RunCommand, WithoutADisplayToursTheMenuHelpAndAbout) {
   EXPECT_EQ(at(bench, 200, 150), white);
   EXPECT_EQ(at(bench, 208, 55), colour(0x8663));
   EXPECT_EQ(at(bench, 208, 130), colour(0x8663));
+  // The card browser: the header strip and its first row highlighted; the file menu over it
+  // with its first item highlighted; the player on its dark screen; back in the menu, SD Card.
+  auto browser = rgb(tour + "/12-browser.png"), fileMenu = rgb(tour + "/13-file-menu.png"),
+       player = rgb(tour + "/16-sound-player.png"), backFromBrowser = rgb(tour + "/17-main-menu-sd-card.png");
+  for (auto* p : {&browser, &fileMenu, &player, &backFromBrowser}) ASSERT_FALSE(p->empty()) << out;
+  EXPECT_EQ(at(browser, 2, 12), grey);
+  EXPECT_EQ(at(browser, 100, 25), sky);
+  EXPECT_EQ(at(browser, 100, 60), white);
+  EXPECT_EQ(at(fileMenu, 100, 60), sky);
+  EXPECT_EQ(at(player, 200, 150), grey);
+  EXPECT_EQ(at(backFromBrowser, 26, 20), sky);
 }
 
 TEST(RunCommand, ADisplayThatCannotBeOpenedGivesTheTourToo) {
@@ -115,4 +126,26 @@ TEST(RunCommand, ADisplayThatCannotBeOpenedGivesTheTourToo) {
                         &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find(build + "/tour"), std::string::npos) << out;
+}
+
+TEST(RunCommand, HelpAndARunThatCannotStartLeaveThePreviousTour) {
+  const std::string build = QUERNFOLD_BUILD_DIR, tour = build + "/tour";
+  std::filesystem::create_directories(tour);
+  const std::string marker = tour + "/0-earlier-run.png";
+  std::ofstream(marker) << "a picture of an earlier tour";
+  const std::string start = "env -u DISPLAY -u WAYLAND_DISPLAY QUERNFOLD_BUILD='" + build + "' bash '" +
+                            std::string(QUERNFOLD_SOURCE_DIR) + "/tools/dev/start.sh'";
+  int status = -1;
+  std::string out = shellOutput(start + " --help 2>&1", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("usage: quernfold-sim"), std::string::npos) << out;
+  EXPECT_EQ(out.find("tour"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::exists(marker));
+
+  out = shellOutput(start + " --card '" + build + "/no such card.img' 2>&1", &status);
+  EXPECT_EQ(status, 2) << out;
+  EXPECT_NE(out.find("cannot open card image"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::exists(marker)) << out;
+  EXPECT_FALSE(std::filesystem::exists(tour + "/previous"));
+  std::filesystem::remove(marker);
 }

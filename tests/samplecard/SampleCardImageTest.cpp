@@ -23,7 +23,8 @@ const std::string kImage = kDir + "/card.img";
 
 // mtools read the card in UTC, without their geometry check.
 std::string run(const std::string& command, int* status = nullptr) {
-  return support::shellOutput("MTOOLS_SKIP_CHECK=1 TZ=UTC " + command, status);
+  // UTF-8, so that names beyond ASCII come out as the generator wrote them.
+  return support::shellOutput("LC_ALL=C.UTF-8 MTOOLS_SKIP_CHECK=1 TZ=UTC " + command, status);
 }
 
 using Entry = SampleEntry;

@@ -29,7 +29,7 @@ using support::shellOutput;
 using support::tempPath;
 using support::writeHostFile;
 
-const char* kConvert = "/usr/bin/convert-im6.q16";
+const char* kConvert = QUERNFOLD_CONVERT;
 
 // The picture as ImageMagick decodes the file: 8-bit red, green, blue per pixel, from the top.
 std::string decodeWithImageMagick(const Bytes& bmp, const std::string& name) {

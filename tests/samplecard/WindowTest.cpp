@@ -110,7 +110,8 @@ class WindowTest : public testing::Test {
   }
 
   std::vector<std::string> env() const {
-    return {"DISPLAY=" + display_, "SDL_VIDEO_WINDOW_POS=0,0", "SDL_AUDIODRIVER=dummy"};
+    return {"DISPLAY=" + display_, "SDL_VIDEO_WINDOW_POS=0,0", "SDL_AUDIODRIVER=dummy",
+            "QUERNFOLD_SCREENSHOTS=" + shots()};
   }
 
   void startWindow(const std::string& script) {
@@ -124,6 +125,8 @@ class WindowTest : public testing::Test {
   // two after a key): the picture that does, or the last one tried.
   std::vector<uint8_t> shotShowing(int x, int y, uint32_t want);
   int shots_ = 0;
+  // Where F12 saves, in place of the build's screenshots folder; the runs' current folder is dir_.
+  std::string shots() const { return dir_ + "/shots"; }
 
   void key(const std::string& name) {
     ASSERT_EQ(runCommand({"xdotool", "mousemove", "300", "300", "key", "--delay", "60", name}, env()), 0);
@@ -141,7 +144,7 @@ class WindowTest : public testing::Test {
   // The LCD picture in a PNG the simulator wrote, as 8-bit RGB.
   std::vector<uint8_t> png(const std::string& path) {
     std::string out = dir_ + "/png.rgb";
-    EXPECT_EQ(runCommand({"/usr/bin/convert-im6.q16", path, "-depth", "8", "rgb:" + out}, {}), 0);
+    EXPECT_EQ(runCommand({QUERNFOLD_CONVERT, path, "-depth", "8", "rgb:" + out}, {}), 0);
     return readHostFile(out);
   }
 
@@ -189,10 +192,10 @@ std::vector<uint8_t> WindowTest::shotShowing(int x, int y, uint32_t want) {
     char name[32];
     std::snprintf(name, sizeof name, "/quernfold-%03d.png", shots_ + 1);
     // An F12 before the window is up goes nowhere: try again.
-    if (!waitForFile(dir_ + name, 100, 2)) continue;
+    if (!waitForFile(shots() + name, 100, 2)) continue;
     ++shots_;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    picture = png(dir_ + name);
+    picture = png(shots() + name);
     if (picture.size() == size_t(kW * kH * 3) && at(picture, x, y) == want) break;
   }
   return picture;
@@ -214,6 +217,10 @@ TEST_F(WindowTest, ScriptedRunShowsTheLcdInTheWindow) {
 }
 
 TEST_F(WindowTest, KeyboardDrivesTheButtonsAndF12SavesTheScreen) {
+  // A picture of an earlier run stays: the new ones are numbered on.
+  fs::create_directories(shots());
+  std::ofstream(shots() + "/quernfold-001.png") << "earlier";
+  shots_ = 1;
   // The script only marks when the main menu is up (after 40 frames) and then waits.
   startWindow("wait 40\nlcd " + dir_ + "/ready.lcd\nwait 3000\n");
   ASSERT_TRUE(waitForFile(dir_ + "/ready.lcd", size_t(kW * kH * 2), 30)) << "the window did not start";
@@ -238,10 +245,13 @@ TEST_F(WindowTest, KeyboardDrivesTheButtonsAndF12SavesTheScreen) {
   EXPECT_EQ(at(shotShowing(110, 157, teal), 110, 157), teal) << "Right and Enter did not open About";
   key("BackSpace");
   EXPECT_EQ(at(shotShowing(200, 150, grey), 200, 150), grey) << "Backspace did not close About";
-  // Escape ends the run, cleanly.
+  // Escape ends the run, cleanly. Nothing was saved in the current folder.
   key("Escape");
   EXPECT_EQ(waitExit(window_), 0);
   window_ = -1;
+  EXPECT_FALSE(fs::exists(dir_ + "/quernfold-002.png"));
+  std::ifstream earlier(shots() + "/quernfold-001.png");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "earlier");
 }
 
 TEST_F(WindowTest, InteractiveSimulatorRunOpensTheWindow) {

@@ -9,7 +9,7 @@
 #include "SettingsFixture.h"
 #include "platform/Pokitto.h"
 #include "platform/host/VirtualTime.h"
-#include "platform/host/fat/FatHooks.h"
+#include "platform/fat/FatHooks.h"
 #include "settings/SDBench.h"
 #include "tests/support/SimRun.h"
 #include "ui/DialogFrame.h"

@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth imagemagick xdotool
   sox
+  emscripten chromium
 )
 
 missing=()
@@ -27,4 +28,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The web page's browser test drives Debian's chromium with playwright-core from the npm
+# registry (the package only: it downloads no browser of its own).
+if ! command -v npm >/dev/null; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends npm
+fi
+web_test="$(dirname "$0")/../../tests/web"
+if [ ! -f "$web_test/node_modules/playwright-core/package.json" ]; then
+  npm ci --prefix "$web_test" --no-audit --no-fund --loglevel=error
 fi

@@ -42,7 +42,8 @@ const char* kReadMe =
     "Programs   program images (.bin): one is a device program, one is not.\n"
     "Loaders    loader images (.der) for the top of flash: A installs one; a damaged\n"
     "           trailer, a start inside the program and an empty file are refused.\n"
-    "Documents  text files, an EEPROM image (.rom), a read-only file.\n"
+    "Documents  text files, an EEPROM image (.rom), a read-only file, names too long for\n"
+    "           a row and names in other scripts (one block per character).\n"
     "Nested     folders inside folders.\n"
     "Sorting    files and folders for the file menu (C): move, rename, delete, new.\n"
     "Many files more than a hundred entries, to page through.\n"
@@ -142,6 +143,8 @@ void SampleCard::write(CardWriter& card) {
   card.addFile("Music/Ten seconds.raw", SampleTunes::scale(10 * ToneSynth::kSampleRate));
   card.addFile("Music/Blip.RAW", SampleTunes::scale(ToneSynth::kSampleRate - 1));
   card.addFile("Music/Silence.raw", Bytes{});
+  card.addFile("Music/A tune whose name is far too long for the line of the player.raw",
+               SampleTunes::scale(2 * ToneSynth::kSampleRate));
 
   // Program images.
   card.addFolder("Programs");
@@ -174,6 +177,13 @@ void SampleCard::write(CardWriter& card) {
   card.addFile("Documents/Sample EEPROM.rom", rom);
   card.addText("Documents/A file with a name so long that it does not fit on one line of the screen.txt",
                "Long names are kept whole on the card.\n");
+  // The longest name a row shows cut, and names the fonts can only show as blocks.
+  std::string longest = "The longest name on this card";
+  while (longest.size() < 196) longest += ", and it goes on";
+  longest.resize(196);
+  card.addText("Documents/" + longest + ".txt", "Its name has 200 characters; the row shows its start.\n");
+  card.addText("Documents/Gr\u00fc\u00dfe aus K\u00f6ln.txt", "Three letters beyond ASCII: three blocks.\n");
+  card.addText("Documents/\u65e5\u672c\u8a9e.txt", "Three characters of three bytes each: three blocks.\n");
   card.addFolder("Documents/Notes");
   card.addFolder("Documents/Notes/2025");
   card.addText("Documents/Notes/2025/June.txt", "Water the garden. Fix the mill wheel.\n");

@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "platform/ff.h"
-#include "platform/host/fat/FatCard.h"
-#include "platform/host/fat/FatHooks.h"
+#include "platform/fat/FatCard.h"
+#include "platform/fat/FatHooks.h"
 #include "platform/host/fat/ImageDevice.h"
 
 namespace samplecard {

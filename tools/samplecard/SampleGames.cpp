@@ -1,9 +1,9 @@
 #include "SampleGames.h"
 
-#include "Palette.h"
 #include "PopWriter.h"
 #include "ProgramImage.h"
 #include "SampleArt.h"
+#include "ui/Palette.h"
 
 #include <stdexcept>
 
@@ -61,7 +61,7 @@ Canvas SampleGames::rocketScreen(int n) {
   stars(c, 7u + unsigned(n));
   c.fillCircle(170 - 40 * n, 200, 90, 0x406080);
   c.fillCircle(150 - 40 * n, 185, 20, 0x305070);
-  c.drawBitmap(30 + 50 * n, 110 - 30 * n, SampleArt::Rocket36, kPalette, 2, 4, true);
+  c.drawBitmap(30 + 50 * n, 110 - 30 * n, SampleArt::Rocket36, popPalette, 2, 4, true);
   c.fillRect(180, 30 + 20 * n, 10, 6, 0xF0F0F0);  // a stranded astronaut's capsule
   hud(c, "SCORE " + std::to_string(1200 * (n + 1)), n + 1);
   return c;
@@ -74,7 +74,7 @@ Canvas SampleGames::moleScreen(int n) {
   for (int i = 0; i < 5; ++i) c.fillRect(20 + 40 * i, 60 + 20 * ((i + n) % 3), 30, 12, 0x3A2410);
   c.fillRect(20 + 40 * n, 44, 12, 16 + 20 * n, 0x3A2410);
   for (int i = 0; i < 6; ++i) c.fillCircle(15 + 37 * i, 130 + 10 * ((i * 7 + n) % 3), 4, 0xFFD700);
-  c.drawBitmap(14 + 40 * n, 70 + 20 * n, SampleArt::Mole24, kPalette, 2, 13, true);
+  c.drawBitmap(14 + 40 * n, 70 + 20 * n, SampleArt::Mole24, popPalette, 2, 13, true);
   hud(c, "GOLD " + std::to_string(3 + 4 * n), n + 1);
   return c;
 }
@@ -82,7 +82,7 @@ Canvas SampleGames::moleScreen(int n) {
 Canvas SampleGames::quernScreen() {
   Canvas c(kW, kH, 0xE8D8B0);
   c.fillRect(10, 15, 200, 150, 0xF4ECD0);
-  c.drawBitmap(20, 25, SampleArt::Quern36, kPalette, 2);
+  c.drawBitmap(20, 25, SampleArt::Quern36, popPalette, 2);
   c.drawText(100, 30, "CHAPTER 1", 0x603010, 2);
   for (int i = 0; i < 8; ++i) c.fillRect(100, 50 + 10 * i, 100 - 7 * (i % 3), 3, 0x806040);
   hud(c, "PAGE 1/40", 1);
@@ -147,6 +147,18 @@ std::vector<SampleGames::Game> SampleGames::games() {
     pop.addText(PopWriter::Description, "Slide the coloured tiles until every row matches.");
     addIcon(pop, SampleArt::Puzzle24);
     out.push_back({"Puzzle Box.pop", finish(pop, ProgramImage::build("Puzzle Box", 0, 2048))});
+  }
+  {
+    // Name, author and description with letters beyond ASCII (UTF-8): the fonts show a block
+    // for each of them.
+    PopWriter pop;
+    pop.addText(PopWriter::LongName, "Caf\u00e9 Cr\u00e8me");
+    pop.addText(PopWriter::Author, "Zo\u00eb Br\u00f6nte");
+    pop.addText(PopWriter::Description,
+                "Serve cr\u00e8me br\u00fbl\u00e9e and caf\u00e9 au lait before the customers leave. "
+                "Every letter the fonts lack shows as one block.");
+    addIcon(pop, SampleArt::Puzzle24);
+    out.push_back({"Caf\u00e9 Cr\u00e8me.pop", finish(pop, ProgramImage::build("Cafe Creme", 0, 2048))});
   }
   return out;
 }

@@ -11,6 +11,13 @@
 #include "SampleCardImage.h"
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::printf("usage: %s OUTDIR [SIZE_MIB]\n"
+                "Writes the sample card's content to OUTDIR/files with its manifest, eeprom.bin and\n"
+                "flash.bin, and the FAT32 card image OUTDIR/card.img (33 to 4096 MiB, 64 by default).\n",
+                argv[0]);
+    return 0;
+  }
   if (argc != 2 && argc != 3) {
     std::fprintf(stderr, "usage: %s OUTDIR [SIZE_MIB]\n", argv[0]);
     return 2;

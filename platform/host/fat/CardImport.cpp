@@ -1,13 +1,24 @@
 #include "platform/host/fat/CardImport.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 #include "platform/ff.h"
+#include "platform/fat/FatHooks.h"
+#include "platform/fat/FatName.h"
+#include "platform/host/fat/ImageDevice.h"
 
 namespace fs = std::filesystem;
 
@@ -34,43 +45,165 @@ std::string code(int r) { return " (result " + std::to_string(r) + ")"; }
 
 }  // namespace
 
-bool create(const std::string& imagePath, uint32_t sizeMiB, int fat, std::string* error) {
-  if (sizeMiB == 0) {
-    *error = "the size must be at least 1 MiB";
-    return false;
+std::string sizeProblem(uint64_t sizeMiB, int fat) {
+  if (sizeMiB == 0) return "the size must be at least 1 MiB";
+  if (sizeMiB > kMaxMiB) return "the size must be at most " + std::to_string(kMaxMiB) + " MiB";
+  if (fat != 0 && fat != 12 && fat != 16 && fat != 32)
+    return "--fat " + std::to_string(fat) + ": the type is 12, 16 or 32";
+  for (const SizeRange& range : kFatSizes) {
+    if (range.fat != fat || (sizeMiB >= range.minMiB && sizeMiB <= range.maxMiB)) continue;
+    return "a FAT" + std::to_string(fat) + " card takes " + std::to_string(range.minMiB) + " to " +
+           std::to_string(range.maxMiB) + " MiB: " + std::to_string(sizeMiB) + " MiB is too " +
+           (sizeMiB < range.minMiB ? "small" : "large");
   }
-  std::error_code ec;
-  fs::remove(imagePath, ec);
-  {
-    std::ofstream f(imagePath, std::ios::binary);
-    if (!f) {
-      *error = "cannot create " + imagePath;
+  return "";
+}
+
+bool create(const std::string& imagePath, uint32_t sizeMiB, int fat, std::string* error,
+            bool force) {
+  *error = sizeProblem(sizeMiB, fat);
+  if (!error->empty()) return false;
+  struct stat st {};
+  if (lstat(imagePath.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      *error = imagePath + " is not a regular file";
+      return false;
+    }
+    if (!force && holdsVolume(imagePath, nullptr)) {
+      *error = imagePath + " already holds a FAT volume; --force replaces it";
       return false;
     }
   }
-  fs::resize_file(imagePath, static_cast<uintmax_t>(sizeMiB) << 20, ec);
-  if (ec) {
-    *error = "cannot size " + imagePath + ": " + ec.message();
+
+  // Made beside its name, so that a failure leaves the old file as it was.
+  const std::string tmp = imagePath + ".new-" + std::to_string(getpid());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (fd < 0) {
+    *error = "cannot create " + tmp + ": " + std::strerror(errno);
     return false;
   }
-  // mkfs.fat refuses a type whose cluster count does not fit its default cluster size:
-  // smaller clusters are tried in turn.
+  ::close(fd);
+  std::error_code ec;
+  fs::resize_file(tmp, static_cast<uintmax_t>(sizeMiB) << 20, ec);
+  if (ec) {
+    *error = "cannot size " + tmp + ": " + ec.message();
+    fs::remove(tmp, ec);
+    return false;
+  }
+  // mkfs.fat refuses a type whose cluster count does not fit its default cluster size, or
+  // makes a volume whose cluster count reads as another type: smaller clusters are tried in
+  // turn.
   std::string base = "mkfs.fat" + (fat ? " -F " + std::to_string(fat) : std::string()) ;
   std::string last;
+  bool made = false;
   for (int spc : {0, 1, 2, 4, 8, 16, 32, 64, 128}) {
     std::string out;
-    std::string cmd = base + (spc ? " -s " + std::to_string(spc) : "") + " " + quote(imagePath);
-    if (run(cmd, &out) == 0) return true;
-    last = out;
+    std::string cmd = base + (spc ? " -s " + std::to_string(spc) : "") + " " + quote(tmp);
+    int type = 0;
+    if (run(cmd, &out) == 0 && holdsVolume(tmp, &type) && (!fat || type == fat)) {
+      made = true;
+      break;
+    }
+    last = out.empty() ? "the volume it made reads as FAT" + std::to_string(type) + "\n" : out;
     if (!fat) break;
   }
-  *error = "mkfs.fat failed: " + last;
-  fs::remove(imagePath, ec);
-  return false;
+  if (!made) {
+    *error = "mkfs.fat failed: " + last;
+    fs::remove(tmp, ec);
+    return false;
+  }
+  fs::rename(tmp, imagePath, ec);
+  if (ec) {
+    *error = "cannot put the new image in place of " + imagePath + ": " + ec.message();
+    fs::remove(tmp, ec);
+    return false;
+  }
+  return true;
 }
 
-bool importTree(FatCard& card, const std::string& hostDir, const std::string& cardDir,
-                std::string* error) {
+bool holdsVolume(const std::string& imagePath, int* fatType) {
+  ImageDevice device;
+  if (!device.open(imagePath, true, nullptr)) return false;
+  FatCard card;
+  const bool ok = card.mount(&device) == FR_OK;
+  if (ok && fatType) *fatType = card.volume().fatType();
+  card.unmount();
+  return ok;
+}
+
+namespace {
+
+// The time stamp that the card layer gives what it makes during an import.
+std::time_t g_stamp = 0;
+std::time_t importStamp() { return g_stamp; }
+
+// A host modification time as FAT keeps it: the local time of day in its fields (the layer
+// packs the clock's value as it is).
+std::time_t fatStamp(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  std::tm tm{};
+  localtime_r(&st.st_mtime, &tm);
+  return st.st_mtime + tm.tm_gmtoff;
+}
+
+// Why an entry is left out, or empty when it is copied.
+std::string whySkipped(const fs::directory_entry& e) {
+  std::error_code ec;
+  const fs::file_status own = e.symlink_status(ec);
+  if (fs::is_symlink(own)) {
+    const fs::file_status target = e.status(ec);
+    if (!fs::exists(target)) return "a broken link";
+    if (fs::is_directory(target)) return "a link to a folder is not followed";
+    if (!fs::is_regular_file(target)) return "a link to something that is not a file";
+    return "";
+  }
+  if (fs::is_directory(own) || fs::is_regular_file(own)) return "";
+  if (fs::is_fifo(own)) return "a FIFO";
+  if (fs::is_socket(own)) return "a socket";
+  return "not a file or folder";
+}
+
+bool copyFile(FatCard& card, const fs::path& from, const std::string& target, std::string* error) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) {
+    *error = "cannot read " + from.string();
+    return false;
+  }
+  FatFile* f;
+  int r = card.open(target.c_str(), FatCard::kReadWrite | FatCard::kCreate | FatCard::kTruncate, &f);
+  if (r != FR_OK) {
+    *error = "cannot create " + target + code(r);
+    return false;
+  }
+  std::vector<char> buf(64 * 1024);
+  bool ok = true;
+  while (ok && in) {
+    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+    std::streamsize n = in.gcount();
+    if (n <= 0) break;
+    ssize_t w = f->write(buf.data(), static_cast<size_t>(n));
+    if (w != n) {
+      *error = w < 0 ? "write error in " + target : "the card is full: " + target + " does not fit";
+      ok = false;
+    }
+  }
+  if (ok && in.bad()) {
+    *error = "cannot read " + from.string();
+    ok = false;
+  }
+  r = card.close(f);
+  if (ok && r != FR_OK) {
+    *error = "cannot close " + target + code(r);
+    ok = false;
+  }
+  // A part of the file would look like the whole of it.
+  if (!ok && card.unlink(target.c_str()) == FR_OK) *error += " (the part written is removed)";
+  return ok;
+}
+
+bool importFolder(FatCard& card, const std::string& hostDir, const std::string& cardDir,
+                  std::string* error, const Skip& skip) {
   std::error_code ec;
   std::vector<fs::directory_entry> entries;
   for (const auto& e : fs::directory_iterator(hostDir, ec)) entries.push_back(e);
@@ -80,9 +213,32 @@ bool importTree(FatCard& card, const std::string& hostDir, const std::string& ca
   }
   std::sort(entries.begin(), entries.end(),
             [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+  auto leaveOut = [&](const fs::directory_entry& e, const std::string& why) {
+    if (skip) skip(e.path().string(), why);
+  };
+  // The names copied so far, as the card compares them.
+  std::vector<std::pair<std::u16string, std::string>> taken;
   for (const auto& e : entries) {
     std::string name = e.path().filename().string();
+    std::u16string fatName;
+    if (!FatName::parse(name.data(), name.size(), &fatName) || FatName::toUtf8(fatName) != name) {
+      leaveOut(e, "a FAT name cannot hold this name");
+      continue;
+    }
+    const std::string why = whySkipped(e);
+    if (!why.empty()) {
+      leaveOut(e, why);
+      continue;
+    }
+    const auto same = std::find_if(taken.begin(), taken.end(),
+                                   [&](const auto& t) { return FatName::same(t.first, fatName); });
+    if (same != taken.end()) {
+      leaveOut(e, "on the card it would be the same name as " + same->second);
+      continue;
+    }
+    taken.emplace_back(fatName, name);
     std::string target = cardDir + "/" + name;
+    g_stamp = fatStamp(e.path());
     if (e.is_directory(ec)) {
       int r = card.mkdir(target.c_str());
       FatStat st;
@@ -91,41 +247,23 @@ bool importTree(FatCard& card, const std::string& hostDir, const std::string& ca
         *error = "cannot make folder " + target + code(r);
         return false;
       }
-      if (!importTree(card, e.path().string(), target, error)) return false;
-    } else if (e.is_regular_file(ec)) {
-      std::ifstream in(e.path(), std::ios::binary);
-      if (!in) {
-        *error = "cannot read " + e.path().string();
-        return false;
-      }
-      FatFile* f;
-      int r = card.open(target.c_str(), FatCard::kReadWrite | FatCard::kCreate | FatCard::kTruncate,
-                        &f);
-      if (r != FR_OK) {
-        *error = "cannot create " + target + code(r);
-        return false;
-      }
-      std::vector<char> buf(64 * 1024);
-      bool ok = true;
-      while (ok && in) {
-        in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
-        std::streamsize n = in.gcount();
-        if (n <= 0) break;
-        ssize_t w = f->write(buf.data(), static_cast<size_t>(n));
-        if (w != n) {
-          *error = w < 0 ? "write error in " + target : "the card is full at " + target;
-          ok = false;
-        }
-      }
-      r = card.close(f);
-      if (ok && r != FR_OK) {
-        *error = "cannot close " + target + code(r);
-        ok = false;
-      }
-      if (!ok) return false;
+      if (!importFolder(card, e.path().string(), target, error, skip)) return false;
+    } else if (!copyFile(card, e.path(), target, error)) {
+      return false;
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool importTree(FatCard& card, const std::string& hostDir, const std::string& cardDir,
+                std::string* error, const Skip& skip) {
+  const FatHooks::ClockFn clock = FatHooks::clock();
+  FatHooks::setClock(&importStamp);
+  const bool ok = importFolder(card, hostDir, cardDir, error, skip);
+  FatHooks::setClock(clock);
+  return ok;
 }
 
 uint64_t treeBytes(const std::string& hostDir) {

@@ -2,18 +2,46 @@
 // folder onto a mounted card through the FAT layer.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
-#include "platform/host/fat/FatCard.h"
+#include "platform/fat/FatCard.h"
 
 namespace CardImport {
 
+// The sizes a card image may have, and those each FAT type takes (its cluster count decides
+// the type, so small FAT32 and large FAT12 volumes cannot be).
+constexpr uint32_t kMaxMiB = 1u << 20;
+struct SizeRange {
+  int fat;
+  uint32_t minMiB, maxMiB;
+};
+constexpr SizeRange kFatSizes[] = {{12, 1, 255}, {16, 3, 4095}, {32, 33, kMaxMiB}};
+
+// What is wrong with a card of sizeMiB of that type (0: any), or empty when nothing is.
+std::string sizeProblem(uint64_t sizeMiB, int fat);
+
 // A new image of sizeMiB, formatted FAT12, 16 or 32 (0: as mkfs.fat chooses for the size).
-bool create(const std::string& imagePath, uint32_t sizeMiB, int fat, std::string* error);
-// Copies hostDir's contents, recursively, into cardDir ("" = the root) of the card. Existing
-// folders are merged and existing files replaced.
+// An existing image that holds a FAT volume is replaced only when `force` is set; the image is
+// made beside its name and takes its place only when it is complete.
+bool create(const std::string& imagePath, uint32_t sizeMiB, int fat, std::string* error,
+            bool force = false);
+
+// Whether the image holds a FAT volume the card layer mounts; its type in fatType.
+bool holdsVolume(const std::string& imagePath, int* fatType);
+
+// Told about every host entry an import leaves out: its host path and why.
+using Skip = std::function<void(const std::string& hostPath, const std::string& why)>;
+
+// Copies hostDir's contents, recursively, into cardDir ("" = the root) of the card, each file
+// and new folder with its host modification time (local time, as FAT keeps it). Existing
+// folders are merged and existing files replaced. Entries the card cannot hold are left out
+// and told to `skip`: names no FAT name can be, a second name that differs from an earlier
+// one only in letter case, links to folders (never followed), broken links, sockets, FIFOs
+// and devices; a link to a file copies the file. False with a message when a folder or file
+// cannot be made or written; a file that does not fit on the card is removed again.
 bool importTree(FatCard& card, const std::string& hostDir, const std::string& cardDir,
-                std::string* error);
+                std::string* error, const Skip& skip = {});
 // Bytes the files under hostDir take (for sizing a card that holds them).
 uint64_t treeBytes(const std::string& hostDir);
 

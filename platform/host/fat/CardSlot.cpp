@@ -52,10 +52,10 @@ bool insertImage(const std::string& imagePath, std::string* error) {
   return CardSlot::instance().insert(imagePath, error);
 }
 
-bool insertFolder(const std::string& hostDir, std::string* error) {
+bool insertFolder(const std::string& hostDir, std::string* error, std::vector<std::string>* skipped) {
   std::error_code ec;
   if (!std::filesystem::is_directory(hostDir, ec)) {
-    *error = "no such folder: " + hostDir;
+    *error = std::filesystem::exists(hostDir, ec) ? hostDir + " is not a folder" : "no such folder: " + hostDir;
     return false;
   }
   uint64_t need = CardImport::treeBytes(hostDir);
@@ -75,7 +75,10 @@ bool insertFolder(const std::string& hostDir, std::string* error) {
   if (!ok) return false;
   FatCard* card;
   int r = slot.card(&card);
-  if (r != FR_OK || !CardImport::importTree(*card, hostDir, "", error)) {
+  const auto skip = [&](const std::string& path, const std::string& why) {
+    if (skipped) skipped->push_back(path + " skipped: " + why);
+  };
+  if (r != FR_OK || !CardImport::importTree(*card, hostDir, "", error, skip)) {
     if (r != FR_OK) *error = "the new card cannot be mounted (result " + std::to_string(r) + ")";
     slot.remove();
     return false;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host/fat/FatCard.h"
+#include "platform/fat/FatCard.h"
 #include "platform/host/fat/ImageDevice.h"
 
 class CardSlot {

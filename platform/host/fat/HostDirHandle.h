@@ -1,7 +1,7 @@
 // DirHandle over a folder of the card in the slot.
 #pragma once
 #include "platform/DirHandle.h"
-#include "platform/host/fat/FatVolume.h"
+#include "platform/fat/FatVolume.h"
 
 class HostDirHandle : public DirHandle {
  public:

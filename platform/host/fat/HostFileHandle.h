@@ -1,7 +1,7 @@
 // FileHandle over a file of the card in the slot.
 #pragma once
 #include "platform/FileHandle.h"
-#include "platform/host/fat/FatFile.h"
+#include "platform/fat/FatFile.h"
 
 class HostFileHandle : public FileHandle {
  public:

@@ -1,5 +1,6 @@
 #include "platform/host/fat/ImageDevice.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,7 +11,8 @@ ImageDevice::~ImageDevice() { close(); }
 
 bool ImageDevice::open(const std::string& path, bool readOnly, std::string* error) {
   close();
-  int fd = ::open(path.c_str(), readOnly ? O_RDONLY : O_RDWR);
+  // Without blocking: a FIFO would wait for a writer before the check below refuses it.
+  int fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK);
   if (fd < 0) {
     if (error) *error = "cannot open card image " + path + ": " + std::strerror(errno);
     return false;
@@ -21,6 +23,7 @@ bool ImageDevice::open(const std::string& path, bool readOnly, std::string* erro
     ::close(fd);
     return false;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   readOnly_ = readOnly;
   failReadAfter(0);  // a new card answers
@@ -32,17 +35,36 @@ bool ImageDevice::open(const std::string& path, bool readOnly, std::string* erro
 void ImageDevice::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  windowCount_ = 0;
   setSectorCount(0);
 }
 
 bool ImageDevice::readRaw(uint64_t sector, uint8_t* out) {
   if (fd_ < 0) return false;
-  ssize_t n = pread(fd_, out, kSectorSize, static_cast<off_t>(sector * kSectorSize));
-  return n == static_cast<ssize_t>(kSectorSize);
+  if (sector < windowFirst_ || sector >= windowFirst_ + windowCount_) {
+    uint64_t first = sector / kWindow * kWindow;
+    uint64_t count = std::min<uint64_t>(kWindow, sectorCount() - first);
+    window_.resize(kWindow * kSectorSize);
+    windowCount_ = 0;
+    ssize_t n = pread(fd_, window_.data(), count * kSectorSize,
+                      static_cast<off_t>(first * kSectorSize));
+    if (n != static_cast<ssize_t>(count * kSectorSize)) return false;
+    windowFirst_ = first;
+    windowCount_ = count;
+  }
+  std::memcpy(out, window_.data() + (sector - windowFirst_) * kSectorSize, kSectorSize);
+  return true;
 }
 
 bool ImageDevice::writeRaw(uint64_t sector, const uint8_t* data) {
   if (fd_ < 0 || readOnly_) return false;
   ssize_t n = pwrite(fd_, data, kSectorSize, static_cast<off_t>(sector * kSectorSize));
+  if (sector >= windowFirst_ && sector < windowFirst_ + windowCount_) {
+    if (n == static_cast<ssize_t>(kSectorSize)) {
+      std::memcpy(window_.data() + (sector - windowFirst_) * kSectorSize, data, kSectorSize);
+    } else {
+      windowCount_ = 0;  // what the file holds there is not known
+    }
+  }
   return n == static_cast<ssize_t>(kSectorSize);
 }

@@ -1,8 +1,9 @@
 // A card image file on the host: the whole card, sector 0 first.
 #pragma once
 #include <string>
+#include <vector>
 
-#include "platform/host/fat/BlockDevice.h"
+#include "platform/fat/BlockDevice.h"
 
 class ImageDevice : public BlockDevice {
  public:
@@ -21,6 +22,13 @@ class ImageDevice : public BlockDevice {
   bool writeRaw(uint64_t sector, const uint8_t* data) override;
 
  private:
+  // Sectors are read from the host file in windows of kWindow (one system call for many
+  // sector reads; each still counts as one). Writes go straight through and keep the window
+  // in step, so the image file is always what the card holds.
+  static constexpr uint64_t kWindow = 128;
   int fd_ = -1;
   bool readOnly_ = false;
+  std::vector<uint8_t> window_;
+  uint64_t windowFirst_ = 0;
+  uint64_t windowCount_ = 0;  // 0: nothing held
 };

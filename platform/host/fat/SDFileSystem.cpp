@@ -11,9 +11,8 @@
 // The application mounts the card at start-up and sets this.
 SDFileSystem* sdFs = nullptr;
 
-SDFileSystem::SDFileSystem(PinName, PinName, PinName, PinName, const char* name, PinName,
-                           SwitchType, int)
-    : name_(name) {}
+SDFileSystem::SDFileSystem(PinName, PinName, PinName, PinName, const char*, PinName, SwitchType,
+                           int) {}
 
 int SDFileSystem::card_type() { return CardSlot::instance().cardType(); }
 void SDFileSystem::crc(bool) {}

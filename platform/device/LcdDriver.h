@@ -1,0 +1,152 @@
+// The display controller on its 16-bit parallel bus (RS on P0.2, WR on P1.12, data on
+// P2.3..P2.18 written through MASK2/MPIN2). Registers: 0x20 row address, 0x21 column
+// address, 0x22 pixel data, 0x36/0x37 row window end/start, 0x38/0x39 column window
+// end/start. A template over the register layer (Mmio on the device, a model in tests).
+#pragma once
+#include <cstdint>
+
+#include "platform/device/Board.h"
+#include "platform/device/Chip.h"
+
+namespace Lcd {
+constexpr int kWidth = 220;
+constexpr int kHeight = 176;
+constexpr uint16_t kRowAddress = 0x20;
+constexpr uint16_t kColumnAddress = 0x21;
+constexpr uint16_t kPixelData = 0x22;
+constexpr uint16_t kRowWindowEnd = 0x36;
+constexpr uint16_t kRowWindowStart = 0x37;
+constexpr uint16_t kColumnWindowEnd = 0x38;
+constexpr uint16_t kColumnWindowStart = 0x39;
+// Pixels per turn of the screen push's inner loop (one buffer byte).
+constexpr int kPushPixelsPerTurn = 2;
+}  // namespace Lcd
+
+template <class Bus>
+class LcdDriver {
+ public:
+  constexpr explicit LcdDriver(Bus& bus) : bus_(bus) {}
+
+  // Pins as outputs, a reset pulse and the panel's initialisation.
+  void begin() {
+    using Board::kLcdRs, Board::kLcdWr, Board::kLcdRd, Board::kLcdReset;
+    bus_.write(Chip::gpioMask(Board::kLcdDataPort), ~Board::kLcdDataMask);
+    setOutput(Board::kLcdDataPort, Board::kLcdDataMask);
+    setOutput(kLcdRs.port, kLcdRs.mask());
+    setOutput(kLcdWr.port, kLcdWr.mask());
+    setOutput(kLcdRd.port, kLcdRd.mask());
+    setOutput(kLcdReset.port, kLcdReset.mask());
+    bus_.write(Chip::gpioSet(kLcdWr.port), kLcdWr.mask());
+    bus_.write(Chip::gpioSet(kLcdRd.port), kLcdRd.mask());
+    bus_.write(Chip::gpioClr(kLcdReset.port), kLcdReset.mask());
+    bus_.delayMs(Board::kLcdPowerSettleMs);
+    bus_.write(Chip::gpioSet(kLcdReset.port), kLcdReset.mask());
+    bus_.delayMs(Board::kLcdPowerSettleMs);
+    for (const auto& rv : Board::kLcdInit) writeRegister(rv.reg, rv.value);
+    setWindow(0, 0, Lcd::kHeight - 1, Lcd::kWidth - 1);
+  }
+
+  void command(uint16_t reg) {
+    bus_.write(Chip::gpioClr(Board::kLcdRs.port), Board::kLcdRs.mask());
+    word(reg);
+    bus_.write(Chip::gpioSet(Board::kLcdRs.port), Board::kLcdRs.mask());
+  }
+  // One data word (RS is high between commands).
+  void data(uint16_t value) { word(value); }
+  void writeRegister(uint16_t reg, uint16_t value) {
+    command(reg);
+    data(value);
+  }
+
+  // Rows y1..y2, columns x1..x2 (clipped to the screen, swapped when reversed); the write
+  // position goes to the window's top-left and pixel data starts.
+  void setWindow(uint8_t y1, uint8_t x1, uint8_t y2, uint8_t x2) {
+    uint8_t r1 = clampRow(y1), r2 = clampRow(y2), c1 = clampColumn(x1), c2 = clampColumn(x2);
+    if (r2 < r1) swap(r1, r2);
+    if (c2 < c1) swap(c1, c2);
+    writeRegister(Lcd::kRowWindowEnd, r2);
+    writeRegister(Lcd::kRowWindowStart, r1);
+    writeRegister(Lcd::kColumnWindowEnd, c2);
+    writeRegister(Lcd::kColumnWindowStart, c1);
+    setPoint(c1, r1);
+  }
+
+  // The write position at column x, row y (clamped to the screen), then pixel data.
+  void setPoint(int16_t x, int16_t y) {
+    writeRegister(Lcd::kRowAddress, clampRow(y));
+    writeRegister(Lcd::kColumnAddress, clampColumn(x));
+    command(Lcd::kPixelData);
+  }
+
+  void fill(uint16_t colour) {
+    setWindow(0, 0, Lcd::kHeight - 1, Lcd::kWidth - 1);
+    const uint32_t value = static_cast<uint32_t>(colour) << Board::kLcdDataShift;
+    bus_.write(Chip::gpioMpin(Board::kLcdDataPort), value);
+    for (int i = 0; i < Lcd::kWidth * Lcd::kHeight; ++i) strobe();
+  }
+
+  // The 4-bit buffer (two pixels a byte, the left one in the high nibble, rows of 110 bytes)
+  // through the palette into the rectangle x, y, w, h of the screen.
+  void push(const uint8_t* buffer, const uint16_t* palette, int x, int y, int w, int h) {
+    const int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
+    const int x1 = x + w > Lcd::kWidth ? Lcd::kWidth : x + w;
+    const int y1 = y + h > Lcd::kHeight ? Lcd::kHeight : y + h;
+    if (x0 >= x1 || y0 >= y1) return;
+    uint32_t words[16];
+    for (int i = 0; i < 16; ++i) words[i] = static_cast<uint32_t>(palette[i]) << Board::kLcdDataShift;
+    setWindow(static_cast<uint8_t>(y0), static_cast<uint8_t>(x0), static_cast<uint8_t>(y1 - 1),
+              static_cast<uint8_t>(x1 - 1));
+    if (x0 == 0 && x1 == Lcd::kWidth) {
+      pushPairs(buffer + y0 * (Lcd::kWidth / 2), (y1 - y0) * (Lcd::kWidth / 2), words);
+      return;
+    }
+    for (int row = y0; row < y1; ++row) {
+      const uint8_t* line = buffer + row * (Lcd::kWidth / 2);
+      for (int col = x0; col < x1; ++col) {
+        const uint8_t b = line[col >> 1];
+        pixel(words[(col & 1) ? (b & 0x0F) : (b >> 4)]);
+      }
+    }
+  }
+
+ private:
+  // The screen push's inner loop: one buffer byte, two bus words. WR is toggled low and high
+  // again through the port's NOT register, so the loop needs one register address less; it
+  // is compiled for speed, as it moves 38,720 words a frame.
+  __attribute__((noinline, optimize("O2"))) void pushPairs(const uint8_t* src, int bytes, const uint32_t* words) {
+    const uint32_t mpin = Chip::gpioMpin(Board::kLcdDataPort);
+    const uint32_t toggle = Chip::gpioNot(Board::kLcdWr.port);
+    const uint32_t wr = Board::kLcdWr.mask();
+    for (int n = bytes; n > 0; --n) {
+      const uint32_t b = *src++;
+      bus_.write(mpin, words[b >> 4]);
+      bus_.write(toggle, wr);
+      bus_.write(toggle, wr);
+      bus_.write(mpin, words[b & 0x0F]);
+      bus_.write(toggle, wr);
+      bus_.write(toggle, wr);
+    }
+  }
+
+  void pixel(uint32_t shifted) {
+    bus_.write(Chip::gpioMpin(Board::kLcdDataPort), shifted);
+    strobe();
+  }
+  void word(uint16_t value) { pixel(static_cast<uint32_t>(value) << Board::kLcdDataShift); }
+  void strobe() {
+    bus_.write(Chip::gpioClr(Board::kLcdWr.port), Board::kLcdWr.mask());
+    bus_.write(Chip::gpioSet(Board::kLcdWr.port), Board::kLcdWr.mask());
+  }
+  void setOutput(int port, uint32_t mask) {
+    bus_.write(Chip::gpioDir(port), bus_.read(Chip::gpioDir(port)) | mask);
+  }
+  static uint8_t clampRow(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v >= Lcd::kHeight ? Lcd::kHeight - 1 : v); }
+  static uint8_t clampColumn(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v >= Lcd::kWidth ? Lcd::kWidth - 1 : v); }
+  static void swap(uint8_t& a, uint8_t& b) {
+    const uint8_t t = a;
+    a = b;
+    b = t;
+  }
+
+  Bus& bus_;
+};

@@ -1,0 +1,296 @@
+#include "platform/fat/FatCard.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/ff.h"
+#include "platform/fat/FatHooks.h"
+#include "platform/fat/FatName.h"
+
+namespace {
+void put16(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void fillStat(const FatEntry& e, FatStat* out) {
+  out->size = e.isFolder() ? 0 : e.size;
+  out->date = e.date;
+  out->time = e.time;
+  out->attr = e.attr & 0x3F;
+  out->shortName = FatName::shortText(e.shortName, e.caseBits);
+  out->name = e.longName.empty() ? out->shortName : FatName::toUtf8(e.longName);
+}
+}  // namespace
+
+FatCard::~FatCard() { unmount(); }
+
+int FatCard::mount(BlockDevice* device) {
+  unmount();
+  return volume_.mount(device);
+}
+
+void FatCard::unmount() {
+  if (volume_.mounted()) {
+    for (auto& f : files_) f->sync();
+    volume_.sync();
+  }
+  files_.clear();
+  volume_.unmount();
+}
+
+int FatCard::resolve(const char* path, FatLookup* at, bool creating) {
+  if (!volume_.mounted()) return FR_NO_FILESYSTEM;
+  return volume_.lookup(path, at, creating);
+}
+
+int FatCard::existing(const char* path, FatLookup* at) {
+  int r = resolve(path, at);
+  if (r != FR_OK) return r;
+  if (at->isRoot) return FR_INVALID_NAME;
+  return at->found ? FR_OK : FR_NO_FILE;
+}
+
+bool FatCard::openForWrite(uint64_t sector, uint16_t offset) const {
+  for (const auto& f : files_) {
+    if ((f->mode() & FatFile::kWrite) && f->entrySector() == sector &&
+        f->entryOffset() == offset) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void FatCard::newModel(uint8_t attr, uint8_t model[32]) const {
+  std::memset(model, 0, 32);
+  uint16_t date, time;
+  FatVolume::stamp(FatHooks::now(), &date, &time);
+  model[11] = attr;
+  put16(model + 14, time);  // created
+  put16(model + 16, date);
+  put16(model + 18, date);  // last access
+  put16(model + 22, time);  // written
+  put16(model + 24, date);
+}
+
+int FatCard::open(const char* path, int flags, FatFile** out) {
+  *out = nullptr;
+  unsigned mode = (flags & kReadWrite) ? FatFile::kRead | FatFile::kWrite
+                  : (flags & kWriteOnly) ? FatFile::kWrite : FatFile::kRead;
+  bool writing = mode & FatFile::kWrite;
+  FatLookup at;
+  int r = resolve(path, &at, writing && (flags & kCreate));
+  if (r != FR_OK) return r;
+  if (at.isRoot) return FR_INVALID_NAME;
+  FatEntry entry;
+  if (!at.found) {
+    if (!(flags & kCreate) || !writing) return FR_NO_FILE;
+    uint8_t model[32];
+    newModel(0x20, model);
+    r = volume_.addEntry(at, model, &entry);
+    if (r == FR_OK) r = volume_.sync();
+    if (r != FR_OK) return r;
+  } else {
+    entry = at.entry;
+    if (entry.isFolder()) return FR_NO_FILE;
+    if ((flags & kCreate) && (flags & kExclusive)) return FR_EXIST;
+    if (writing && (entry.attr & AM_RDO)) return FR_DENIED;
+    // One writer per file: two would each write their own chain back.
+    if (writing && openForWrite(entry.sector, entry.offset)) return FR_LOCKED;
+    if (writing && (flags & kTruncate) && (entry.size != 0 || entry.firstCluster != 0)) {
+      // The entry is emptied first, then its clusters are given back.
+      uint32_t chain = entry.firstCluster;
+      uint8_t model[32];
+      if (!volume_.readEntry(entry.sector, entry.offset, model)) return FR_DISK_ERR;
+      uint16_t date, time;
+      FatVolume::stamp(FatHooks::now(), &date, &time);
+      model[11] |= 0x20;
+      put16(model + 20, 0);
+      put16(model + 22, time);
+      put16(model + 24, date);
+      put16(model + 26, 0);
+      put16(model + 28, 0);
+      put16(model + 30, 0);
+      r = volume_.updateEntry(entry.sector, entry.offset, model);
+      if (r != FR_OK) return r;
+      if (volume_.validCluster(chain)) r = volume_.freeChain(chain);
+      if (r == FR_OK) r = volume_.sync();
+      if (r != FR_OK) return r;
+      entry.firstCluster = 0;
+      entry.size = 0;
+      entry.attr |= 0x20;
+    }
+  }
+  if (entry.firstCluster != 0 && !volume_.validCluster(entry.firstCluster)) return FR_INT_ERR;
+  auto file = std::make_unique<FatFile>(&volume_, entry, mode);
+  if (flags & kAppend) file->seek(0, 2);
+  *out = file.get();
+  files_.push_back(std::move(file));
+  return FR_OK;
+}
+
+int FatCard::close(FatFile* file) {
+  auto it = std::find_if(files_.begin(), files_.end(),
+                         [file](const std::unique_ptr<FatFile>& f) { return f.get() == file; });
+  if (it == files_.end()) return FR_INVALID_OBJECT;
+  int r = volume_.mounted() ? (*it)->sync() : FR_OK;
+  files_.erase(it);
+  return r;
+}
+
+int FatCard::stat(const char* path, FatStat* out) {
+  FatLookup at;
+  int r = existing(path, &at);
+  if (r != FR_OK) return r;
+  fillStat(at.entry, out);
+  return FR_OK;
+}
+
+int FatCard::unlink(const char* path) {
+  FatLookup at;
+  int r = existing(path, &at);
+  if (r != FR_OK) return r;
+  const FatEntry& e = at.entry;
+  if (e.attr & AM_RDO) return FR_DENIED;
+  if (openForWrite(e.sector, e.offset)) return FR_LOCKED;
+  if (e.isFolder()) {
+    if (!volume_.validCluster(e.firstCluster)) return FR_INT_ERR;
+    bool empty = false;
+    r = volume_.isEmptyFolder(e.firstCluster, &empty);
+    if (r != FR_OK) return r;
+    if (!empty) return FR_DENIED;
+  }
+  r = volume_.removeEntry(e);
+  if (r == FR_OK && volume_.validCluster(e.firstCluster)) r = volume_.freeChain(e.firstCluster);
+  int s = volume_.sync();
+  return r != FR_OK ? r : s;
+}
+
+int FatCard::rename(const char* from, const char* to) {
+  FatLookup src;
+  int r = existing(from, &src);
+  if (r != FR_OK) return r;
+  FatLookup dst;
+  r = resolve(to, &dst, true);
+  if (r != FR_OK) return r;
+  if (dst.isRoot || dst.found) return FR_EXIST;
+  const FatEntry& e = src.entry;
+  if (openForWrite(e.sector, e.offset)) return FR_LOCKED;
+  bool moved = dst.parent != src.parent;
+  if (e.isFolder() && moved) {
+    // A folder never goes into itself or below itself: that would cut it off in a loop.
+    if (std::find(dst.trail.begin(), dst.trail.end(), e.firstCluster) != dst.trail.end()) {
+      return FR_DENIED;
+    }
+  }
+  uint8_t model[32];
+  if (!volume_.readEntry(e.sector, e.offset, model)) return FR_DISK_ERR;
+  FatEntry added;
+  r = volume_.addEntry(dst, model, &added);
+  if (r != FR_OK) {
+    volume_.sync();
+    return r;
+  }
+  // The old entry goes next; a cut here leaves two entries for the same data.
+  r = volume_.removeEntry(e);
+  if (r != FR_OK) {
+    volume_.sync();
+    return r;
+  }
+  if (e.isFolder() && moved && volume_.validCluster(e.firstCluster)) {
+    // Last, the moved folder's ".." names its new parent (0 for the root). A cut before this
+    // leaves a stale "..", which no listing or path uses.
+    uint64_t lba = volume_.clusterSector(e.firstCluster);
+    uint8_t m[32];
+    if (!volume_.readEntry(lba, 32, m)) {
+      volume_.sync();
+      return FR_DISK_ERR;
+    }
+    if (std::memcmp(m, "..         ", 11) == 0) {
+      uint32_t parent = dst.parent == volume_.rootFolder() ? 0 : dst.parent;
+      put16(m + 20, volume_.fatType() == 32 ? parent >> 16 : 0);
+      put16(m + 26, parent & 0xFFFF);
+      r = volume_.updateEntry(lba, 32, m);
+      if (r != FR_OK) return r;
+    }
+  }
+  return volume_.sync();
+}
+
+int FatCard::mkdir(const char* path) {
+  FatLookup at;
+  int r = resolve(path, &at, true);
+  if (r != FR_OK) return r;
+  if (at.isRoot || at.found) return FR_EXIST;
+  uint32_t c;
+  r = volume_.allocate(0, &c);
+  if (r != FR_OK) {
+    volume_.sync();
+    return r;
+  }
+  uint8_t model[32];
+  newModel(0x10, model);
+  uint8_t s[FatVolume::kSector] = {};
+  std::memcpy(s, model, 32);
+  std::memcpy(s, ".          ", 11);
+  put16(s + 20, volume_.fatType() == 32 ? c >> 16 : 0);
+  put16(s + 26, c & 0xFFFF);
+  std::memcpy(s + 32, model, 32);
+  std::memcpy(s + 32, "..         ", 11);
+  uint32_t parent = at.parent == volume_.rootFolder() ? 0 : at.parent;
+  put16(s + 32 + 20, volume_.fatType() == 32 ? parent >> 16 : 0);
+  put16(s + 32 + 26, parent & 0xFFFF);
+  uint64_t lba = volume_.clusterSector(c);
+  bool ok = volume_.writeData(lba, s, BlockDevice::kFolder);
+  std::memset(s, 0, sizeof s);
+  for (uint32_t i = 1; ok && i < volume_.sectorsPerCluster(); ++i) {
+    ok = volume_.writeData(lba + i, s, BlockDevice::kFolder);
+  }
+  if (!ok) {
+    volume_.freeChain(c);
+    volume_.sync();
+    return FR_DISK_ERR;
+  }
+  put16(model + 20, volume_.fatType() == 32 ? c >> 16 : 0);
+  put16(model + 26, c & 0xFFFF);
+  r = volume_.addEntry(at, model, nullptr);
+  if (r != FR_OK) {
+    volume_.freeChain(c);
+    volume_.sync();
+    return r;
+  }
+  return volume_.sync();
+}
+
+int FatCard::openFolder(const char* path, FatDirCursor* out) {
+  FatLookup at;
+  int r = resolve(path, &at);
+  if (r != FR_OK) return r;
+  if (at.isRoot) {
+    volume_.openFolder(volume_.rootFolder(), out);
+    return FR_OK;
+  }
+  if (!at.found) return FR_NO_PATH;
+  if (!at.entry.isFolder()) return FR_NO_PATH;
+  uint32_t start = at.entry.firstCluster;
+  if (start == 0 && volume_.fatType() != 32) {
+    start = 0;
+  } else if (!volume_.validCluster(start)) {
+    return FR_INT_ERR;
+  }
+  start = start == 0 ? volume_.rootFolder() : start;
+  volume_.openFolder(start, out);
+  // What the listing gives can be looked up by its path without walking the path again.
+  if (at.hashed) volume_.notePath(start, at.pathHash);
+  return FR_OK;
+}
+
+int FatCard::readFolder(FatDirCursor* cursor, FatStat* out) {
+  if (!volume_.mounted()) return FR_NO_FILESYSTEM;
+  FatEntry e;
+  int r = volume_.next(cursor, &e);
+  if (r != FR_OK) return r;
+  volume_.noteEntry(e);
+  fillStat(e, out);
+  return FR_OK;
+}

@@ -1,0 +1,67 @@
+// Path operations on a card: open, stat, unlink, rename, mkdir and folder listings, with
+// the result codes of the device's FAT module. Knows nothing of the mbed-style handles, so
+// the card tool, the tests and the fuzzer use it directly.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/fat/BlockDevice.h"
+#include "platform/fat/FatFile.h"
+#include "platform/fat/FatVolume.h"
+
+struct FatStat {
+  uint32_t size = 0;
+  uint16_t date = 0;
+  uint16_t time = 0;
+  uint8_t attr = 0;
+  std::string shortName;  // "NAME.EXT", the case bits applied
+  std::string name;       // the long name, else the 8.3 name (UTF-8)
+};
+
+class FatCard {
+ public:
+  // Open flags, as the application passes them.
+  static constexpr int kWriteOnly = 0x001;
+  static constexpr int kReadWrite = 0x002;
+  static constexpr int kAppend = 0x008;
+  static constexpr int kCreate = 0x200;
+  static constexpr int kTruncate = 0x400;
+  static constexpr int kExclusive = 0x800;
+
+  FatCard() = default;
+  ~FatCard();
+  FatCard(const FatCard&) = delete;
+  FatCard& operator=(const FatCard&) = delete;
+
+  // Mounts the volume on the device (FR_OK, FR_DISK_ERR, FR_NO_FILESYSTEM). Open files of a
+  // previous card are dropped.
+  int mount(BlockDevice* device);
+  void unmount();
+  bool mounted() const { return volume_.mounted(); }
+  FatVolume& volume() { return volume_; }
+
+  // A file, or an error code; close() with the same card.
+  int open(const char* path, int flags, FatFile** out);
+  int close(FatFile* file);
+  int stat(const char* path, FatStat* out);
+  int unlink(const char* path);
+  int rename(const char* from, const char* to);
+  int mkdir(const char* path);
+  // The folder's first cluster for a listing.
+  int openFolder(const char* path, FatDirCursor* out);
+  int readFolder(FatDirCursor* cursor, FatStat* out);
+
+ private:
+  // What `path` leads to on the mounted card (FR_NO_FILESYSTEM without one).
+  int resolve(const char* path, FatLookup* at, bool creating = false);
+  // The same for an entry that must be there: FR_INVALID_NAME for the root, FR_NO_FILE when
+  // nothing matches.
+  int existing(const char* path, FatLookup* at);
+  bool openForWrite(uint64_t sector, uint16_t offset) const;
+  void newModel(uint8_t attr, uint8_t model[32]) const;
+
+  FatVolume volume_;
+  std::vector<std::unique_ptr<FatFile>> files_;
+};

@@ -1,0 +1,211 @@
+#include "platform/fat/FatFile.h"
+
+#include <cstring>
+
+#include "platform/ff.h"
+#include "platform/fat/FatHooks.h"
+
+namespace {
+void put16(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+}  // namespace
+
+FatFile::FatFile(FatVolume* volume, const FatEntry& entry, unsigned mode)
+    : vol_(volume),
+      mode_(mode),
+      entrySector_(entry.sector),
+      entryOffset_(entry.offset),
+      first_(entry.firstCluster),
+      size_(entry.size) {
+  // The bytes of the 8.3 slot after the name, as they are on the card.
+  model_[11] = entry.attr;
+  model_[12] = entry.caseBits;
+  vol_->readEntry(entrySector_, entryOffset_, model_);
+}
+
+int FatFile::clusterFor(uint32_t index, bool grow, uint32_t* out) {
+  // No chain is longer than the volume has clusters: a longer one loops.
+  if (index >= vol_->clusterCount()) return grow ? FR_DENIED : FR_INT_ERR;
+  if (first_ == 0) {
+    if (!grow) return FR_INT_ERR;
+    uint32_t c;
+    int r = vol_->allocate(0, &c);
+    if (r != FR_OK) return r;
+    first_ = c;
+    changed_ = true;
+    cluster_ = c;
+    clusterIndex_ = 0;
+  }
+  if (cluster_ == 0 || clusterIndex_ > index) {
+    cluster_ = first_;
+    clusterIndex_ = 0;
+  }
+  while (clusterIndex_ < index) {
+    uint32_t n;
+    int r = vol_->nextCluster(cluster_, &n);
+    if (r != FR_OK) return r;
+    if (n == 0) {
+      if (!grow) return FR_INT_ERR;  // the chain ends before the size says
+      r = vol_->allocate(cluster_, &n);
+      if (r != FR_OK) return r;
+    }
+    cluster_ = n;
+    ++clusterIndex_;
+  }
+  if (!vol_->validCluster(cluster_)) return FR_INT_ERR;
+  *out = cluster_;
+  return FR_OK;
+}
+
+int FatFile::flushBuffer() {
+  if (bufValid_ && bufDirty_) {
+    if (!vol_->writeData(bufLba_, buf_)) return FR_DISK_ERR;
+    bufDirty_ = false;
+  }
+  return FR_OK;
+}
+
+int FatFile::loadBuffer(uint64_t lba, bool keep) {
+  if (bufValid_ && bufLba_ == lba) return FR_OK;
+  int r = flushBuffer();
+  if (r != FR_OK) return r;
+  bufValid_ = false;
+  if (keep) {
+    if (!vol_->readData(lba, buf_)) return FR_DISK_ERR;
+  } else {
+    std::memset(buf_, 0, sizeof buf_);
+  }
+  bufValid_ = true;
+  bufDirty_ = false;
+  bufLba_ = lba;
+  return FR_OK;
+}
+
+ssize_t FatFile::read(void* buffer, size_t length) {
+  if (!(mode_ & kRead) || failed_) return -1;
+  if (pos_ >= size_) return 0;
+  uint64_t left = size_ - pos_;
+  if (length > left) length = static_cast<size_t>(left);
+  auto* out = static_cast<uint8_t*>(buffer);
+  size_t done = 0;
+  const uint32_t cb = vol_->clusterBytes();
+  while (done < length) {
+    uint32_t c;
+    int r = clusterFor(static_cast<uint32_t>(pos_ / cb), false, &c);
+    if (r != FR_OK) return done ? static_cast<ssize_t>(done) : -1;
+    uint32_t inCluster = static_cast<uint32_t>(pos_ % cb);
+    uint64_t lba = vol_->clusterSector(c) + inCluster / FatVolume::kSector;
+    uint32_t off = inCluster % FatVolume::kSector;
+    size_t n;
+    if (off == 0 && length - done >= FatVolume::kSector &&
+        !(bufValid_ && bufDirty_ && bufLba_ == lba)) {
+      if (!vol_->readData(lba, out + done)) return done ? static_cast<ssize_t>(done) : -1;
+      n = FatVolume::kSector;
+    } else {
+      r = loadBuffer(lba, true);
+      if (r != FR_OK) return done ? static_cast<ssize_t>(done) : -1;
+      n = FatVolume::kSector - off;
+      if (n > length - done) n = length - done;
+      std::memcpy(out + done, buf_ + off, n);
+    }
+    done += n;
+    pos_ += n;
+  }
+  return static_cast<ssize_t>(done);
+}
+
+ssize_t FatFile::put(const uint8_t* data, size_t length, bool zeros) {
+  static const uint8_t kZero[FatVolume::kSector] = {};
+  const uint32_t cb = vol_->clusterBytes();
+  size_t done = 0;
+  while (done < length) {
+    if (pos_ >= 0xFFFFFFFFull) break;  // the largest file FAT holds
+    uint32_t c;
+    int r = clusterFor(static_cast<uint32_t>(pos_ / cb), true, &c);
+    if (r == FR_DENIED) break;  // the card is full
+    if (r != FR_OK) {
+      failed_ = true;
+      return done ? static_cast<ssize_t>(done) : -1;
+    }
+    uint32_t inCluster = static_cast<uint32_t>(pos_ % cb);
+    uint64_t lba = vol_->clusterSector(c) + inCluster / FatVolume::kSector;
+    uint32_t off = inCluster % FatVolume::kSector;
+    size_t n = FatVolume::kSector - off;
+    if (n > length - done) n = length - done;
+    if (n > 0xFFFFFFFFull - pos_) n = static_cast<size_t>(0xFFFFFFFFull - pos_);
+    if (off == 0 && n == FatVolume::kSector) {
+      if (bufValid_ && bufLba_ == lba) bufValid_ = bufDirty_ = false;
+      if (!vol_->writeData(lba, zeros ? kZero : data + done)) {
+        failed_ = true;
+        return done ? static_cast<ssize_t>(done) : -1;
+      }
+    } else {
+      uint64_t sectorStart = pos_ - off;
+      r = loadBuffer(lba, sectorStart < size_);
+      if (r != FR_OK) {
+        failed_ = true;
+        return done ? static_cast<ssize_t>(done) : -1;
+      }
+      if (zeros) {
+        std::memset(buf_ + off, 0, n);
+      } else {
+        std::memcpy(buf_ + off, data + done, n);
+      }
+      bufDirty_ = true;
+    }
+    done += n;
+    pos_ += n;
+    if (pos_ > size_) size_ = static_cast<uint32_t>(pos_);
+    changed_ = true;
+  }
+  return static_cast<ssize_t>(done);
+}
+
+ssize_t FatFile::write(const void* buffer, size_t length) {
+  if (!(mode_ & kWrite) || failed_) return -1;
+  if (length == 0) return 0;
+  if (pos_ > size_) {
+    // A seek went past the end: the gap reads as zeros.
+    uint64_t target = pos_;
+    pos_ = size_;
+    uint64_t gap = target - size_;
+    ssize_t z = put(nullptr, static_cast<size_t>(gap), true);
+    if (z < 0) return -1;
+    if (static_cast<uint64_t>(z) < gap) return 0;  // the card filled up in the gap
+  }
+  return put(static_cast<const uint8_t*>(buffer), length, false);
+}
+
+int64_t FatFile::seek(int64_t offset, int whence) {
+  int64_t base = whence == 0 ? 0 : whence == 1 ? static_cast<int64_t>(pos_)
+                 : whence == 2 ? static_cast<int64_t>(size_) : -1;
+  if (base < 0) return -1;
+  int64_t target = base + offset;
+  if (target < 0 || target > 0xFFFFFFFFll) return -1;
+  if (!(mode_ & kWrite) && target > static_cast<int64_t>(size_)) target = size_;
+  pos_ = static_cast<uint64_t>(target);
+  return target;
+}
+
+int FatFile::sync() {
+  int r = flushBuffer();
+  if (r != FR_OK) return r;
+  if (changed_) {
+    uint16_t date, time;
+    FatVolume::stamp(FatHooks::now(), &date, &time);
+    model_[11] |= 0x20;  // archive
+    put16(model_ + 18, date);  // last access
+    put16(model_ + 20, vol_->fatType() == 32 ? first_ >> 16 : 0);
+    put16(model_ + 22, time);
+    put16(model_ + 24, date);
+    put16(model_ + 26, first_ & 0xFFFF);
+    put16(model_ + 28, size_ & 0xFFFF);
+    put16(model_ + 30, size_ >> 16);
+    r = vol_->updateEntry(entrySector_, entryOffset_, model_);
+    if (r != FR_OK) return r;
+    changed_ = false;
+  }
+  return vol_->sync();
+}

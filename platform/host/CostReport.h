@@ -1,0 +1,30 @@
+// What a run cost the card: sectors read and written (the FAT and folder sectors among them)
+// and the modelled card time, for the whole run and for every frame whose card time passed
+// kSlowFrameUs. quernfold-sim --cost-report FILE writes it when the run ends.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/fat/BlockDevice.h"
+
+namespace CostReport {
+
+constexpr uint64_t kSlowFrameUs = 20000;
+
+struct Frame {
+  uint64_t number;  // frames of input consumed when its transfers ran
+  CardCounters cost;
+};
+
+// Starts counting from here: the card slot's transfers are tallied per frame (device time
+// still passes on the virtual clock).
+void start();
+// The whole run so far, and the frames over kSlowFrameUs (the current one included).
+CardCounters total();
+std::vector<Frame> slowFrames();
+// The report as text; false with a message when the file cannot be written.
+std::string text();
+bool write(const std::string& path, std::string* error);
+
+}  // namespace CostReport

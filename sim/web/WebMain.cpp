@@ -1,0 +1,48 @@
+// quernfold-web: the program on the simulated device in a browser page (page/). The page
+// starts it with the simulator's options (SimOptions.h) for the card image, the EEPROM and
+// flash state files and, for tests, the clock, all in the page's own file system.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <string>
+
+#include "WebFrames.h"
+#include "app/Quernfold.h"
+#include "platform/host/HostCard.h"
+#include "platform/host/HostDevice.h"
+#include "platform/host/SimHarness.h"
+#include "platform/host/SimOptions.h"
+
+// Tells the page that the run is over, with quernfold-sim's exit code and why.
+EM_JS(void, quernfold_page_ended, (int code, const char* why), { Module.pageEnded(code, UTF8ToString(why)); });
+
+namespace {
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "quernfold-web: %s\n", message.c_str());
+  quernfold_page_ended(SimExit::Usage, message.c_str());
+  return SimExit::Usage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SimOptions options;
+  std::string error;
+  if (!options.parse(argc, argv, &error)) return fail(error);
+  SimHarness sim(options.deviceConfig());
+  if (!sim.ok()) return fail(sim.error());
+  if (!options.noCard && !options.card.empty() && !HostCard::insertImage(options.card, &error)) return fail(error);
+
+  WebFrames frames;
+  HostDevice::setSoundTap(&WebFrames::soundPlayed, &frames);
+  HostDevice::setLcdHook(&WebFrames::lcdPushed, &frames);
+  const SimHarness::Result r = sim.run([&] {
+    HostDevice::setKeySource(&frames);
+    quernfold_entry();
+  });
+  HostDevice::setSoundTap(nullptr, nullptr);
+  HostDevice::setLcdHook(nullptr, nullptr);
+  quernfold_page_ended(r.exitCode, r.message.c_str());
+  return r.exitCode;
+}

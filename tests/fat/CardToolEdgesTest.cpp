@@ -1,0 +1,254 @@
+// quernfold-card at its edges, through its command line: argument errors and their limits,
+// an existing volume kept, what an import leaves out and says so, a card that fills up, the
+// host modification times, and images that are no files. The cards are judged by fsck.fat
+// and mtools.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/CardImage.h"
+
+using support::CardImage;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string q(const std::string& s) { return CardImage::quote(s); }
+
+struct Result {
+  int rc = -1;
+  std::string out;
+};
+
+// The tool with its arguments (a shell text), stdout and stderr together; a FIFO never makes
+// it wait.
+Result card(const std::string& args, const std::string& env = "") {
+  Result r;
+  r.out = CardImage::shell(env + " timeout 20 " + q(QUERNFOLD_CARD_TOOL) + " " + args, &r.rc);
+  return r;
+}
+
+std::string mtools(const std::string& command, int* rc = nullptr) {
+  int ignored;
+  return CardImage::shell("MTOOLS_SKIP_CHECK=1 LC_ALL=C.UTF-8 " + command, rc ? rc : &ignored);
+}
+
+bool clean(const std::string& image) {
+  int rc = -1;
+  CardImage::shell("fsck.fat -n " + q(image), &rc);
+  return rc == 0;
+}
+
+class CardToolEdges : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/quernfold-edges-XXXXXX";
+    dir = mkdtemp(tmpl);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  void write(const std::string& rel, const std::string& bytes) {
+    fs::create_directories(fs::path(dir + "/" + rel).parent_path());
+    std::ofstream(dir + "/" + rel, std::ios::binary) << bytes;
+  }
+  std::string dir;
+};
+
+TEST_F(CardToolEdges, CreateSaysWhatIsWrongWithItsArguments) {
+  const std::string img = q(dir + "/c.img");
+  const struct {
+    std::string args;
+    int rc;
+    const char* says;
+  } cases[] = {
+      {"create " + img + " 0", 2, "the size must be at least 1 MiB"},
+      {"create " + img + " 8 --fat 8", 2, "--fat 8: the type is 12, 16 or 32"},
+      {"create " + img + " 8 --fat", 2, "--fat needs a type"},
+      {"create " + img + " 2 --fat 16", 2, "a FAT16 card takes 3 to 4095 MiB: 2 MiB is too small"},
+      {"create " + img + " 4096 --fat 16", 2, "a FAT16 card takes 3 to 4095 MiB: 4096 MiB is too large"},
+      {"create " + img + " 256 --fat 12", 2, "a FAT12 card takes 1 to 255 MiB: 256 MiB is too large"},
+      {"create " + img + " 32 --fat 32", 2, "a FAT32 card takes 33 to 1048576 MiB: 32 MiB is too small"},
+      {"create " + img + " 1048577", 2, "the size must be at most 1048576 MiB"},
+      {"create " + img + " 8MB", 2, "the size '8MB' is not a whole number of MiB"},
+      {"create " + img + " -1", 2, "the size '-1' is not a whole number of MiB"},
+      {"create " + img, 2, "create needs an IMAGE and a SIZE_MIB"},
+      {"create " + img + " 8 --quick", 2, "unknown option '--quick'"},
+      {"format " + img, 2, "unknown command 'format'"},
+      {"", 2, "usage: quernfold-card"},
+      {"--help", 0, "usage: quernfold-card create"},
+      {"create --help", 0, "import"},
+      {"ls " + img + " -h", 0, "usage:"},
+  };
+  for (const auto& c : cases) {
+    const Result r = card(c.args);
+    EXPECT_EQ(r.rc, c.rc) << c.args << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+  }
+  EXPECT_FALSE(fs::exists(dir + "/c.img"));
+
+  // The limits themselves are made, of the type asked for, as fsck.fat counts the clusters.
+  const struct {
+    const char* size;
+    int fat;
+  } edges[] = {{"1", 12}, {"255", 12}, {"3", 16}, {"33", 32}};
+  for (const auto& e : edges) {
+    const Result r = card("create " + img + " " + e.size + " --fat " + std::to_string(e.fat) + " --force");
+    ASSERT_EQ(r.rc, 0) << e.size << "\n" << r.out;
+    int rc = -1;
+    const std::string verbose = CardImage::shell("fsck.fat -n -v " + img, &rc);
+    EXPECT_EQ(rc, 0) << verbose;
+    EXPECT_NE(verbose.find(std::to_string(e.fat) + " bit entries"), std::string::npos) << e.size << verbose;
+  }
+}
+
+TEST_F(CardToolEdges, CreateKeepsAVolumeUnlessForced) {
+  const std::string img = dir + "/c.img";
+  ASSERT_EQ(card("create " + q(img) + " 8").rc, 0);
+  write("host/keep.txt", "kept\n");
+  ASSERT_EQ(card("import " + q(img) + " " + q(dir + "/host")).rc, 0);
+
+  Result r = card("create " + q(img) + " 16");
+  EXPECT_EQ(r.rc, 1) << r.out;
+  EXPECT_NE(r.out.find(img + " already holds a FAT volume; --force replaces it"), std::string::npos) << r.out;
+  EXPECT_EQ(fs::file_size(img), 8u << 20);
+  EXPECT_EQ(mtools("mtype -i " + q(img) + " ::/keep.txt"), "kept\n");
+
+  r = card("create " + q(img) + " 16 --force");
+  EXPECT_EQ(r.rc, 0) << r.out;
+  EXPECT_EQ(fs::file_size(img), 16u << 20);
+  EXPECT_TRUE(clean(img));
+  int rc = 0;
+  mtools("mtype -i " + q(img) + " ::/keep.txt", &rc);
+  EXPECT_NE(rc, 0);
+  // Nothing is left beside it.
+  size_t files = 0;
+  for (const auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
+  EXPECT_EQ(files, 1u);
+}
+
+TEST_F(CardToolEdges, ImportLeavesOutWhatTheCardCannotHoldAndSaysSo) {
+  const std::string host = dir + "/host", img = dir + "/c.img";
+  write("host/a:b.txt", "colon\n");
+  write("host/dot.", "trailing dot\n");
+  write("host/README", "upper\n");
+  write("host/readme", "lower\n");
+  write("host/Sub/inner.txt", "inner\n");
+  fs::create_symlink("Sub/inner.txt", host + "/file link");
+  fs::create_symlink("Sub", host + "/folder link");
+  fs::create_symlink(".", host + "/Sub/self");
+  fs::create_symlink("..", host + "/Sub/parent");
+  fs::create_symlink("nowhere", host + "/broken");
+  ASSERT_EQ(mkfifo((host + "/fifo").c_str(), 0644), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string sockPath = host + "/sock";
+  ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", sockPath.c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+  ASSERT_EQ(card("create " + q(img) + " 8").rc, 0);
+  const Result r = card("import " + q(img) + " " + q(host));
+  EXPECT_EQ(r.rc, 1) << r.out;
+  const struct {
+    const char* entry;
+    const char* why;
+  } skipped[] = {
+      {"a:b.txt", "a FAT name cannot hold this name"},
+      {"dot.", "a FAT name cannot hold this name"},
+      {"readme", "on the card it would be the same name as README"},
+      {"folder link", "a link to a folder is not followed"},
+      {"Sub/self", "a link to a folder is not followed"},
+      {"Sub/parent", "a link to a folder is not followed"},
+      {"broken", "a broken link"},
+      {"fifo", "a FIFO"},
+      {"sock", "a socket"},
+  };
+  for (const auto& s : skipped) {
+    const std::string path = host + "/" + s.entry;
+    EXPECT_NE(r.out.find("warning: " + path + " skipped: " + s.why), std::string::npos) << s.entry << "\n" << r.out;
+    EXPECT_NE(r.out.find("  " + path + " (" + s.why + ")"), std::string::npos) << s.entry << "\n" << r.out;
+  }
+  EXPECT_NE(r.out.find("9 entries were not copied:"), std::string::npos) << r.out;
+  close(sock);
+
+  // Everything else is there; the link to a file holds the file.
+  EXPECT_TRUE(clean(img));
+  EXPECT_EQ(mtools("mdir -b -i " + q(img) + " ::/"), "::/README\n::/Sub/\n::/file link\n");
+  EXPECT_EQ(mtools("mdir -b -i " + q(img) + " ::/Sub"), "::/Sub/inner.txt\n");
+  EXPECT_EQ(mtools("mtype -i " + q(img) + " ::/README"), "upper\n");
+  EXPECT_EQ(mtools("mtype -i " + q(img) + " '::/file link'"), "inner\n");
+
+  // A host folder that is none.
+  const Result none = card("import " + q(img) + " " + q(host + "/README"));
+  EXPECT_EQ(none.rc, 1);
+  EXPECT_NE(none.out.find(host + "/README is not a folder"), std::string::npos) << none.out;
+}
+
+TEST_F(CardToolEdges, AFileTheCardHasNoRoomForIsRemoved) {
+  const std::string img = dir + "/c.img";
+  write("host/a.bin", std::string(300000, 'a'));
+  write("host/big.bin", std::string(2000000, 'b'));
+  write("host/c.txt", "after\n");
+  ASSERT_EQ(card("create " + q(img) + " 1").rc, 0);
+  const Result r = card("import " + q(img) + " " + q(dir + "/host"));
+  EXPECT_EQ(r.rc, 1) << r.out;
+  EXPECT_NE(r.out.find("the card is full: /big.bin does not fit (the part written is removed)"), std::string::npos)
+      << r.out;
+  EXPECT_TRUE(clean(img));
+  EXPECT_EQ(mtools("mdir -b -i " + q(img) + " ::/"), "::/a.bin\n");
+  EXPECT_EQ(mtools("mtype -i " + q(img) + " ::/a.bin"), std::string(300000, 'a'));
+}
+
+TEST_F(CardToolEdges, ImportKeepsTheHostModificationTimes) {
+  const std::string host = dir + "/host", img = dir + "/c.img";
+  write("host/Folder/file.txt", "dated\n");
+  // 2024-03-05 14:37:41 UTC: 15:37:41 in Berlin, kept as 15:37:40 (two-second steps).
+  const std::string fileTime = "@1709649461", folderTime = "@1672628645";  // 2023-01-02 03:04:05 UTC
+  CardImage::shell("touch -d " + fileTime + " " + q(host + "/Folder/file.txt") + " && touch -d " + folderTime + " " +
+                       q(host + "/Folder"),
+                   nullptr);
+  ASSERT_EQ(card("create " + q(img) + " 8").rc, 0);
+  const std::string berlin = "TZ=Europe/Berlin";
+  ASSERT_EQ(card("import " + q(img) + " " + q(host), berlin).rc, 0);
+  EXPECT_TRUE(clean(img));
+
+  // mtools reads the FAT fields as local time too.
+  const std::string back = dir + "/back";
+  fs::create_directories(back);
+  int rc = -1;
+  mtools(berlin + " mcopy -m -i " + q(img) + " ::/Folder/file.txt " + q(back), &rc);
+  ASSERT_EQ(rc, 0);
+  struct stat st {};
+  ASSERT_EQ(stat((back + "/file.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, 1709649460);
+  const std::string listing = mtools(berlin + " mdir -i " + q(img) + " ::/");
+  EXPECT_NE(listing.find("2023-01-02   4:04"), std::string::npos) << listing;
+}
+
+TEST_F(CardToolEdges, ImagesThatAreNoFilesAreRefusedAtOnce) {
+  const std::string fifo = dir + "/card.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  write("host/x.txt", "x");
+  const struct {
+    std::string args;
+    std::string says;
+  } cases[] = {
+      {"ls " + q(fifo), "card image " + fifo + " is not a regular file"},
+      {"import " + q(fifo) + " " + q(dir + "/host"), "is not a regular file"},
+      {"create " + q(fifo) + " 8", "is not a regular file"},
+      {"ls " + q(dir), "is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    const Result r = card(c.args);
+    EXPECT_EQ(r.rc, 1) << c.args << "\n" << r.out;  // timeout's 124 if it waited
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+  }
+}
+
+}  // namespace

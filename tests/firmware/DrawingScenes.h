@@ -1,0 +1,12 @@
+// Drawing scenes that exercise every primitive of the kit's screen buffer at its edges (odd
+// and even columns, clipping, the invisible colour, both fonts and sizes, wrapping): drawn by
+// the simulated kit in the tests and by the device kit in device_display_probe, and compared.
+#pragma once
+
+namespace scenes {
+
+constexpr int kCount = 7;
+// Sets the display state and draws scene n (0 <= n < kCount) into the screen buffer.
+void draw(int n);
+
+}  // namespace scenes

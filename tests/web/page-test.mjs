@@ -1,0 +1,318 @@
+// The web page's browser test: serves BUILD/web on the loopback address, drives the page in
+// Debian's chromium through playwright-core, presses keys (the keyboard and the page's own
+// buttons) and checks that the canvas shows exactly the LCD that a headless run of the same
+// key script captures (BUILD/quernfold-sim). Also: the user's own card image through the file
+// picker, the changed card saved back as a file, the EEPROM kept in the browser's storage
+// across a reload and started afresh by the reset button, and no request leaving the page's
+// own files. Prints the page's size, the time to the first menu frame and the frame rate.
+//
+// usage: node page-test.mjs BUILD_DIR      (chromium on PATH, or QUERNFOLD_CHROMIUM)
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const build = path.resolve(process.argv[2] || 'build');
+const web = path.join(build, 'web');
+const work = path.join(build, 'web-test');
+const TIME = '1767225600';
+const W = 220, H = 176;
+
+fs.rmSync(work, { recursive: true, force: true });
+fs.mkdirSync(work, { recursive: true });
+
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures += 1;
+}
+
+// ---- The headless runs: the oracle -----------------------------------------------------------
+
+const HEADLESS_KEY = { ArrowLeft: 'LEFT', ArrowUp: 'UP', ArrowRight: 'RIGHT', ArrowDown: 'DOWN',
+  z: 'A', Enter: 'A', x: 'B', Backspace: 'B', c: 'C', A: 'A', B: 'B', C: 'C',
+  LEFT: 'LEFT', UP: 'UP', RIGHT: 'RIGHT', DOWN: 'DOWN' };
+const KEY_GAP = 4;  // frames between two key presses of a step
+
+// A step: keys to press (keyboard names, or on:NAME for the page's button), then wait frames,
+// then the LCD is compared.
+function scriptOf(steps, prefix) {
+  const lines = [];
+  steps.forEach((step, i) => {
+    for (const key of step.keys || []) {
+      lines.push(`press ${HEADLESS_KEY[key.replace(/^on:/, '')]}`, `wait ${KEY_GAP}`);
+    }
+    lines.push(`wait ${step.wait}`, `lcd ${path.join(work, `${prefix}-${i}.lcd`)}`,
+      `png ${path.join(work, `${prefix}-${i}-expected.png`)}`);
+  });
+  return lines.join('\n') + '\n';
+}
+
+function copy(from, to) {
+  fs.copyFileSync(from, to);
+  return to;
+}
+
+// Runs the steps headless on copies of the files; returns the LCDs and the files afterwards.
+function headless(prefix, steps, card, eeprom) {
+  const files = {
+    card: copy(card, path.join(work, `${prefix}-card.img`)),
+    eeprom: copy(eeprom, path.join(work, `${prefix}-eeprom.bin`)),
+    flash: copy(path.join(build, 'samplecard', 'flash.bin'), path.join(work, `${prefix}-flash.bin`)),
+  };
+  const script = path.join(work, `${prefix}.script`);
+  fs.writeFileSync(script, scriptOf(steps, prefix));
+  execFileSync(path.join(build, 'quernfold-sim'), ['--headless', '--time', TIME, '--card', files.card,
+    '--eeprom', files.eeprom, '--flash', files.flash, '--script', script], { stdio: 'inherit' });
+  return { lcds: steps.map((_, i) => fs.readFileSync(path.join(work, `${prefix}-${i}.lcd`))), files };
+}
+
+// ---- The page's server -------------------------------------------------------------------------
+
+function serve() {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', web, '0'],
+      { stdio: ['ignore', 'pipe', 'pipe'] });
+    let out = '';
+    server.stdout.on('data', (d) => {
+      out += d;
+      const m = out.match(/port (\d+)/);
+      if (m) resolve({ server, origin: `http://127.0.0.1:${m[1]}` });
+    });
+    server.stderr.on('data', () => {});
+    server.on('exit', (code) => reject(new Error(`the server ended (${code}): ${out}`)));
+  });
+}
+
+function chromiumPath() {
+  if (process.env.QUERNFOLD_CHROMIUM) return process.env.QUERNFOLD_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const p = path.join(dir, name);
+      if (fs.existsSync(p)) return p;
+    }
+  }
+  throw new Error('no chromium on PATH (tools/dev/setup.sh installs it; QUERNFOLD_CHROMIUM names another)');
+}
+
+// ---- In the page -----------------------------------------------------------------------------
+
+// How many pixels of the canvas differ from an RGB565 LCD (the canvas read back as RGB565).
+async function installCompare(page) {
+  await page.evaluate(() => {
+    window.__differs = (expected) => {
+      const lcd = new Uint16Array(Uint8Array.from(atob(expected), (c) => c.charCodeAt(0)).buffer);
+      const rgba = document.getElementById('lcd').getContext('2d').getImageData(0, 0, 220, 176).data;
+      let n = 0;
+      for (let i = 0; i < lcd.length; ++i) {
+        const c = ((rgba[4 * i] >> 3) << 11) | ((rgba[4 * i + 1] >> 2) << 5) | (rgba[4 * i + 2] >> 3);
+        if (c !== lcd[i]) ++n;
+      }
+      return n;
+    };
+  });
+}
+
+async function framesNow(page) {
+  return page.evaluate(() => window.quernfold.frames);
+}
+
+async function waitFrames(page, n) {
+  const from = await framesNow(page);
+  await page.waitForFunction((f) => window.quernfold.frames >= f, from + n, { polling: 'raf' });
+}
+
+async function press(page, key) {
+  if (key.startsWith('on:')) {
+    const label = { A: 4, B: 5, C: 6, LEFT: 0, UP: 1, RIGHT: 2, DOWN: 3 }[key.slice(3)];
+    await page.click(`[data-button="${label}"]`);
+  } else {
+    await page.keyboard.press(key);
+  }
+}
+
+// Waits until the canvas shows the LCD; false (and pictures of both in web-test/) if it
+// does not within the time.
+async function shows(page, lcd, name, timeout = 10000) {
+  const expected = lcd.toString('base64');
+  try {
+    await page.waitForFunction((e) => window.__differs(e) === 0, expected, { polling: 'raf', timeout });
+    return true;
+  } catch (e) {
+    const n = await page.evaluate((x) => window.__differs(x), expected);
+    await page.locator('#lcd').screenshot({ path: path.join(work, `${name}-seen.png`) });
+    console.log(`     ${name}: ${n} pixels differ (seen: ${path.join(work, `${name}-seen.png`)})`);
+    return false;
+  }
+}
+
+async function play(page, steps, lcds, prefix) {
+  for (const [i, step] of steps.entries()) {
+    for (const key of step.keys || []) {
+      await press(page, key);
+      await waitFrames(page, KEY_GAP);
+    }
+    await waitFrames(page, 2);
+    check(await shows(page, lcds[i], `${prefix}-${i}`), `${prefix}: ${step.what}`);
+  }
+}
+
+// ---- The test ----------------------------------------------------------------------------------
+
+const sample = path.join(build, 'samplecard');
+const tour = [
+  { wait: 60, what: 'the main menu after start-up' },
+  { keys: ['ArrowDown'], wait: 6, what: 'DOWN highlights Help' },
+  { keys: ['on:A'], wait: 6, what: 'the page\'s A button opens Help' },
+  { keys: ['x'], wait: 6, what: 'X (B) goes back to the menu' },
+  { keys: ['ArrowRight', 'ArrowUp'], wait: 6, what: 'RIGHT and UP highlight EEPROM' },
+  { keys: ['Enter'], wait: 8, what: 'Enter (A) opens the EEPROM screen' },
+  { keys: ['ArrowDown', 'z'], wait: 60, what: 'Backup EEPROM writes the backup to the card' },
+  { keys: ['on:A', 'ArrowDown', 'ArrowDown', 'z'], wait: 6, what: 'Format EEPROM asks first' },
+  { keys: ['z'], wait: 80, what: 'A formats the EEPROM, its progress shown, and confirms' },
+  { keys: ['on:A', 'Backspace'], wait: 8, what: 'A closes the message, Backspace (B) leaves to the menu' },
+];
+const expected = headless('tour', tour, path.join(sample, 'card.img'), path.join(sample, 'eeprom.bin'));
+
+// The user's own card: a small FAT16 card with a folder and a file on it.
+const own = path.join(work, 'own');
+fs.mkdirSync(path.join(own, 'content', 'Letters'), { recursive: true });
+fs.writeFileSync(path.join(own, 'content', 'Letters', 'note.txt'), 'A card of my own.\n');
+fs.writeFileSync(path.join(own, 'content', 'readme.txt'), 'Hello from the web.\n');
+const ownCard = path.join(own, 'my-card.img');
+execFileSync(path.join(build, 'quernfold-card'), ['create', ownCard, '16', '--fat', '16'], { stdio: 'ignore' });
+execFileSync(path.join(build, 'quernfold-card'), ['import', ownCard, path.join(own, 'content')], { stdio: 'ignore' });
+const ownSteps = [
+  { wait: 60, what: 'the main menu on the user\'s card' },
+  { keys: ['z'], wait: 20, what: 'A opens the browser on the user\'s card' },
+];
+const ownExpected = headless('own', ownSteps, ownCard, path.join(sample, 'eeprom.bin'));
+
+const { server, origin } = await serve();
+const browser = await chromium.launch({
+  executablePath: chromiumPath(),
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'],
+});
+try {
+  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1000, height: 900 } });
+  const outside = [];
+  await context.route('**/*', (route) => {
+    const url = route.request().url();
+    if (url.startsWith(origin + '/')) return route.continue();
+    outside.push(url);
+    return route.abort();
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('dialog', (d) => d.accept());
+
+  // The tour, timed from the navigation to the first menu frame.
+  const navigated = Date.now();
+  await page.goto(`${origin}/?time=${TIME}`);
+  await installCompare(page);
+  const firstMenu = await shows(page, expected.lcds[0], 'tour-first', 20000);
+  const firstMenuMs = Date.now() - navigated;
+  const start = await page.evaluate(() => ({ firstFrameMs: window.quernfold.firstFrameMs, frames: window.quernfold.frames }));
+  await play(page, tour, expected.lcds, 'tour');
+
+  // Frames per second at rest, and the program's share of each frame.
+  const before = await page.evaluate(() => ({ f: window.quernfold.frames, b: window.quernfold.busyMs, t: performance.now() }));
+  await page.waitForTimeout(2000);
+  const after = await page.evaluate(() => ({ f: window.quernfold.frames, b: window.quernfold.busyMs, t: performance.now() }));
+  const fps = ((after.f - before.f) * 1000) / (after.t - before.t);
+  const busy = (after.b - before.b) / (after.f - before.f);
+
+  // The speaker goes to Web Audio once a key was pressed (the browser's rule for sound).
+  const sound = await page.evaluate(() => ({ n: window.quernfold.soundSamples, label: document.getElementById('sound').textContent }));
+  check(sound.n > 11025 && sound.label === 'Sound: on', `the speaker plays through Web Audio (${sound.n} samples)`);
+
+  // The EEPROM the program formatted is in the browser's storage, as the headless run left it.
+  await page.waitForTimeout(1200);
+  const storedEeprom = await page.evaluate(() => localStorage.getItem('quernfold.eeprom'));
+  check(storedEeprom === fs.readFileSync(expected.files.eeprom).toString('base64'),
+    'the formatted EEPROM is kept in the browser\'s storage');
+
+  // The card saved as a file holds the backup the program wrote, as the headless run's card
+  // does (the file times may differ by the frames a browser takes between keys); fsck.fat
+  // finds it clean.
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-card')]);
+  const savedCard = path.join(work, 'saved-card.img');
+  await download.saveAs(savedCard);
+  const backupOf = (card) => {
+    const to = path.join(work, `${path.basename(card)}.rom`);
+    execFileSync('mcopy', ['-n', '-o', '-i', card, '::/Quernfold/EEPROM/EEPROM_00.rom', to]);
+    return fs.readFileSync(to);
+  };
+  const backup = backupOf(savedCard);
+  check(backup.length === 4032 && backup.equals(fs.readFileSync(path.join(sample, 'eeprom.bin')).subarray(0, 4032)) &&
+    backup.equals(backupOf(expected.files.card)), 'the saved card holds the EEPROM backup, as the headless run\'s card');
+  let fsck = '';
+  try {
+    execFileSync('fsck.fat', ['-n', savedCard], { stdio: 'pipe' });
+  } catch (e) {
+    fsck = String(e.stdout);
+  }
+  check(fsck === '', `fsck.fat finds the saved card clean ${fsck}`);
+
+  // A reload keeps the EEPROM: the device starts on it (the menu comes, and the storage holds it).
+  await page.reload();
+  await installCompare(page);
+  check(await shows(page, expected.lcds[0], 'reload-menu', 20000), 'after a reload the menu comes again');
+  const eepromAfterReload = await page.evaluate(() => localStorage.getItem('quernfold.eeprom'));
+  check(eepromAfterReload === storedEeprom, 'the EEPROM survives the reload');
+
+  // The reset button starts EEPROM and flash afresh from the sample's.
+  await page.click('#reset-state');
+  await installCompare(page);
+  check(await shows(page, expected.lcds[0], 'reset-menu', 20000), 'after the reset the menu comes again');
+  await page.waitForTimeout(1200);
+  const eepromAfterReset = await page.evaluate(() => localStorage.getItem('quernfold.eeprom'));
+  check(eepromAfterReset === fs.readFileSync(path.join(sample, 'eeprom.bin')).toString('base64'),
+    'the reset EEPROM is the sample\'s again');
+
+  // The user's own card through the file picker.
+  await page.setInputFiles('#open-card', ownCard);
+  await installCompare(page);
+  check(await shows(page, ownExpected.lcds[0], 'own-first', 20000), 'the user\'s card starts the program');
+  await play(page, ownSteps, ownExpected.lcds, 'own');
+
+  // Settings, "Jump to loader": the program starts the loader on the sample flash, which ends
+  // the run (the simulator's exit code 3) with a word on the page; Restart runs it again.
+  for (const key of ['x', 'ArrowRight', 'ArrowRight', 'z', 'ArrowDown', 'ArrowDown', 'z']) {
+    await press(page, key);
+    await waitFrames(page, KEY_GAP);
+  }
+  await press(page, 'z');
+  const ended = await page.waitForFunction(() => window.quernfold.ended, null, { timeout: 10000 })
+    .then((h) => h.jsonValue()).catch(() => null);
+  check(ended && ended.code === 3 && /loader/.test(await page.textContent('#status')),
+    `jumping to the loader ends the run and says so (${JSON.stringify(ended)})`);
+  await page.click('#restart');
+  await installCompare(page);
+  check(await shows(page, ownExpected.lcds[0], 'restart-menu', 20000), 'Restart runs the program again');
+
+  check(outside.length === 0, `nothing fetched from outside the page (${outside.join(' ') || 'none'})`);
+  check(errors.length === 0, `no errors in the page (${errors.join('; ') || 'none'})`);
+
+  const pageBytes = fs.readdirSync(web, { recursive: true })
+    .map((f) => path.join(web, f)).filter((f) => fs.statSync(f).isFile())
+    .reduce((sum, f) => sum + fs.statSync(f).size, 0);
+  console.log(`page size: ${(pageBytes / 1024).toFixed(0)} KB (${web})`);
+  console.log(`first menu frame: ${firstMenu ? firstMenuMs : 'never'} ms after navigation (the page's first frame ` +
+    `at ${start.firstFrameMs.toFixed(0)} ms; the menu at device frame ${start.frames})`);
+  console.log(`frames per second: ${fps.toFixed(1)}; the program's time per frame: ${busy.toFixed(2)} ms`);
+} finally {
+  await browser.close();
+  server.kill();
+}
+if (failures) {
+  console.log(`${failures} check(s) failed`);
+  process.exit(1);
+}
+// The card images (64 MB each) go; the pictures and scripts stay for a look.
+for (const f of fs.readdirSync(work, { recursive: true })) {
+  if (f.endsWith('.img')) fs.rmSync(path.join(work, f));
+}
+console.log('all checks passed');

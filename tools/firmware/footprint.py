@@ -1,0 +1,647 @@
+#!/usr/bin/env python3
+"""The firmware's footprint, measured on the linked image, and its budgets.
+
+From the linker map: flash and static RAM per subsystem (each application folder, the card
+layer, the device kit, the art, the C and C++ libraries). From the disassembly of the whole
+linked program: each function's stack frame and its calls, and the worst-case stack over the
+call graph from the reset handler plus every interrupt handler in the vector table. Indirect
+calls (virtual functions, function pointers) are resolved by the short explicit list in
+platform/device/indirect-calls.txt; the constructors called from .init_array are read from
+the image. An indirect call that the list does not resolve, or a recursion, fails the check.
+
+Budgets (a failure is printed and the exit status is 1):
+  - the image ends below the loader's area (0x38000), starts with the stack word 0x10008000
+    and its core vectors lead to Thumb functions of the image;
+  - application + libraries in flash <= 160 KB;
+  - static data + bss (screen buffer apart) <= 4 KB;
+  - worst-case stack <= 6 KB, and within the stack the linker script reserves;
+  - static RAM + screen buffer + worst-case stack + heap <= 32 KB (the heap is the fixed
+    arena between the screen buffer and the stack, the most the program can allocate).
+Also reported: the modelled time of a full screen push at 48 MHz, from the cycles of the
+push loop's instructions per bus word.
+"""
+import argparse
+import bisect
+import collections
+import os
+import re
+import struct
+import subprocess
+import sys
+
+KB = 1024
+LOADER_START = 0x38000
+FLASH_BUDGET = 160 * KB
+STATIC_BUDGET = 4 * KB
+STACK_BUDGET = 6 * KB
+RAM_SIZE = 32 * KB
+CPU_HZ = 48_000_000
+EXCEPTION_FRAME = 36  # eight words stacked by the core, plus the alignment word
+VECTOR_COUNT = 48
+SCREEN_PUSH_FUNCTION = "LcdDriver<Mmio>::pushPairs"
+SCREEN_WORDS = 220 * 176
+
+FLASH_SECTIONS = {".text", ".ARM.exidx", ".data"}  # .data: its initial values
+RAM_SECTIONS = {".data", ".bss"}
+SCREEN_SECTIONS = {".screen"}
+
+LIBRARIES = "C and C++ libraries"
+PADDING = "alignment"
+MERGED = "strings kept once for all"
+
+
+def group_of(source_rel):
+    """The subsystem of a source file (path relative to the source root)."""
+    parts = source_rel.replace("\\", "/").split("/")
+    if parts[0] == "platform" and len(parts) > 2:
+        if parts[1] == "fat":
+            return "card layer (platform/fat)"
+        if parts[1] == "device":
+            return "device kit (platform/device)"
+        return "platform/" + parts[1]
+    if parts[0] == "art" or parts[-1].endswith("_data.cpp") or parts[-1].endswith("_data.cpp.obj"):
+        return "art (fonts, icons, logo)"
+    if len(parts) == 1:
+        return "other"
+    return parts[0] + "/"
+
+
+class ObjectIndex:
+    """Finds the source of an object file or archive member of the CMake build."""
+
+    def __init__(self, source, build):
+        self.source = os.path.realpath(source)
+        self.build = os.path.realpath(build)
+        self.members = collections.defaultdict(list)  # (objdir, basename) -> paths
+        for root, _dirs, files in os.walk(self.build):
+            for f in files:
+                if f.endswith(".obj") or f.endswith(".o"):
+                    self.members[(root.split(".dir", 1)[0], f)].append(os.path.join(root, f))
+
+    def source_of_object(self, path):
+        path = os.path.realpath(os.path.join(self.build, path))
+        if ".dir/" not in path:
+            return None
+        head, rest = path.split(".dir/", 1)
+        target_dir = os.path.dirname(os.path.dirname(head))  # strip CMakeFiles/<target>
+        rel_dir = os.path.relpath(target_dir, self.build)
+        rest = "/".join(".." if p == "__" else p for p in rest.split("/"))
+        rest = re.sub(r"\.(obj|o)$", "", rest)
+        src = os.path.normpath(os.path.join(self.source, rel_dir, rest))
+        if src.startswith(self.build):
+            return os.path.relpath(src, self.build)
+        return os.path.relpath(src, self.source)
+
+    def group(self, file_field):
+        if not file_field:
+            return PADDING
+        m = re.match(r"(.*\.a)\((.*)\)$", file_field)
+        if m:
+            archive, member = m.groups()
+            archive = os.path.realpath(os.path.join(self.build, archive))
+            if not archive.startswith(self.build + os.sep):
+                return LIBRARIES
+            lib = os.path.basename(archive)
+            target = re.sub(r"^lib|\.a$", "", lib)
+            objdir = os.path.join(os.path.dirname(archive), "CMakeFiles", target)
+            found = self.members.get((objdir, member), [])
+            if len(found) == 1:
+                return group_of(self.source_of_object(found[0]))
+            return "%s (%s)" % (target, member)
+        full = os.path.realpath(os.path.join(self.build, file_field))
+        if not full.startswith(self.build + os.sep):
+            return LIBRARIES
+        src = self.source_of_object(file_field)
+        return group_of(src) if src else "other"
+
+
+def parse_map(path, index):
+    """Bytes per (group, output section) from the map's input sections."""
+    sizes = collections.defaultdict(int)
+    in_map = False
+    output = None
+    pending = None
+    with open(path) as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line.startswith("Linker script and memory map"):
+                in_map = True
+                continue
+            if not in_map:
+                continue
+            m = re.match(r"^(\.[\w.]+)\s+0x[0-9a-f]+\s+0x[0-9a-f]+", line)
+            if m or re.match(r"^(\.[\w.]+)\s*$", line):
+                output = (m.group(1) if m else line.strip())
+                pending = None
+                continue
+            if line.startswith("/DISCARD/"):
+                output = None
+                continue
+            m = re.match(r"^ (\*fill\*|\S+)\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s*(.*)$", line)
+            if m:
+                name, _addr, size, file_field = m.groups()
+                if name == "*fill*":
+                    file_field = ""
+                sizes[(index.group(file_field.strip()), output)] += int(size, 16)
+                pending = None
+                continue
+            m = re.match(r"^ (\S+)\s*$", line)
+            if m and not line.startswith("  "):
+                pending = m.group(1)
+                continue
+            m = re.match(r"^\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(\S.*)$", line)
+            if m and pending:
+                sizes[(index.group(m.group(3).strip()), output)] += int(m.group(2), 16)
+                pending = None
+    return sizes
+
+
+def symbols(nm, elf):
+    out = {}
+    text = subprocess.run([nm, elf], check=True, capture_output=True, text=True).stdout
+    for line in text.splitlines():
+        parts = line.split()
+        if len(parts) == 3:
+            out[parts[2]] = int(parts[0], 16)
+    return out
+
+
+class Function:
+    def __init__(self, addr, name):
+        self.addr = addr
+        self.name = name
+        self.base = name  # the name without the address that tells namesakes apart
+        self.insns = []  # (addr, mnemonic, operands)
+        self.frame = 0
+        self.calls = set()
+        self.indirect = 0
+        self.slots = set()  # virtual calls: byte offsets into a class's table
+        self.handover = False  # gives the chip to another program (its stack, its code)
+        self.unknown_sp = False
+
+
+def parse_disassembly(objdump, elf):
+    text = subprocess.run([objdump, "-d", "-C", "--no-show-raw-insn", elf], check=True,
+                          capture_output=True, text=True).stdout
+    functions = []
+    words = {}
+    current = None
+    for line in text.splitlines():
+        m = re.match(r"^([0-9a-f]+) <(.+)>:$", line)
+        if m:
+            current = Function(int(m.group(1), 16), m.group(2))
+            functions.append(current)
+            continue
+        m = re.match(r"^\s+([0-9a-f]+):\s+(\S+)\s*(.*)$", line)
+        if m and current:
+            addr = int(m.group(1), 16)
+            mnem, ops = m.group(2), m.group(3)
+            if mnem == ".word":
+                words[addr] = int(ops.split()[0], 16)
+            current.insns.append((addr, mnem, ops))
+    functions.sort(key=lambda f: f.addr)
+    # Functions of the same name (local ones of different files) are told apart by address.
+    count = collections.Counter(f.name for f in functions)
+    for f in functions:
+        if count[f.name] > 1:
+            f.name = "%s @ 0x%x" % (f.name, f.addr)
+    return functions, words
+
+
+def reg_count(ops):
+    m = re.search(r"\{(.*)\}", ops)
+    n = 0
+    for item in m.group(1).split(","):
+        item = item.strip()
+        r = re.match(r"r(\d+)-r(\d+)", item)
+        n += int(r.group(2)) - int(r.group(1)) + 1 if r else 1
+    return n
+
+
+BRANCH = re.compile(r"^b(eq|ne|cs|hs|cc|lo|mi|pl|vs|vc|hi|ls|ge|lt|gt|le|al)?(\.n|\.w)?$")
+
+
+UNCONDITIONAL = {"b", "b.n", "b.w"}
+CLOBBERED_BY_CALL = ("r0", "r1", "r2", "r3", "ip")
+
+
+def destination(mnem, code):
+    """The register an instruction writes, or None."""
+    if mnem.startswith(("str", "cmp", "cmn", "tst", "push", "b")):
+        return None
+    return code.split(",")[0].strip()
+
+
+def merge(states):
+    """What all the states agree on (a fact known on every path into a block)."""
+    if not states:
+        return {}
+    first = states[0]
+    return {r: v for r, v in first.items() if all(st.get(r) == v for st in states[1:])}
+
+
+def analyse(functions, words):
+    """Each function's frame and calls. What a register holds (a constant, a class's table,
+    a slot of a table) is followed through the code in address order and merged at the
+    targets of forward branches; at the target of a backward branch (a loop) it is dropped."""
+    starts = [f.addr for f in functions]
+
+    def owner(addr):
+        i = bisect.bisect_right(starts, addr) - 1
+        return functions[i] if i >= 0 else None
+
+    for f in functions:
+        backward = set()
+        for addr, mnem, ops in f.insns:
+            m = re.match(r"([0-9a-f]+) ", ops) if BRANCH.match(mnem) else None
+            if m and int(m.group(1), 16) <= addr:
+                backward.add(int(m.group(1), 16))
+        pending = collections.defaultdict(list)  # branch target -> states that branch there
+        state = {}  # register -> ("lit", value) | ("may", kinds, {(kind, offset)})
+        falls_through = True
+        for k, (addr, mnem, ops) in enumerate(f.insns):
+            code = ops.split("@")[0].strip()
+            if addr in backward:
+                state = {}
+            elif addr in pending:
+                state = merge(pending.pop(addr) + ([state] if falls_through else []))
+            elif not falls_through:
+                state = {}
+            falls_through = True
+
+            def lit(reg):
+                v = state.get(reg)
+                return v[1] if v and v[0] == "lit" else None
+
+            dst = destination(mnem, code)
+            fact = None  # what dst holds afterwards
+            if mnem == "push":
+                f.frame += 4 * reg_count(ops)
+            elif mnem in ("sub", "subs") and code.startswith("sp"):
+                m = re.search(r"#(\d+)", code)
+                f.frame += int(m.group(1)) if m else 0
+                dst = None
+            elif mnem in ("add", "adds") and re.match(r"sp,\s*(sp,\s*)?#-", code):
+                f.frame += int(re.search(r"#-(\d+)", code).group(1))
+                dst = None
+            elif mnem in ("add", "adds") and re.match(r"sp,\s*r\d+$", code):
+                value = lit(code.split(",")[1].strip())
+                if value is None:
+                    f.unknown_sp = True
+                elif value & 0x80000000:
+                    f.frame += 0x100000000 - value
+                dst = None
+            elif mnem == "mov" and code.startswith("sp,"):
+                if lit(code.split(",")[1].strip()) is None:
+                    f.unknown_sp = True  # a constant is the start of a stack, not a frame
+                dst = None
+            elif mnem == "ldr" and "[pc" in code:
+                m = re.search(r"@ \(([0-9a-f]+) ", ops)
+                value = words.get(int(m.group(1), 16)) if m else None
+                fact = ("lit", value) if value is not None else None
+            elif mnem == "movs" and re.match(r"r\d+, #\d+$", code):
+                fact = ("lit", int(code.split(", #")[1]))
+            elif mnem == "lsls" and re.match(r"(r\d+), \1, #\d+$", code) and lit(dst) is not None:
+                fact = ("lit", (lit(dst) << int(code.split("#")[1])) & 0xFFFFFFFF)
+            elif mnem == "negs" and re.match(r"(r\d+), \1$", code) and lit(dst) is not None:
+                fact = ("lit", (-lit(dst)) & 0xFFFFFFFF)
+            elif mnem == "ldr":
+                # Virtual calls: an object's first word is its class's table, a word of the
+                # table is a slot. A word loaded from a constant address (a global) is neither:
+                # it is followed no further. A register may hold several of these at once.
+                m = re.match(r"(r\d+), \[(r\d+)(?:, #(\d+))?\]$", code)
+                if m:
+                    base, off = m.group(2), int(m.group(3) or 0)
+                    held = state.get(base)
+                    if not (held and held[0] == "lit"):
+                        kinds = held[1] if held else frozenset()
+                        poss = {("slot?", off)}
+                        if "table" in kinds:
+                            poss.add(("slot", off))
+                        if off == 0:
+                            poss.add(("table", None))
+                        fact = ("may", frozenset(k for k, _ in poss), frozenset(poss))
+
+            if mnem == "bl":
+                target = owner(int(code.split()[0], 16))
+                if target:
+                    f.calls.add(target.name)
+            elif BRANCH.match(mnem):
+                m = re.match(r"([0-9a-f]+) ", code + " ")
+                if m:
+                    dest = int(m.group(1), 16)
+                    target = owner(dest)
+                    if target is not None and target is not f:
+                        f.calls.add(target.name)  # a tail call
+                    elif dest > addr:
+                        pending[dest].append(dict(state))
+                if mnem in UNCONDITIONAL:
+                    falls_through = False
+            elif mnem in ("blx", "bx") and code != "lr":
+                reg = code.strip()
+                popped = any(p[1] == "pop" and p[2].strip() == "{%s}" % reg for p in f.insns[max(0, k - 2):k])
+                held = state.get(reg)
+                if mnem == "bx" and popped:
+                    pass  # a return through a popped register
+                elif held and held[0] == "lit" and owner(held[1] & ~1):
+                    f.calls.add(owner(held[1] & ~1).name)
+                elif held and held[0] == "may" and held[2] - {("table", None)}:
+                    # Taken for a virtual call through that slot (of a table that is sure, or
+                    # of an object that came in from elsewhere).
+                    sure = {o for k, o in held[2] if k == "slot"}
+                    f.slots |= sure or {o for k, o in held[2] if k == "slot?"}
+                else:
+                    f.indirect += 1
+                if mnem == "bx":
+                    falls_through = False
+            elif mnem == "bx" or (mnem == "pop" and "pc" in ops):
+                falls_through = False
+
+            if mnem in ("bl", "blx"):
+                for r in CLOBBERED_BY_CALL:
+                    state.pop(r, None)
+            if mnem == "pop" or mnem.startswith("ldm"):
+                for r in re.findall(r"r\d+|ip|lr", ops):
+                    state.pop(r, None)
+            if dst:
+                state.pop(dst, None)
+                if fact:
+                    state[dst] = fact
+    return {f.name: f for f in functions}
+
+
+def load_rules(path):
+    rules = []
+    with open(path) as f:
+        for n, line in enumerate(f, 1):
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            if "=>" not in line:
+                raise SystemExit(f"{path}:{n}: expected 'CALLER => CALLEE [| CALLEE...]'")
+            caller, callees = line.split("=>", 1)
+            targets = [c.strip() for c in callees.split("|") if c.strip()]
+            rules.append((re.compile(caller.strip()), targets))
+    return rules
+
+
+def resolve_indirect(by_name, rules, init_array):
+    unresolved = []
+    for f in list(by_name.values()):
+        targets = set()
+        matched = False
+        for caller, callees in rules:
+            if caller.fullmatch(f.base):
+                matched = True
+                for c in callees:
+                    outside = re.fullmatch(r"<(.+), (\d+) bytes>", c)
+                    if c == "<handover>":
+                        f.handover = True
+                    elif c == "<init_array>":
+                        targets |= init_array
+                    elif outside:
+                        pseudo = Function(-1, outside.group(1))
+                        pseudo.frame = int(outside.group(2))
+                        by_name.setdefault(pseudo.name, pseudo)
+                        targets.add(pseudo.name)
+                    else:
+                        pattern = re.compile(c)
+                        targets |= {n for n, g in by_name.items() if pattern.fullmatch(g.base)}
+        if f.handover:
+            f.slots.clear()  # what it jumps to is another program
+        elif f.indirect and not matched:
+            unresolved.append(f.name)
+        if f.indirect:
+            f.calls |= targets
+    return unresolved
+
+
+def tables(nm, elf):
+    """The classes' virtual function tables: (address, size) of every _ZTV symbol."""
+    out = []
+    text = subprocess.run([nm, "-S", elf], check=True, capture_output=True, text=True).stdout
+    for line in text.splitlines():
+        parts = line.split()
+        if len(parts) == 4 and parts[3].startswith("_ZTV"):
+            out.append((int(parts[0], 16), int(parts[1], 16)))
+    return out
+
+
+def resolve_virtual(by_name, addr_to_name, vtables, image):
+    """A call through slot k of a table may reach slot k of every table in the program."""
+    for f in by_name.values():
+        for off in f.slots:
+            for start, size in vtables:
+                at = start + 8 + off  # past the offset-to-top and type-information words
+                if at + 4 <= start + size and at + 4 <= len(image):
+                    target = addr_to_name.get(struct.unpack_from("<I", image, at)[0] & ~1)
+                    if target:
+                        f.calls.add(target)
+
+
+def worst_stack(by_name, root):
+    """The deepest stack from root (frames summed along the worst path), that path, and
+    the cycles met on the way."""
+    memo = {}
+    cycles = []
+
+    def visit(name, path):
+        if name in memo:
+            return memo[name][0]
+        if name in path:
+            cycles.append(path[path.index(name):] + [name])
+            return 0
+        f = by_name.get(name)
+        if f is None:
+            return 0
+        path.append(name)
+        best, via = 0, None
+        for c in sorted(f.calls):
+            d = visit(c, path)
+            if d > best:
+                best, via = d, c
+        path.pop()
+        memo[name] = (f.frame + best, via)
+        return memo[name][0]
+
+    sys.setrecursionlimit(100000)
+    depth = visit(root, [])
+    chain = []
+    name = root
+    while name:
+        chain.append((name, by_name[name].frame if name in by_name else 0))
+        name = memo.get(name, (0, None))[1]
+    return depth, chain, cycles
+
+
+CYCLES = {"ldr": 2, "ldrb": 2, "ldrh": 2, "str": 2, "strb": 2, "strh": 2, "ldrsb": 2,
+          "ldrsh": 2, "bl": 3}
+
+
+def push_loop(by_name, header):
+    """Cycles per turn of the screen push's loop and bus words per turn."""
+    f = next((v for k, v in by_name.items() if k.startswith(SCREEN_PUSH_FUNCTION + "(")), None)
+    if f is None:
+        return None
+    words_per_turn = 2
+    m = re.search(r"kPushPixelsPerTurn\s*=\s*(\d+)", open(header).read())
+    if m:
+        words_per_turn = int(m.group(1))
+    best = None
+    for i, (addr, mnem, ops) in enumerate(f.insns):
+        if BRANCH.match(mnem):
+            try:
+                dest = int(ops.split()[0], 16)
+            except ValueError:
+                continue
+            if f.addr <= dest < addr:
+                body = [x for x in f.insns if dest <= x[0] <= addr and x[1] != ".word"]
+                if best is None or len(body) > len(best):
+                    best = body
+    if not best:
+        return None
+    cycles = 0
+    for _addr, mnem, _ops in best:
+        if BRANCH.match(mnem):
+            cycles += 2  # the loop's branch, taken
+        else:
+            cycles += CYCLES.get(mnem, 1)
+    return len(best), cycles, words_per_turn
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--elf", required=True)
+    ap.add_argument("--map", required=True)
+    ap.add_argument("--source", required=True)
+    ap.add_argument("--build", required=True)
+    ap.add_argument("--objdump", default="arm-none-eabi-objdump")
+    ap.add_argument("--indirect", required=True)
+    ap.add_argument("--out")
+    args = ap.parse_args()
+    nm = re.sub(r"objdump$", "nm", args.objdump)
+
+    index = ObjectIndex(args.source, args.build)
+    sizes = parse_map(args.map, index)
+    sym = symbols(nm, args.elf)
+
+    groups = sorted({g for g, _ in sizes})
+    table = []
+    for g in groups:
+        flash = sum(v for (gg, s), v in sizes.items() if gg == g and s in FLASH_SECTIONS)
+        ram = sum(v for (gg, s), v in sizes.items() if gg == g and s in RAM_SECTIONS)
+        screen = sum(v for (gg, s), v in sizes.items() if gg == g and s in SCREEN_SECTIONS)
+        if flash or ram or screen:
+            table.append((g, flash, ram, screen))
+    # Constant strings that several files share are kept once: the map lists them in each file,
+    # so the difference to the image is a row of its own.
+    image_end = sym["__data_load"] + (sym["__data_end"] - sym["__data_start"])
+    merged = image_end - sum(t[1] for t in table)  # the image starts at address 0
+    if merged:
+        table.append((MERGED, merged, 0, 0))
+    flash_total = sum(t[1] for t in table)
+    static_total = sum(t[2] for t in table)
+    screen_total = sum(t[3] for t in table)
+    heap = sym["__heap_end"] - sym["__heap_start"]
+    stack_reserved = sym["__stack_start"] - sym["__stack_limit"]
+    rom_reserve = sym["__stack_top"] - sym["__stack_start"]
+
+    functions, words = parse_disassembly(args.objdump, args.elf)
+    by_name = analyse(functions, words)
+    rules = load_rules(args.indirect)
+
+    # Constructors run from the reset handler through .init_array.
+    image = open(os.path.splitext(args.elf)[0] + ".bin", "rb").read()
+    init_array = set()
+    addr_to_name = {f.addr: f.name for f in functions}
+    for a in range(sym["__init_array_start"], sym["__init_array_end"], 4):
+        target = struct.unpack_from("<I", image, a)[0] & ~1
+        if target in addr_to_name:
+            init_array.add(addr_to_name[target])
+    unresolved = resolve_indirect(by_name, rules, init_array)
+    resolve_virtual(by_name, addr_to_name, tables(nm, args.elf), image)
+
+    vectors = struct.unpack_from("<%dI" % VECTOR_COUNT, image, 0)
+    handlers = []
+    for i, v in enumerate(vectors[1:], 1):
+        if i == 7 or not v:
+            continue
+        name = addr_to_name.get(v & ~1)
+        if name and name not in handlers:
+            handlers.append(name)
+    reset = addr_to_name[vectors[1] & ~1]
+
+    problems = []
+    main_depth, main_chain, cycles = worst_stack(by_name, reset)
+    handler_rows = []
+    handler_total = 0
+    for h in handlers:
+        if h == reset:
+            continue
+        d, _chain, c = worst_stack(by_name, h)
+        cycles += c
+        handler_rows.append((h, d + EXCEPTION_FRAME))
+        handler_total += d + EXCEPTION_FRAME
+    stack = main_depth + handler_total + rom_reserve
+    unknown = sorted(f.name for f in by_name.values() if f.unknown_sp and not f.handover)
+
+    lines = []
+    lines.append("Firmware footprint (build/device/quernfold.elf, Cortex-M0+ at 48 MHz, -Os)")
+    lines.append("")
+    lines.append("%-32s %10s %12s %10s" % ("subsystem", "flash", "static RAM", "screen"))
+    for g, flash, ram, screen in sorted(table, key=lambda t: (t[0] in (LIBRARIES, PADDING, MERGED), t[0])):
+        lines.append("%-32s %10d %12d %10d" % (g, flash, ram, screen))
+    lines.append("%-32s %10d %12d %10d" % ("total", flash_total, static_total, screen_total))
+    lines.append("")
+    lines.append("image ends at 0x%05X (the loader's area starts at 0x%05X)" % (image_end, LOADER_START))
+    lines.append("worst-case stack: %d bytes = %d (main) + %s + %d (the top of RAM, kept for the boot ROM)" % (
+        stack, main_depth, " + ".join("%d (%s)" % (d, h) for h, d in handler_rows), rom_reserve))
+    lines.append("  deepest chain from %s:" % reset)
+    for name, frame in main_chain:
+        lines.append("    %5d  %s" % (frame, name))
+    lines.append("heap: %d bytes (the arena between the screen buffer and the stack)" % heap)
+    ram_total = static_total + screen_total + stack + heap
+    lines.append("RAM: %d static + %d screen + %d stack + %d heap = %d of %d" % (
+        static_total, screen_total, stack, heap, ram_total, RAM_SIZE))
+    loop = push_loop(by_name, os.path.join(args.source, "platform/device/LcdDriver.h"))
+    if loop:
+        n, cyc, per = loop
+        ms = SCREEN_WORDS / per * cyc / CPU_HZ * 1000
+        lines.append("screen push: %d instructions, %d cycles per %d bus words (%.1f cycles a word): "
+                     "%.1f ms for a full screen at 48 MHz (zero-wait-state model)" % (n, cyc, per, cyc / per, ms))
+
+    def check(ok, text):
+        if not ok:
+            problems.append(text)
+
+    check(image_end <= LOADER_START, "the image reaches into the loader's area")
+    check(vectors[0] == sym["__stack_top"] == 0x10008000, "the first word is not 0x10008000 (a program image's mark)")
+    for i, v in enumerate(vectors[1:16], 1):
+        if v and i != 7:
+            check(v & 1 and (v & ~1) in addr_to_name, "vector %d (0x%08X) is not a Thumb function of the image" % (i, v))
+    check(flash_total <= FLASH_BUDGET, "flash %d > %d" % (flash_total, FLASH_BUDGET))
+    check(static_total <= STATIC_BUDGET, "static RAM %d > %d" % (static_total, STATIC_BUDGET))
+    check(stack <= STACK_BUDGET, "worst-case stack %d > %d" % (stack, STACK_BUDGET))
+    check(stack - rom_reserve <= stack_reserved, "worst-case stack %d > the %d reserved" % (stack - rom_reserve, stack_reserved))
+    check(ram_total <= RAM_SIZE, "RAM %d > %d" % (ram_total, RAM_SIZE))
+    for name in unresolved:
+        problems.append("indirect call not resolved by %s: %s" % (os.path.basename(args.indirect), name))
+    for c in cycles:
+        problems.append("recursion: " + " -> ".join(c))
+    for name in unknown:
+        problems.append("stack pointer set from an unknown value in " + name)
+
+    lines.append("")
+    lines.append("budgets: " + ("all met" if not problems else "FAILED"))
+    for p in problems:
+        lines.append("  " + p)
+    report = "\n".join(lines) + "\n"
+    sys.stdout.write(report)
+    if args.out:
+        with open(args.out, "w") as f:
+            f.write(report)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,136 @@
+#include "ui/TextFit.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+int advance(char c, const unsigned char* font) {
+  const int glyphWidth = font[0];
+  return c == ' ' ? (glyphWidth + 1) / 2 + 1 : glyphWidth + 1;
+}
+
+int advanceOf(const std::string& s, const unsigned char* font) {
+  int sum = 0;
+  for (char c : s) sum += advance(c, font);
+  return sum;
+}
+
+// The number of continuation bytes a UTF-8 lead byte announces, or -1 for a byte that leads
+// no character.
+int continuationBytes(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 1;
+  if (lead >= 0xE0 && lead <= 0xEF) return 2;
+  if (lead >= 0xF0 && lead <= 0xF4) return 3;
+  return -1;
+}
+
+// The first characters of a screen text and the cut mark, within `room` pixels.
+std::string cutEnd(const std::string& s, int room, const unsigned char* font) {
+  const int mark = advanceOf(TextFit::cutMark, font);
+  size_t keep = 0;
+  int used = 0;
+  while (keep < s.size() && used + advance(s[keep], font) + mark - 1 <= room) used += advance(s[keep++], font);
+  while (keep > 0 && s[keep - 1] == ' ') --keep;
+  std::string out = s.substr(0, keep) + TextFit::cutMark;
+  while (!out.empty() && TextFit::width(out, font) > room) out.pop_back();
+  return out;
+}
+
+std::string cutPath(const std::string& s, int room, const unsigned char* font) {
+  const int mark = advanceOf(TextFit::cutMark, font);
+  size_t from = s.size();
+  int used = 0;
+  while (from > 0 && used + advance(s[from - 1], font) + mark - 1 <= room) used += advance(s[--from], font);
+  const size_t slash = s.find('/', from);
+  if (slash != std::string::npos && slash + 1 < s.size()) from = slash;
+  while (from < s.size() && s[from] == ' ') ++from;
+  std::string out = TextFit::cutMark + s.substr(from);
+  while (!out.empty() && TextFit::width(out, font) > room) out.erase(0, 1);
+  return out;
+}
+
+}  // namespace
+
+namespace TextFit {
+
+std::string forScreen(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    out.push_back(replacement);
+    const int more = continuationBytes(c);
+    size_t k = 1;
+    if (more > 0) {
+      while (k <= size_t(more) && i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80) ++k;
+      // A character cut short counts its lead byte only; its stray continuation bytes count
+      // one each.
+      if (k != size_t(more) + 1) k = 1;
+    }
+    i += k;
+  }
+  return out;
+}
+
+int width(const std::string& screenText, const unsigned char* font) {
+  return screenText.empty() ? 0 : advanceOf(screenText, font) - 1;
+}
+
+std::string fitEnd(const std::string& text, int room, const unsigned char* font) {
+  std::string s = forScreen(text);
+  return width(s, font) <= room ? s : cutEnd(s, room, font);
+}
+
+std::string fitPath(const std::string& path, int room, const unsigned char* font) {
+  std::string s = forScreen(path);
+  return width(s, font) <= room ? s : cutPath(s, room, font);
+}
+
+std::string fitCount(const std::string& text, size_t count) {
+  std::string s = forScreen(text);
+  if (s.size() <= count) return s;
+  const size_t mark = std::strlen(cutMark);
+  if (count <= mark) return std::string(cutMark).substr(0, count);
+  size_t keep = count - mark;
+  while (keep > 0 && s[keep - 1] == ' ') --keep;
+  return s.substr(0, keep) + cutMark;
+}
+
+std::string fitLines(const std::string& wrapped, unsigned lines, int room, const unsigned char* font) {
+  std::vector<std::string> kept;
+  bool more = false;
+  for (size_t start = 0; start < wrapped.size();) {
+    if (kept.size() == lines) {
+      more = true;
+      break;
+    }
+    size_t end = wrapped.find('\n', start);
+    if (end == std::string::npos) end = wrapped.size();
+    kept.push_back(wrapped.substr(start, end - start));
+    start = end + 1;
+  }
+  std::string out;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const std::string& line = kept[i];
+    // More lines than room: the last line kept says so.
+    const bool cut = (more && i + 1 == kept.size()) || width(line, font) > room;
+    out += cut ? cutEnd(line, room, font) : line;
+    if (i + 1 < kept.size() || wrapped.back() == '\n' || more) out.push_back('\n');
+  }
+  return out;
+}
+
+unsigned linesBetween(int top, int bottom, const unsigned char* font) {
+  const int glyphHeight = font[1];
+  const int pitch = glyphHeight + 1;
+  if (bottom - top < glyphHeight) return 0;
+  return unsigned((bottom - top - glyphHeight) / pitch + 1);
+}
+
+}  // namespace TextFit

@@ -1,0 +1,52 @@
+// Texts as the fonts can show them, cut to the box they are drawn in.
+//
+// Names, authors, descriptions and paths come from the card (UTF-8) and may be longer than the
+// row, header or dialog that shows them. The kit's text output would wrap them at the screen
+// edge over whatever lies below. Here every character the fonts do not hold becomes one
+// `replacement` glyph, and a text too long for its box is cut to the characters that fit with
+// "..." marking the cut: names and other texts keep their start, paths on one line keep their
+// end from a folder boundary. A text that fits comes back unchanged, so it is drawn exactly where it was.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/Fonts.h"
+
+namespace TextFit {
+
+// The glyph drawn for a character the fonts do not hold: a full block.
+constexpr char replacement = 127;
+// What ends a text cut at its end, or starts one cut at its start.
+constexpr const char* cutMark = "...";
+
+// Each UTF-8 character beyond ASCII (or a byte that starts none) as one `replacement`;
+// ASCII stays as it is. The result has one byte per character drawn.
+std::string forScreen(const std::string& text);
+
+// The pixels from the cursor to the right edge of the last glyph of a screen text (one line)
+// in `font` at size 1: the kit's advance (glyph width + 1, a space half the glyph width
+// rounded up + 1), less the spacing after the last character.
+int width(const std::string& screenText, const unsigned char* font = font5x7);
+
+// The text for a box of `room` pixels to the right of its cursor: whole when it fits,
+// otherwise its first characters and the cut mark.
+std::string fitEnd(const std::string& text, int room, const unsigned char* font = font5x7);
+// A path on one line: whole when it fits, otherwise the cut mark and its last characters, from
+// the first "/" among them that is not the last character (the deepest folders and the name
+// stay in view, whole where they can).
+std::string fitPath(const std::string& path, int room, const unsigned char* font = font5x7);
+// At most `count` characters: whole when it has no more, otherwise its first characters and
+// the cut mark (texts whose position depends on their character count, like a centred title).
+std::string fitCount(const std::string& text, size_t count);
+
+// A text already broken into lines (Popup::fmt of a screen text), kept to `lines` screen
+// lines of at most `room` pixels from x = 0; when lines are dropped the last one kept ends
+// with the cut mark. Every newline starts a screen line, those inside the text as well.
+std::string fitLines(const std::string& wrapped, unsigned lines, int room,
+                     const unsigned char* font = font5x7);
+
+// The screen lines of `font` that fit between text row `top` and row `bottom` (exclusive),
+// one line pitch apart.
+unsigned linesBetween(int top, int bottom, const unsigned char* font = font5x7);
+
+}  // namespace TextFit
