@@ -85,7 +85,8 @@ std::string listsInThisProcess(const Device& device) {
   sim.script("wait 20\npress A\nwait 10\n");
   const SimHarness::Result r = sim.run(quernfold_entry);
   if (r.outcome != SimHarness::ScriptEnd) return "the program stopped: " + r.message;
-  if (quernfold.currentState() != Quernfold::SD_CARD + 1) return "the card's listing is not open";
+  // The listing's header: the root's path "/" in white.
+  if (!sim.textAt(15, 12, "/", Palette::White).empty()) return "the card's listing is not open";
   std::string first;
   if (DirHandle* root = sdFs ? sdFs->opendir("") : nullptr) {
     if (struct dirent* e = root->readdir()) first = e->d_name;

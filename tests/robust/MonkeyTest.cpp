@@ -25,6 +25,7 @@
 #include "platform/host/VirtualTime.h"
 #include "platform/host/fat/CardSlot.h"
 #include "tests/fuzz/StoreCheck.h"
+#include "tests/app/AppRun.h"
 #include "tests/robust/Boot.h"
 #include "ui/Palette.h"
 
@@ -38,6 +39,13 @@ using Pokitto::BTN_B;
 // and a few sectors more.
 constexpr uint64_t kStillBoundUs = 2000000;
 constexpr uint32_t kSegmentFrames = 400;
+
+// The main-menu item highlighted on the screen, or -1 when the main menu is not shown.
+int mainMenuItem() {
+  probe::Shot shot;
+  shot.px.assign(HostDevice::screenBuffer(), HostDevice::screenBuffer() + HostDevice::kWidth * HostDevice::kHeight);
+  return app::highlighted(shot);
+}
 
 // Random keys, steered back to the main menu at the start of each segment.
 class Monkey : public KeySource {
@@ -98,18 +106,19 @@ class Monkey : public KeySource {
     const uint32_t segment = uint32_t(frames_ / kSegmentFrames);
     if (segment != segment_) {
       // Home: B until the main menu shows, then to the segment's entry, and A.
-      if (quernfold.currentState() != Quernfold::MAIN_MENU && homing_ < 40) {
+      const int item = mainMenuItem();
+      if (item < 0 && homing_ < 40) {
         ++homing_;
         press(BTN_B);
         return;
       }
-      const uint32_t target = (segment + seedShift_) % Quernfold::ITEM_COUNT;
-      if (quernfold.currentState() == Quernfold::MAIN_MENU && quernfold.selectedItem() != target && homing_ < 80) {
+      const int target = int((segment + seedShift_) % Quernfold::ITEM_COUNT);
+      if (item >= 0 && item != target && homing_ < 80) {
         ++homing_;
         press(uint8_t(std::uniform_int_distribution<int>(0, 3)(rng_)));
         return;
       }
-      if (quernfold.currentState() == Quernfold::MAIN_MENU) {
+      if (item >= 0) {
         press(BTN_A);
         ++screensEntered;
       }
