@@ -15,7 +15,7 @@ bash tools/dev/build-asan.sh
 sanitizer_env=(UBSAN_OPTIONS=print_stacktrace=1
                LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt:print_suppressions=0")
 env "${sanitizer_env[@]}" ASAN_OPTIONS=detect_leaks=0 \
-  ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -R '^WindowTest\.'
+  ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -R '^WindowTest\.' -FA quernfold_screens
 env "${sanitizer_env[@]}" ASAN_OPTIONS=detect_leaks=1 \
   ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -E '^(fat_fuzz_mount_and_walk|WindowTest\..*)$'
 # The firmware's footprint, as its build measured it.
