@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
-# Sets up, builds (the simulator and the firmware) and runs every test, then shows the
-# firmware's footprint.
+# Sets up, builds (the simulator and the firmware) and runs every test, then builds the whole
+# suite again with clang under AddressSanitizer, UndefinedBehaviorSanitizer and leak checking
+# (build-asan/), runs it, and fuzzes the application's fuzz targets there for a few seconds
+# each; then shows the firmware's footprint.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/dev/setup.sh
 bash tools/dev/build.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+bash tools/dev/build-asan.sh
+# The card fuzzer already ran with the sanitizers in the first build. The window tests start
+# SDL, whose display and sound drivers are loaded and unloaded again while it runs: what they
+# keep carries no library name to suppress it by, so leak checking is off for those alone.
+sanitizer_env=(UBSAN_OPTIONS=print_stacktrace=1
+               LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt:print_suppressions=0")
+env "${sanitizer_env[@]}" ASAN_OPTIONS=detect_leaks=0 \
+  ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -R '^WindowTest\.' -FA quernfold_screens
+env "${sanitizer_env[@]}" ASAN_OPTIONS=detect_leaks=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -E '^(fat_fuzz_mount_and_walk|WindowTest\..*)$'
 # The firmware's footprint, as its build measured it.
 cat build/device/footprint.txt
 echo "The screens the tests reach: build/screens/index.html"

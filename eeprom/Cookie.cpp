@@ -46,11 +46,11 @@ int Cookie::initialize() {
       for (; missing > 0; missing -= BLOCK_SIZE)
         if (!reserveBlock()) return 2;
       initialized = 1;
-      eraseKeytableEntry(keySlot);
       writeKeyToKeytable(key, keySlot);
       saveCookie();
     }
-    eraseKeytableEntry(keySlot);
+    // The entry is written over, never cleared first: power lost midway must not leave the
+    // cookie's blocks without their key.
     writeKeyToKeytable(key, keySlot);
     initialized = 1;
     return 0;
@@ -58,10 +58,12 @@ int Cookie::initialize() {
   keySlot = getFreeKeytableSlot();
   if (keySlot == NONE) return 1;
   if (BLOCK_SIZE * getFreeBlocks() < missing) return 2;
+  // The key goes in before its blocks: power lost in between leaves a key without blocks,
+  // which the next binding tidies away, never blocks that no key owns (those stay taken for
+  // as long as any key exists).
+  writeKeyToKeytable(key, keySlot);
   for (; missing > 0; missing -= BLOCK_SIZE)
     if (!reserveBlock()) return 2;
-  eraseKeytableEntry(keySlot);
-  writeKeyToKeytable(key, keySlot);
   initialized = 1;
   return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/host/HostDevice.h"
 #include "platform/host/HostMemory.h"
 #include "platform/host/VirtualTime.h"
 
@@ -31,6 +32,7 @@ uint8_t eeprom_read_byte(uint16_t address) {
 
 void eeprom_write_byte(uint16_t address, uint8_t value) {
   if (address >= EEPROM_SIZE) return;
+  HostDevice::persistentWrite();
   charge(address, 1, true);
   auto& e = HostDevice::eepromState();
   e.data()[address] = value;
@@ -51,6 +53,7 @@ void writeEEPROM(uint16_t address, const uint8_t* buffer, uint32_t count) {
   if (!buffer || address >= EEPROM_SIZE) return;
   // Bytes beyond the end of the EEPROM are not written.
   if (count > static_cast<uint32_t>(EEPROM_SIZE - address)) count = EEPROM_SIZE - address;
+  HostDevice::persistentWrite();
   charge(address, count, true);
   auto& e = HostDevice::eepromState();
   std::memcpy(e.data() + address, buffer, count);

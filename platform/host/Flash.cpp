@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host/HostDevice.h"
 #include "platform/host/HostMemory.h"
 #include "platform/host/SimStop.h"
 #include "platform/host/VirtualTime.h"
@@ -38,6 +39,7 @@ uint32_t sectorEnd(uint32_t address) {
 int CopyPageToFlash(uint32_t address, const uint8_t* data) {
   // The chip refuses addresses that are not page aligned or lie outside the flash.
   if (!data || address % FLASH_PAGE_SIZE != 0 || address >= FLASH_SIZE) return 1;
+  HostDevice::persistentWrite();
   if (address == 0x39000) {
     erase(0x38000, 0x40000);
   } else if (isSectorStart(address)) {

@@ -87,6 +87,13 @@ using LcdHook = void (*)(void* user);
 void setLcdHook(LcdHook hook, void* user);
 void lcdPushed();  // calls the hook
 
+// Power cuts: the k-th write from now on to the EEPROM or the flash (a byte, a block or a
+// page, one write each) does not land, and the device stops there: SimStop::Fault with the
+// message "power cut". 0 = never. reset() switches it off.
+void cutPowerAtWrite(uint64_t k);
+// Writes to the EEPROM and the flash since the last reset.
+uint64_t persistentWrites();
+
 // Each direct access of the program to the display controller, as it is made (setWindow,
 // write_command_16, write_data_16, setDRAMpoint, fillLCD, with their arguments in order): what
 // a test replays on another driver. Null: none. Kept across reset().
@@ -117,5 +124,6 @@ void sampleButtonsForFrame();                // consumes one frame of input
 void serviceSound();                         // plays the stream up to the current time
 void feedStream();                           // refills one played-out buffer from the card
 bool soundInterruptEnabled();                // timer 0 interrupt (bit 18) still enabled
+void persistentWrite();                      // counts one EEPROM or flash write; may cut the power
 
 }  // namespace HostDevice

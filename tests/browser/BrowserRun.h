@@ -12,12 +12,14 @@
 
 class BrowserRun : public ::testing::Test {
  protected:
+  ~BrowserRun() override { delete browser; }
   // A fresh device (with these state files) and browser on the card image.
   void start(const std::string& cardImage, const DeviceConfig& config = {}) {
     image = cardImage;
     harness.reset();
     harness = std::make_unique<SimHarness>(config);
     startDevice(image);
+    delete browser;
     browser = new SDBrowse();
     started = false;
   }

@@ -29,10 +29,12 @@ constexpr int rowY(int row) { return 27 + 30 * row; }
 
 class Browser : public ::testing::Test {
  protected:
+  ~Browser() override { delete browser; }
   // Reference screens (referenceScreen) are made before this: it starts the device.
   void start(const std::string& image) {
     harness = std::make_unique<SimHarness>();
     startDevice(image);
+    delete browser;
     browser = new SDBrowse();
   }
   // Runs the browser as the application does: init() once, then update() and draw() in every

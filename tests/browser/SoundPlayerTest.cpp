@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "BrowserFixture.h"
@@ -135,11 +136,13 @@ int playerAlone() {
   Core::begin();
   Core::setFrameRate(255);
   Sound::setVolume(alone.volume);
+  delete sdFs;  // one card driver at a time: the one a test before left goes
   sdFs = new SDFileSystem(P0_9, P0_8, P0_6, P0_7, "sd", NC, SDFileSystem::SWITCH_NONE, 25000000);
   if (sdFs->card_type() == SDFileSystem::CARD_UNKNOWN) return 1;
   probe::setUpDisplay();
   if (alone.before) alone.before();
-  SoundPlayer* player = new SoundPlayer(alone.path);
+  // Owned here, so that a run the script ends midway frees it too.
+  std::unique_ptr<SoundPlayer> player(new SoundPlayer(alone.path));
   for (int frame = 1;; frame++) {
     while (!Core::update(false, 0, 0, 220, 176)) {
     }
@@ -147,7 +150,7 @@ int playerAlone() {
     player->draw();
     if (alone.everyFrame) alone.everyFrame(frame);
   }
-  delete player;
+  player.reset();
   alone.left = true;
   if (alone.after) alone.after();
   for (;;) Core::update();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "SettingsFixture.h"
@@ -154,7 +155,8 @@ TEST(SDBench, BlocksOfNoTimeShowZeroSpeeds) {
   FatHooks::setCostSink(noDeviceTime);
   sim.run([&] {
     support::startDevice(card);
-    SDBench* bench = new SDBench();
+    // Owned here: the run ends when the script does, with the benchmark still open.
+    const std::unique_ptr<SDBench> bench(new SDBench());
     ASSERT_TRUE(bench->init());
     for (;;) {
       DialogFrame::waitForFrame();
@@ -214,7 +216,7 @@ TEST_P(SDBenchSectors, WriteEachDataSectorOnceAndTheFatAtMostOncePerNewCluster) 
   FatHooks::setCostSink(countTransfer);
   sim.run([&] {
     support::startDevice(card);
-    SDBench* bench = new SDBench();
+    const std::unique_ptr<SDBench> bench(new SDBench());  // owned here: the script ends the run
     ASSERT_TRUE(bench->init());
     for (;;) {
       DialogFrame::waitForFrame();

@@ -1,0 +1,101 @@
+#include "tests/fuzz/FuzzDevice.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Eeprom.h"
+#include "platform/Flash.h"
+#include "platform/Pokitto.h"
+#include "platform/SDFileSystem.h"
+#include "platform/host/HostCard.h"
+#include "platform/host/HostMemory.h"
+#include "platform/host/fat/CardImport.h"
+#include "platform/host/fat/CardSlot.h"
+
+namespace fuzz {
+
+namespace {
+
+// The card image lives for the process in a folder of its own, removed at exit.
+std::string g_dir;
+
+void removeCard() {
+  if (g_dir.empty()) return;
+  HostCard::remove();
+  std::remove((g_dir + "/card.img").c_str());
+  rmdir(g_dir.c_str());
+}
+
+SimHarness* start() {
+  auto* sim = new SimHarness();
+  char tmpl[] = "/tmp/quernfold-fuzz-XXXXXX";
+  if (!mkdtemp(tmpl)) fail("no temporary folder");
+  g_dir = tmpl;
+  std::atexit(removeCard);
+  const std::string image = g_dir + "/card.img";
+  std::string error;
+  if (!CardImport::create(image, 8, 16, &error) || !HostCard::insertImage(image, &error))
+    fail("no card: " + error);
+  static SDFileSystem fs(P0_9, P0_8, P0_6, P0_7, "sd", NC, SDFileSystem::SWITCH_NONE, 25000000);
+  sdFs = &fs;
+  if (sdFs->card_type() == SDFileSystem::CARD_UNKNOWN) fail("the card does not answer");
+  FatCard* card = nullptr;
+  if (CardSlot::instance().card(&card) != 0) fail("the card does not mount");
+  for (const char* folder : {"/Quernfold", "/Quernfold/EEPROM", "/Quernfold/Cookies"}) card->mkdir(folder);
+  return sim;
+}
+
+}  // namespace
+
+SimHarness& device() {
+  static SimHarness* sim = start();
+  return *sim;
+}
+
+void putFile(const std::string& path, const uint8_t* data, size_t size) {
+  device();
+  FileHandle* f = sdFs->open(path.c_str(), O_RDWR_CREAT_TRUNC);
+  if (!f) fail("cannot create " + path);
+  if (size && f->write(data, size) != ssize_t(size)) fail("cannot write " + path);
+  f->close();
+}
+
+void runAnswered(const std::function<void()>& code, int presses, const char* key) {
+  SimHarness& sim = device();
+  std::string script;
+  for (int i = 0; i < presses; ++i) script += std::string("wait 1\npress ") + key + "\n";
+  if (!sim.script(script)) fail("bad script");
+  sim.setFrameLimit(20000);
+  const SimHarness::Result r = sim.run(code);
+  if (!r.returned) fail("the run did not come back: " + r.message);
+}
+
+Bytes eeprom() {
+  Bytes e(EEPROM_SIZE);
+  std::memcpy(e.data(), HostDevice::eepromState().data(), e.size());
+  return e;
+}
+
+void setEeprom(const uint8_t* data, size_t size) {
+  device();
+  uint8_t* e = HostDevice::eepromState().data();
+  std::memset(e, 0, EEPROM_SIZE);
+  std::memcpy(e, data, size < EEPROM_SIZE ? size : EEPROM_SIZE);
+}
+
+Bytes flash() {
+  Bytes f(FLASH_SIZE);
+  std::memcpy(f.data(), HostDevice::flashState().data(), f.size());
+  return f;
+}
+
+void fail(const std::string& message) {
+  std::fprintf(stderr, "fuzz check failed: %s\n", message.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+}  // namespace fuzz

@@ -1,0 +1,33 @@
+// What the application-level fuzz targets share: one simulated device for the whole process,
+// with a small formatted card in its slot (the working folders made) and the card mounted as
+// the application mounts it. Each input is written to the card as a file, and the code under
+// test runs under the harness with keys that answer every dialog.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/host/SimHarness.h"
+
+namespace fuzz {
+
+using Bytes = std::vector<uint8_t>;
+
+// The device, started on first use.
+SimHarness& device();
+// Writes the file on the card (created or emptied); aborts when the card refuses it.
+void putFile(const std::string& path, const uint8_t* data, size_t size);
+// Runs the code with `presses` presses of A (a frame apart), under a frame limit: a run that
+// waits for more keys, hangs or faults aborts the process with the harness's message, so
+// that libFuzzer records the input.
+void runAnswered(const std::function<void()>& code, int presses = 40, const char* key = "A");
+// The EEPROM and flash as they are now, and set at once.
+Bytes eeprom();
+void setEeprom(const uint8_t* data, size_t size);  // zeros after the end of `data`
+Bytes flash();
+// Stops with a message: an invariant the target checks was broken.
+[[noreturn]] void fail(const std::string& message);
+
+}  // namespace fuzz

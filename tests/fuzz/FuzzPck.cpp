@@ -1,0 +1,60 @@
+// libFuzzer target: a cookie restore from any ".pck" file into any EEPROM image. The input is
+// the EEPROM's 4096 bytes (zeros after a short input's end) followed by the file. A restore
+// that reports success leaves the file's bytes in the cookie's own blocks under its key; no
+// restore gives a block to a slot without a key or past 47, touches the bytes past the store,
+// or changes the data of a block that the restored cookie does not own.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "eeprom/Cookie.h"
+#include "eeprom/CookiesManager.h"
+#include "platform/Eeprom.h"
+#include "tests/fuzz/FuzzDevice.h"
+#include "tests/fuzz/StoreCheck.h"
+
+using Pokitto::Cookie;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const size_t image = size < EEPROM_SIZE ? size : EEPROM_SIZE;
+  const uint8_t* file = data + image;
+  const size_t fileSize = size - image;
+  const char* path = "/Quernfold/Cookies/Fuzz.pck";
+  fuzz::putFile(path, file, fileSize);
+  fuzz::setEeprom(data, image);
+  const fuzz::Bytes before = fuzz::eeprom();
+  bool ok = false;
+  fuzz::runAnswered([&] {
+    CookiesManager manager;
+    ok = manager.restoreCookie(path);
+  });
+  const fuzz::Bytes after = fuzz::eeprom();
+  if (const std::string w = storemap::worse(before, after); !w.empty()) fuzz::fail("restore: " + w);
+  int slot = -1;
+  std::vector<unsigned> own;
+  if (ok) {
+    if (fileSize < 12) fuzz::fail("a file without its header restored");
+    char key[Cookie::KEY_LENGTH];
+    char text[Cookie::KEY_LENGTH + 1] = {};
+    std::memcpy(text, file, Cookie::KEY_LENGTH);
+    Cookie::padKey(text, key);
+    slot = storemap::slotOf(after, key);
+    if (slot < 0) fuzz::fail("restored, but the key is not in the table");
+    own = storemap::blocksOf(after, unsigned(slot));
+    const uint32_t blocks = uint32_t(file[8]) | uint32_t(file[9]) << 8 | uint32_t(file[10]) << 16 | uint32_t(file[11]) << 24;
+    if (fileSize < 12 + size_t(blocks) * Cookie::BLOCK_SIZE) fuzz::fail("a short file restored");
+    if (own.size() < blocks) fuzz::fail("restored into fewer blocks than the file holds");
+    for (uint32_t i = 0; i < blocks; ++i)
+      if (std::memcmp(&after[Cookie::DATA_AREA + Cookie::BLOCK_SIZE * own[i]], file + 12 + Cookie::BLOCK_SIZE * i,
+                      Cookie::BLOCK_SIZE) != 0)
+        fuzz::fail("block " + std::to_string(i) + " of the file not restored");
+  }
+  for (unsigned b = 0; b < Cookie::BLOCKS; ++b) {
+    bool mine = false;
+    for (unsigned o : own) mine = mine || o == b;
+    const unsigned at = Cookie::DATA_AREA + Cookie::BLOCK_SIZE * b;
+    if (!mine && std::memcmp(&before[at], &after[at], Cookie::BLOCK_SIZE) != 0)
+      fuzz::fail("the data of block " + std::to_string(b) + ", not the restored cookie's, changed");
+  }
+  return 0;
+}

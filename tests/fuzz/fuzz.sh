@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs one application fuzz target: makes its seed corpus of valid files (from the sample
+# card that the build made, in $4), replays the regression fixtures ($5, every file once),
+# then fuzzes from the seeds for $6 seconds with inputs of at most $7 bytes. Where the target
+# is not linked with libFuzzer, both steps only replay.
+#   fuzz.sh BINARY NAME WORKDIR SAMPLEDIR FIXTURES SECONDS MAXLEN
+set -euo pipefail
+bin=$1 name=$2 work=$3 sample=$4 fixtures=$5 seconds=$6 maxlen=$7
+seeds=$work/seeds corpus=$work/corpus
+rm -rf "$seeds"
+mkdir -p "$seeds" "$corpus"
+export MTOOLS_SKIP_CHECK=1
+card=$sample/card.img
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+# Files of the sample card, by card path pattern, into the seed folder.
+take() { mcopy -n -i "$card" "$@" "$seeds/" 2>/dev/null || true; }
+# An EEPROM image of 4096 bytes: a file, padded with zeros.
+eeprom4k() { head -c 4096 "$1" > "$2"; truncate -s 4096 "$2"; }
+case $name in
+  pop) take '::/Games/*.pop'; take '::/Games/Damaged/*.pop' ;;
+  bmp) take '::/Pictures/*.bmp'; take '::/Pictures/*.Bmp'; take '::/Pictures/Broken/*.bmp' ;;
+  rom) take '::/Quernfold/EEPROM/*.rom' ;;
+  loader) take '::/Loaders/*.der'; take '::/Loaders/*.DER' ;;
+  pck | cookies)
+    mcopy -n -i "$card" '::/Quernfold/EEPROM/*.rom' "$tmp/" 2>/dev/null || true
+    mcopy -n -i "$card" '::/Quernfold/Cookies/*' "$tmp/" 2>/dev/null || true
+    eeprom4k "$sample/eeprom.bin" "$tmp/sample.e2"
+    head -c 4096 /dev/zero > "$tmp/empty.e2"
+    for r in "$tmp"/*.rom; do eeprom4k "$r" "$tmp/$(basename "$r" .rom).e2"; done
+    n=0
+    for e in "$tmp"/*.e2; do
+      if [ "$name" = pck ]; then
+        for p in "$tmp"/*.pck "$tmp"/*.PCK; do
+          [ -f "$p" ] && cat "$e" "$p" > "$seeds/$n" && n=$((n + 1))
+        done
+      else
+        # Operations (two bytes each): a game saves, backup and restore, delete, tidy, draw.
+        { cat "$e"; printf '\000\010\001\000\002\001\005\030\003\000\004\000\001\002'; } > "$seeds/$n"
+        n=$((n + 1))
+      fi
+    done ;;
+  keyscript)
+    printf 'wait 2\npress A\nhold DOWN 30\n# a comment\ndown C\nwait 3\nup C\npng shot.png\nquit\n' > "$seeds/tour"
+    printf 'press LEFT\npress UP\npress RIGHT\npress DOWN\npress A\npress B\npress C\nwait 0\nhold B 0\n' > "$seeds/keys"
+    printf 'wait 999999999\n' > "$seeds/long"
+    printf 'wait x\n' > "$seeds/bad" ;;
+  *) echo "unknown target $name" >&2; exit 2 ;;
+esac
+echo "$name: $(ls "$seeds" | wc -l) seeds, $(ls "$fixtures" | wc -l) fixtures"
+"$bin" -runs=0 "$fixtures"
+exec "$bin" -max_total_time="$seconds" -max_len="$maxlen" -rss_limit_mb=2048 -timeout=20 \
+  -print_final_stats=1 "$corpus" "$seeds"

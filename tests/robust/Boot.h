@@ -1,0 +1,45 @@
+// What the robustness tests share: the program booted on a set of state files (a card image,
+// an EEPROM and a flash file) in a child process of its own, as a device boots afresh each
+// time (the application object lives in static storage, so each boot needs a new process);
+// the card's whole contents read back with mtools; fsck.fat's verdict on it.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/HostFiles.h"
+
+namespace robust {
+
+using support::Bytes;
+
+// The state files of one device.
+struct Device {
+  std::string card, eeprom, flash;
+};
+// A copy of the sample card, its EEPROM and flash in the test's scratch folder, under `name`.
+Device sampleCopy(const std::string& name);
+// A copy of a device's files under another name.
+Device copyOf(const Device& from, const std::string& name);
+
+// Runs `body` in a child process and waits for it: its exit code (128 + signal when it was
+// killed) and what it wrote to `report` (a file the child may append lines to).
+struct Child {
+  int code;
+  std::string report;
+};
+Child inChild(const std::function<int(std::FILE* report)>& body);
+
+// The card's files by path (long names, as mtools lists them) with their bytes.
+std::map<std::string, Bytes> cardFiles(const std::string& image);
+// fsck.fat -n on the image: its exit code in rc, its output.
+std::string fsck(const std::string& image, int* rc);
+
+// In a child: the program boots on the device and runs until the key script ends; then it
+// checks that the card is listed: the browser is open and its first row shows the first
+// entry of the root. "" when it is, else what went wrong.
+std::string bootsAndLists(const Device& device);
+
+}  // namespace robust

@@ -1,0 +1,263 @@
+// The monkey: seeded random keys over every screen for thousands of frames of virtual time, on
+// a copy of the sample card, EEPROM and flash. Every few hundred frames it goes back to the
+// main menu and opens the next entry, so every screen gets its share; a jump to the loader
+// ends a boot, and the next boot goes on with the same files, as the device would. Afterwards
+// fsck.fat finds nothing to mend, the EEPROM map is no worse than before (a boot in which the
+// hex editor was open may write any bytes it was told to, so it is not held to that), the
+// flash below the loader's area is unchanged, and the device never stood still (no key
+// sampled, nothing pushed to the LCD) longer than a bound of virtual time.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "app/Quernfold.h"
+#include "browser/LoaderInstall.h"
+#include "platform/Buttons.h"
+#include "platform/host/HostCard.h"
+#include "platform/Eeprom.h"
+#include "platform/host/HostDevice.h"
+#include "platform/host/HostMemory.h"
+#include "platform/host/KeySource.h"
+#include "platform/host/SimHarness.h"
+#include "platform/host/SimStop.h"
+#include "platform/host/VirtualTime.h"
+#include "platform/host/fat/CardSlot.h"
+#include "tests/fuzz/StoreCheck.h"
+#include "tests/app/AppRun.h"
+#include "tests/robust/Boot.h"
+#include "ui/Palette.h"
+
+namespace {
+
+using namespace robust;
+using Pokitto::BTN_A;
+using Pokitto::BTN_B;
+
+// The longest the device may stand still: the erase of the loader's 32 KB sector (0.8 s)
+// and a few sectors more.
+constexpr uint64_t kStillBoundUs = 2000000;
+constexpr uint32_t kSegmentFrames = 400;
+
+// The main-menu item highlighted on the screen, or -1 when the main menu is not shown.
+int mainMenuItem() {
+  probe::Shot shot;
+  shot.px.assign(HostDevice::screenBuffer(), HostDevice::screenBuffer() + HostDevice::kWidth * HostDevice::kHeight);
+  return app::highlighted(shot);
+}
+
+// Random keys, steered back to the main menu at the start of each segment.
+class Monkey : public KeySource {
+ public:
+  Monkey(uint32_t seed, uint32_t segment) : segment_(segment), rng_(seed), seedShift_(seed % Quernfold::ITEM_COUNT) {}
+
+  uint8_t nextFrame() override {
+    alive();
+    ++frames_;
+    if (frames_ / kSegmentFrames != checkedSegment_) checkMap();
+    if (looksLikeHexEditor()) hexEditorSeen = hexInSegment_ = true;
+    while (queue_.empty()) plan();
+    const uint8_t mask = queue_.front();
+    queue_.erase(queue_.begin());
+    return mask;
+  }
+  // Something the user can see happened: a key sample or a push to the LCD.
+  void alive() {
+    const uint64_t now = VirtualTime::nowUs();
+    if (now - last_ > longestStillUs) longestStillUs = now - last_;
+    last_ = now;
+  }
+  static void pushed(void* self) { static_cast<Monkey*>(self)->alive(); }
+  // The EEPROM map is no worse than at the start of the segment, unless the hex editor was
+  // open in it; a new segment starts.
+  void checkMap() {
+    const uint8_t* e = HostDevice::eepromState().data();
+    const storemap::Bytes now(e, e + EEPROM_SIZE);
+    if (!snapshot_.empty() && !hexInSegment_) {
+      ++segmentsChecked;
+      const std::string w = storemap::worse(snapshot_, now);
+      if (!w.empty() && mapFault.empty()) mapFault = w + ", frame " + std::to_string(frames_);
+    }
+    snapshot_ = now;
+    hexInSegment_ = false;
+    checkedSegment_ = uint32_t(frames_ / kSegmentFrames);
+  }
+
+  uint64_t frames_ = 0;
+  uint64_t longestStillUs = 0;
+  bool hexEditorSeen = false;
+  unsigned segmentsChecked = 0;
+  std::string mapFault;
+  uint32_t segment_;
+  unsigned screensEntered = 0;
+
+ private:
+  void press(uint8_t key, uint32_t held = 1) {
+    for (uint32_t i = 0; i < held; ++i) queue_.push_back(uint8_t(1u << key));
+    queue_.push_back(0);
+  }
+  // The hex editor's address column: "000..." in white at its left edge.
+  static bool looksLikeHexEditor() {
+    return HostDevice::checkText(1, 13, "000", Palette::TextOnDark, font5x7).empty() &&
+           HostDevice::screenBuffer()[20 * HostDevice::kWidth + 37] == Palette::Dim;
+  }
+  void plan() {
+    const uint32_t segment = uint32_t(frames_ / kSegmentFrames);
+    if (segment != segment_) {
+      // Home: B until the main menu shows, then to the segment's entry, and A.
+      const int item = mainMenuItem();
+      if (item < 0 && homing_ < 40) {
+        ++homing_;
+        press(BTN_B);
+        return;
+      }
+      const int target = int((segment + seedShift_) % Quernfold::ITEM_COUNT);
+      if (item >= 0 && item != target && homing_ < 80) {
+        ++homing_;
+        press(uint8_t(std::uniform_int_distribution<int>(0, 3)(rng_)));
+        return;
+      }
+      if (item >= 0) {
+        press(BTN_A);
+        ++screensEntered;
+      }
+      segment_ = segment;
+      homing_ = 0;
+      return;
+    }
+    const int roll = std::uniform_int_distribution<int>(0, 99)(rng_);
+    // LEFT, UP, RIGHT, DOWN, A, B, C by weight: B seldom, so screens stay open a while.
+    static const int weights[] = {2, 3, 2, 3, 4, 1, 2};
+    std::discrete_distribution<int> key(std::begin(weights), std::end(weights));
+    if (roll < 60) {
+      press(uint8_t(key(rng_)));
+    } else if (roll < 75) {
+      press(uint8_t(key(rng_)), uint32_t(std::uniform_int_distribution<int>(2, 30)(rng_)));
+    } else {
+      const int n = std::uniform_int_distribution<int>(1, 8)(rng_);
+      for (int i = 0; i < n; ++i) queue_.push_back(0);
+    }
+  }
+
+  storemap::Bytes snapshot_;
+  bool hexInSegment_ = false;
+  uint32_t checkedSegment_ = 0;
+  std::mt19937 rng_;
+  std::vector<uint8_t> queue_;
+  uint64_t last_ = 0;
+  uint32_t homing_ = 0;
+  uint32_t seedShift_;
+};
+
+// One boot: the monkey's keys until `frames` are used up or the program hands over.
+struct Boot {
+  uint64_t frames = 0, longestStillUs = 0, writes = 0;
+  bool hexEditorSeen = false, handedOver = false;
+  unsigned screens = 0, segmentsChecked = 0;
+  std::string stop, mapFault;
+};
+
+Boot boot(const Device& d, uint32_t seed, uint64_t frames) {
+  Boot b;
+  const Child c = inChild([&](std::FILE* report) {
+    DeviceConfig config;
+    config.eepromPath = d.eeprom;
+    config.flashPath = d.flash;
+    SimHarness sim(config);
+    std::string error;
+    if (!HostCard::insertImage(d.card, &error)) return 1;
+    Monkey monkey(seed, 0);
+    HostDevice::setKeySource(&monkey);
+    HostDevice::setLcdHook(&Monkey::pushed, &monkey);
+    HostDevice::setFrameLimit(HostDevice::framesConsumed() + frames);
+    std::string stop = "returned";
+    bool handedOver = false;
+    try {
+      quernfold_entry();
+    } catch (const SimStop& s) {
+      stop = s.message;
+      handedOver = s.reason == SimStop::StartApplication;
+    }
+    monkey.checkMap();
+    HostDevice::setLcdHook(nullptr, nullptr);
+    HostDevice::setKeySource(nullptr);
+    const uint64_t writes = CardSlot::instance().device().writesDone() + HostDevice::persistentWrites();
+    // The user takes the card out: files still open get their entries written.
+    HostCard::remove();
+    std::fprintf(report, "%llu %llu %llu %d %d %u %u %s\n", (unsigned long long)monkey.frames_,
+                 (unsigned long long)writes,
+                 (unsigned long long)monkey.longestStillUs, monkey.hexEditorSeen ? 1 : 0, handedOver ? 1 : 0,
+                 monkey.screensEntered, monkey.segmentsChecked, stop.c_str());
+    if (!monkey.mapFault.empty()) std::fprintf(report, "map: %s\n", monkey.mapFault.c_str());
+    return 0;
+  });
+  EXPECT_EQ(c.code, 0) << c.report;
+  unsigned long long f = 0, s = 0;
+  int hex = 0, over = 0;
+  char why[256] = {};
+  unsigned long long w = 0;
+  if (std::sscanf(c.report.c_str(), "%llu %llu %llu %d %d %u %u %255[^\n]", &f, &w, &s, &hex, &over, &b.screens,
+                  &b.segmentsChecked, why) >= 7) {
+    b.writes = w;
+    b.frames = f;
+    b.longestStillUs = s;
+    b.hexEditorSeen = hex;
+    b.handedOver = over;
+    b.stop = why;
+  }
+  const size_t map = c.report.find("map: ");
+  if (map != std::string::npos) b.mapFault = c.report.substr(map + 5);
+  return b;
+}
+
+class MonkeyRun : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(MonkeyRun, RandomKeysLeaveTheCardTheEepromMapAndTheProgramIntact) {
+  const uint32_t seed = GetParam();
+  const Device d = sampleCopy("monkey");
+  const Bytes flashBefore = support::readHostFile(d.flash);
+  const uint64_t budget = 15000;
+  uint64_t done = 0, longest = 0;
+  unsigned boots = 0, screens = 0;
+  uint64_t writes = 0;
+  bool hexEditorSeen = false;
+  unsigned segments = 0;
+  while (done < budget && boots < 20) {
+    const Boot b = boot(d, seed * 1000 + boots, budget - done);
+    ++boots;
+    ASSERT_GT(b.frames, 0u) << "boot " << boots << " stopped: " << b.stop;
+    done += b.frames;
+    writes += b.writes;
+    screens += b.screens;
+    longest = std::max(longest, b.longestStillUs);
+    EXPECT_TRUE(b.handedOver || b.stop == "frame limit reached" || b.stop.find("frame") != std::string::npos)
+        << "boot " << boots << " ended by: " << b.stop;
+    int rc = 0;
+    const std::string verdict = fsck(d.card, &rc);
+    ASSERT_EQ(rc, 0) << "after boot " << boots << " (seed " << seed << "):\n" << verdict;
+    EXPECT_EQ(b.mapFault, "") << "the EEPROM map, boot " << boots << " (seed " << seed << ")";
+    segments += b.segmentsChecked;
+    hexEditorSeen = hexEditorSeen || b.hexEditorSeen;
+    const Bytes flash = support::readHostFile(d.flash);
+    ASSERT_EQ(flash.size(), flashBefore.size());
+    EXPECT_TRUE(std::equal(flash.begin(), flash.begin() + LoaderInstall::areaStart, flashBefore.begin()))
+        << "flash below the loader's area changed in boot " << boots;
+  }
+  EXPECT_GE(done, budget);
+  // The sample's EEPROM keeps the map's invariants, and so does everything but the hex editor.
+  if (!hexEditorSeen) {
+    EXPECT_EQ(storemap::broken(support::readHostFile(d.eeprom)), "");
+  }
+  EXPECT_LE(longest, kStillBoundUs);
+  EXPECT_EQ(robust::bootsAndLists(d), "");
+  EXPECT_GT(segments, 0u) << "the EEPROM map was never checked";
+  std::printf("seed %u: %llu frames in %u boots, %u screens entered, %llu sector, EEPROM and flash writes, "
+              "longest still %.3f s, EEPROM map checked over %u segments of %u frames%s\n", seed,
+              (unsigned long long)done, boots, screens, (unsigned long long)writes, double(longest) / 1e6, segments,
+              kSegmentFrames, hexEditorSeen ? " (the others had the hex editor open)" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyRun, ::testing::Values(1u, 2u, 3u, 4u));
+
+}  // namespace

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Configures and builds the sanitizer build into build-asan/: the whole tree with clang, under
+# AddressSanitizer and UndefinedBehaviorSanitizer (any finding stops the program), with the
+# coverage that libFuzzer needs, so that the application's fuzz targets link libFuzzer there.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# GCC's optimisation hints for the firmware's hot paths mean nothing to clang.
+warnings="-Wno-unknown-attributes"
+CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS="$sanitizers" -DCMAKE_CXX_FLAGS="$sanitizers -fsanitize=fuzzer-no-link $warnings" \
+  -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" >/dev/null
+cmake --build build-asan
