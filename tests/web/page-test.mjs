@@ -152,7 +152,9 @@ async function play(page, steps, lcds, prefix) {
       await press(page, key);
       await waitFrames(page, KEY_GAP);
     }
-    await waitFrames(page, 2);
+    // At least as many frames as the headless run waited, so that the program is as far on
+    // before the next keys as it was there, however slowly the page runs.
+    await waitFrames(page, step.wait || 2);
     check(await shows(page, lcds[i], `${prefix}-${i}`), `${prefix}: ${step.what}`);
   }
 }
@@ -273,7 +275,11 @@ try {
     'the reset EEPROM is the sample\'s again');
 
   // The user's own card through the file picker.
+  // The program on the sample card shows the same main menu: wait for the new run first.
+  const startedBefore = await page.evaluate(() => window.quernfold.startedAt);
   await page.setInputFiles('#open-card', ownCard);
+  await page.waitForFunction((b) => window.quernfold.startedAt !== b && window.quernfold.frames > 0,
+    startedBefore, { polling: 'raf', timeout: 20000 });
   await installCompare(page);
   check(await shows(page, ownExpected.lcds[0], 'own-first', 20000), 'the user\'s card starts the program');
   await play(page, ownSteps, ownExpected.lcds, 'own');
