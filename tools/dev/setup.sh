@@ -22,12 +22,31 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# Another apt-get (a second setup, the machine's own updates) may hold apt's locks: wait for
+# them (up to ten minutes) rather than fail.
+apt_get() {
+  local out
+  for _ in $(seq 1 120); do
+    if out=$("$@" 2>&1); then
+      [ -z "$out" ] || printf '%s\n' "$out"
+      return 0
+    fi
+    if ! grep -q "Could not get lock\|Unable to lock\|Unable to acquire" <<<"$out"; then
+      printf '%s\n' "$out" >&2
+      return 1
+    fi
+    sleep 5
+  done
+  printf '%s\n' "$out" >&2
+  return 1
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt_get $SUDO apt-get update -qq
+  apt_get $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # The web page's browser test drives Debian's chromium with playwright-core from the npm
@@ -35,8 +54,8 @@ fi
 if ! command -v npm >/dev/null; then
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends npm
+  apt_get $SUDO apt-get update -qq
+  apt_get $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
 fi
 web_test="$(dirname "$0")/../../tests/web"
 if [ ! -f "$web_test/node_modules/playwright-core/package.json" ]; then
