@@ -61,9 +61,9 @@ TEST(MainMenu, Drawing) {
   EXPECT_TRUE(probe::textAt(s, "v0.1.1", 191, 166, 2, font3x5));
   EXPECT_TRUE(probe::filled(s, 146, 90, 60, 50, 1));  // no sixth tile
   // On the LCD through the palette: dark grey screen, sky-blue highlight, white labels.
-  EXPECT_EQ(s.lcdAt(100, 160), 0x4A8A);
-  EXPECT_EQ(s.lcdAt(86, 20), 0x3D9B);
-  EXPECT_EQ(s.lcdAt(0, 0), 0x18E4);
+  EXPECT_TRUE(probe::lcdPixelIs(s, 100, 160, 0x4A8A));
+  EXPECT_TRUE(probe::lcdPixelIs(s, 86, 20, 0x3D9B));
+  EXPECT_TRUE(probe::lcdPixelIs(s, 0, 0, 0x18E4));
 }
 
 TEST(MainMenu, ArrowAndAInTheSameFrameEnterTheNewItem) {
@@ -105,13 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Help, Drawing) {
   const app::Run r = app::run(app::readyCard(), kAfterSplash + "press DOWN\npress A\nwait 2\n");
   const probe::Shot& s = r.last;
-  EXPECT_EQ(s.at(0, 10), 3);
-  EXPECT_EQ(s.at(219, 175), 3);
+  EXPECT_TRUE(probe::pixelIs(s, 0, 10, 3));
+  EXPECT_TRUE(probe::pixelIs(s, 219, 175, 3));
   EXPECT_TRUE(probe::textAt(s, "Arrows buttons to change selection", 5, 15, 0));
   EXPECT_TRUE(probe::textAt(s, "A button to open/confirm", 5, 25, 0));
   EXPECT_TRUE(probe::textAt(s, "B button to return", 5, 35, 0));
   EXPECT_TRUE(probe::textAt(s, "C button for context menu", 5, 45, 0));
-  EXPECT_EQ(s.at(0, 0), 0);  // the status bar stays on top
+  EXPECT_TRUE(probe::pixelIs(s, 0, 0, 0));  // the status bar stays on top
 }
 
 TEST(Help, AKeyHeldSinceOpeningDoesNotCloseIt) {
@@ -123,7 +123,7 @@ TEST(About, Drawing) {
   const app::Run r =
       app::run(app::readyCard(), kAfterSplash + "press DOWN\npress RIGHT\npress A\nwait 2\n");
   const probe::Shot& s = r.last;
-  EXPECT_EQ(s.at(0, 10), 3);
+  EXPECT_TRUE(probe::pixelIs(s, 0, 10, 3));
   EXPECT_TRUE(probe::bitmapAt(s, Icons::About::Icon36, 5, 15, -1));
   EXPECT_TRUE(probe::textAt(s, "Q", 50, 20, 7, font5x7, 2));
   EXPECT_TRUE(probe::textAt(s, "uernfold", 62, 20, 0, font5x7, 2));

@@ -48,9 +48,9 @@ void expectBar(const probe::Shot& s, const std::string& date, const std::string&
                                  Display::print(static_cast<char>(9));
                                }),
                                3, 206, 0, 8, 9));
-  EXPECT_EQ(s.at(0, 0), 0);
-  EXPECT_EQ(s.at(219, 8), 0);
-  EXPECT_EQ(s.at(110, 9), 1);  // row 9 belongs to the screens
+  EXPECT_TRUE(probe::pixelIs(s, 0, 0, 0));
+  EXPECT_TRUE(probe::pixelIs(s, 219, 8, 0));
+  EXPECT_TRUE(probe::pixelIs(s, 110, 9, 1));  // row 9 belongs to the screens
 }
 
 struct VoltCase {

@@ -30,7 +30,7 @@ TEST(AppBrowse, MainMenuOpensAndLeavesTheBrowser) {
   // The working folder made at start-up comes after the card's own entries.
   EXPECT_TRUE(probe::textAt(list, "Quernfold", 35, 87, 0));
   Shot down = readFb(dir + "/down.fb");
-  EXPECT_EQ(down.at(6, 55), 7);
+  EXPECT_TRUE(probe::pixelIs(down, 6, 55, 7));
   EXPECT_TRUE(probe::textAt(down, "notes.txt", 35, 57, 3));
   // Back in the main menu, SD Card still highlighted: its tile carries the highlight colour.
   Shot menu = readFb(dir + "/menu.fb");
@@ -42,7 +42,7 @@ TEST(AppBrowse, MainMenuOpensAndLeavesTheBrowser) {
   };
   EXPECT_GT(highlight(26, 20), 0);
   EXPECT_EQ(highlight(86, 20), 0);
-  EXPECT_EQ(menu.at(100, 150), 1);  // the menu's dark background where the listing was
+  EXPECT_TRUE(probe::pixelIs(menu, 100, 150, 1));  // the menu's dark background where the listing was
 }
 
 }  // namespace

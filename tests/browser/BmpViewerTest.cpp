@@ -140,7 +140,7 @@ TEST(BmpViewerErrors, HeaderErrorsShowTheirDialogAndDrawNothing) {
     auto r = sim.run([&] { shown = Bmp::draw("/bad.bmp"); });
     EXPECT_TRUE(r.returned);  // A closed the dialog
     EXPECT_FALSE(shown);
-    EXPECT_TRUE(probe::take(sim).px == expected.px);
+    EXPECT_TRUE(probe::sameInBox(probe::take(sim), expected, 0, 0, probe::W, probe::H));
     // Nothing went straight to the LCD: it shows the pushed buffer, not black.
     EXPECT_NE(sim.lcdPixel(0, 0), 0);
   }
@@ -156,7 +156,7 @@ TEST(BmpViewerErrors, MissingFile) {
   auto r = sim.run([&] { shown = Bmp::draw("/none.bmp"); });
   EXPECT_TRUE(r.returned);
   EXPECT_FALSE(shown);
-  EXPECT_TRUE(probe::take(sim).px == expected.px);
+  EXPECT_TRUE(probe::sameInBox(probe::take(sim), expected, 0, 0, probe::W, probe::H));
 }
 
 TEST(BmpHeader, RowSizes) {

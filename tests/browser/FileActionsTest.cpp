@@ -41,7 +41,7 @@ class FileMenu : public BrowserRun {
 
 // The error dialog: its title with the code, the first line of the message and the second.
 void expectError(const Shot& s, const std::string& title, const std::string& line1, const std::string& line2 = "") {
-  EXPECT_EQ(s.at(10, 88), 11);
+  EXPECT_TRUE(probe::pixelIs(s, 10, 88, 11));
   EXPECT_TRUE(probe::textAt(s, title, 110 - 3 * int(title.size()), 45, 11)) << title;
   EXPECT_TRUE(probe::textAt(s, line1, 16, 70, 11, font5x7, 1, 0)) << line1;
   if (!line2.empty()) {
@@ -51,7 +51,7 @@ void expectError(const Shot& s, const std::string& title, const std::string& lin
 // The question with its two lines; a first line that fills the dialog's width puts the second
 // one after an empty line, at the margin.
 void expectQuestion(const Shot& s, const std::string& line1, const std::string& line2, bool wrapped = false) {
-  EXPECT_EQ(s.at(10, 88), 0);
+  EXPECT_TRUE(probe::pixelIs(s, 10, 88, 0));
   EXPECT_TRUE(probe::textAt(s, "Are you sure?", 110 - 3 * 13, 45, 0));
   EXPECT_TRUE(probe::textAt(s, line1, 16, 70, 0, font5x7, 1, 0)) << line1;
   if (wrapped) {
@@ -115,7 +115,7 @@ TEST_F(FileMenu, MoveMarksTheEntryAndCompletesInAnotherFolder) {
   const Shot moved = fbOf("moved");
   EXPECT_TRUE(probe::textAt(moved, "/DIR/SUB/", 15, 12, 3));
   EXPECT_TRUE(probe::textAt(moved, "a.txt", 35, rowY(0), 3));
-  EXPECT_EQ(moved.at(207, 12), 1);  // the mark is gone
+  EXPECT_TRUE(probe::pixelIs(moved, 207, 12, 1));  // the mark is gone
   EXPECT_FALSE(browser->movePending);
   EXPECT_EQ(browser->entryCount, 1u);
   EXPECT_FALSE(onCard("/a.txt"));

@@ -68,9 +68,9 @@ TEST_F(FileInfo, SizeTimeStampAndAttributes) {
     SCOPED_TRACE(c.path);
     Shot fb = show(c.path);
     EXPECT_TRUE(probe::filled(fb, 20, 19, 180, 5, 3));  // the tall frame's surface
-    EXPECT_EQ(fb.at(10, 80), 6);                 // its outline
-    EXPECT_EQ(fb.at(15, 68), 6);                 // the rule
-    EXPECT_EQ(fb.at(204, 68), 6);
+    EXPECT_TRUE(probe::pixelIs(fb, 10, 80, 6));                 // its outline
+    EXPECT_TRUE(probe::pixelIs(fb, 15, 68, 6));                 // the rule
+    EXPECT_TRUE(probe::pixelIs(fb, 204, 68, 6));
     EXPECT_TRUE(probe::textAt(fb, c.path, 16, 25, 4));
     EXPECT_TRUE(probe::textAt(fb, c.size, 16, 33, 8));
     FILINFO info{};
@@ -80,7 +80,7 @@ TEST_F(FileInfo, SizeTimeStampAndAttributes) {
       EXPECT_TRUE(probe::textAt(fb, c.stamp, 18, 88, 0));
     }
     EXPECT_TRUE(probe::textAt(fb, c.attributes, 18, 101, 0));
-    EXPECT_EQ(fb.at(76, 145), 6);  // the button
+    EXPECT_TRUE(probe::pixelIs(fb, 76, 145, 6));  // the button
     EXPECT_TRUE(probe::textAt(fb, "A: Close", 86, 141, 3));
   }
 }
@@ -125,7 +125,7 @@ TEST_F(FileInfo, StatusThatCannotBeReadIsAnError) {
   // A good query first: nothing of it may come back for the missing file.
   show("/b2047.bin", "press A\n");
   Shot fb = show("/gone.txt");
-  EXPECT_TRUE(fb.px == expected.px);
+  EXPECT_TRUE(probe::sameInBox(fb, expected, 0, 0, probe::W, probe::H));
 }
 
 class PopInfo : public ::testing::Test {
@@ -176,13 +176,13 @@ TEST_F(PopInfo, GamePage) {
   size_t size = w.bytes().size();
   EXPECT_TRUE(probe::textAt(fb, "Size: " + Popup::sizeText(uint32_t(size)), 56, 45, 8));
   // The 36 x 36 icon, index 9 drawn as it is.
-  for (int i = 0; i < 36 * 36; i++) ASSERT_EQ(fb.at(15 + i % 36, 25 + i / 36), (i % 3) ? 12 : 9) << i;
+  for (int i = 0; i < 36 * 36; i++) ASSERT_TRUE(probe::pixelIs(fb, 15 + i % 36, 25 + i / 36, (i % 3) ? 12 : 9)) << i;
   std::string lines = Popup::fmt(4, 32, "Race the mill wheel down the river, grinding grain as you go, before the flood.");
   EXPECT_TRUE(probe::textAt(fb, lines.substr(0, lines.find('\n')), 0, 75, 0));
   EXPECT_TRUE(probe::textAt(fb, lines.substr(lines.find('\n') + 1, lines.find('\n', lines.find('\n') + 1) - lines.find('\n') - 1), 0, 83, 0));
-  EXPECT_EQ(fb.at(24, 145), 6);
+  EXPECT_TRUE(probe::pixelIs(fb, 24, 145, 6));
   EXPECT_TRUE(probe::textAt(fb, "A: Screenshots", 33, 141, 3));
-  EXPECT_EQ(fb.at(129, 145), 6);
+  EXPECT_TRUE(probe::pixelIs(fb, 129, 145, 6));
   EXPECT_TRUE(probe::textAt(fb, "B: Close", 138, 141, 3));
 }
 
@@ -193,8 +193,8 @@ TEST_F(PopInfo, TwentyFourPixelIconAndNoAuthor) {
   std::string image = card(w);
   Shot fb;
   run(image, "wait 2\n", &fb);
-  for (int i = 0; i < 24 * 24; i++) ASSERT_EQ(fb.at(15 + i % 24, 25 + i / 24), (i % 3) ? 14 : 9) << i;
-  EXPECT_EQ(fb.at(15 + 30, 25 + 30), 3);  // nothing beyond the small icon
+  for (int i = 0; i < 24 * 24; i++) ASSERT_TRUE(probe::pixelIs(fb, 15 + i % 24, 25 + i / 24, (i % 3) ? 14 : 9)) << i;
+  EXPECT_TRUE(probe::pixelIs(fb, 15 + 30, 25 + 30, 3));  // nothing beyond the small icon
   EXPECT_TRUE(probe::textAt(fb, "by ", 56, 35, 8, font5x7, 1, 30));
 }
 
@@ -249,7 +249,7 @@ TEST(LoaderInfo, VersionAndSize) {
     sim.run([&, p = path] { Popup::LoaderInfo(p); });
     Shot fb = probe::take(sim);
     EXPECT_TRUE(probe::filled(fb, 20, 39, 180, 5, 3));
-    EXPECT_EQ(fb.at(15, 88), 6);
+    EXPECT_TRUE(probe::pixelIs(fb, 15, 88, 6));
     EXPECT_TRUE(probe::bitmapAt(fb, Icons::Files::Der, 15, 45));
     EXPECT_TRUE(probe::textAt(fb, path, 56, 45, 4));
     EXPECT_TRUE(probe::textAt(fb, version, 56, 55, 8));

@@ -203,7 +203,7 @@ TEST_F(LoaderInstallRun, CardGoneMidwayStopsWithTheReadError) {
   pushes.failReadsAtProgress = 3;
   install();
   const Shot result = fbOf("result");
-  EXPECT_EQ(result.at(10, 88), 11);
+  EXPECT_TRUE(probe::pixelIs(result, 10, 88, 11));
   EXPECT_TRUE(probe::textAt(result, "Reading Loader file", 16, 70, 11));
   // The pages read before the card went hold the image; the rest of the area is erased.
   const Bytes f = flash();

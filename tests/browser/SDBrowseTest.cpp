@@ -93,21 +93,21 @@ TEST_F(Browser, ListingLayout) {
   run("wait 2\n" + fb("root") + "press DOWN\nwait 1\n" + fb("down"));
   Shot f = fbOf("root");
   EXPECT_TRUE(!probe::filled(f, 0, 10, 220, 12, 1));  // the strip carries the header text
-  EXPECT_EQ(f.at(0, 10), 1);
-  EXPECT_EQ(f.at(219, 21), 1);
+  EXPECT_TRUE(probe::pixelIs(f, 0, 10, 1));
+  EXPECT_TRUE(probe::pixelIs(f, 219, 21, 1));
   EXPECT_TRUE(probe::textAt(f, "/", 15, 12, 3));
-  EXPECT_EQ(f.at(0, 22), 6);     // background
-  EXPECT_EQ(f.at(219, 175), 6);
+  EXPECT_TRUE(probe::pixelIs(f, 0, 22, 6));     // background
+  EXPECT_TRUE(probe::pixelIs(f, 219, 175, 6));
   EXPECT_TRUE(probe::filled(f, 217, 26, 2, 145, 1));  // track without a slider
-  EXPECT_EQ(f.at(217, 25), 6);
-  EXPECT_EQ(f.at(217, 171), 6);
+  EXPECT_TRUE(probe::pixelIs(f, 217, 25, 6));
+  EXPECT_TRUE(probe::pixelIs(f, 217, 171, 6));
   // Rows: boxes, the first highlighted.
   EXPECT_EQ(highlighted(f), 0);
-  EXPECT_EQ(f.at(5, rowY(1) - 2), 3);
-  EXPECT_EQ(f.at(214, rowY(1) + 25), 3);
-  EXPECT_EQ(f.at(4, rowY(1)), 6);
-  EXPECT_EQ(f.at(215, rowY(1)), 6);
-  EXPECT_EQ(f.at(100, rowY(1) + 26), 6);  // the gap between rows
+  EXPECT_TRUE(probe::pixelIs(f, 5, rowY(1) - 2, 3));
+  EXPECT_TRUE(probe::pixelIs(f, 214, rowY(1) + 25, 3));
+  EXPECT_TRUE(probe::pixelIs(f, 4, rowY(1), 6));
+  EXPECT_TRUE(probe::pixelIs(f, 215, rowY(1), 6));
+  EXPECT_TRUE(probe::pixelIs(f, 100, rowY(1) + 26, 6));  // the gap between rows
   // Icons, names, sizes.
   EXPECT_TRUE(probe::bitmapAt(f, Icons::Files::Folder, 7, rowY(0)));
   EXPECT_TRUE(probe::textAt(f, "GAMES", 35, rowY(0), 3));
@@ -121,22 +121,22 @@ TEST_F(Browser, ListingLayout) {
   EXPECT_TRUE(probe::bitmapAt(f, Icons::Files::Snd, 7, rowY(3)));
   EXPECT_TRUE(probe::bitmapAt(f, Icons::Files::Rom, 7, rowY(4)));
   // The folder row has no size.
-  for (int x = 150; x < 212; x++) ASSERT_NE(f.at(x, rowY(0) + 21), 15) << x;
+  for (int x = 150; x < 212; x++) ASSERT_TRUE(probe::pixelIsNot(f, x, rowY(0) + 21, 15)) << x;
 
   Shot d = fbOf("down");
   EXPECT_EQ(highlighted(d), 1);
   EXPECT_TRUE(probe::textAt(d, "GAMES", 35, rowY(0), 0));
   EXPECT_TRUE(probe::textAt(d, "notes.txt", 35, rowY(1), 3));
   // A pending move shows its mark at the right end of the header.
-  EXPECT_EQ(d.at(205, 10), 1);
+  EXPECT_TRUE(probe::pixelIs(d, 205, 10, 1));
   browser->movePending = 1;
   browser->redraw = 1;
   run("wait 1\n" + fb("move"));
   Shot m = fbOf("move");
   EXPECT_TRUE(probe::filled(m, 205, 10, 2, 12, 3));
   EXPECT_TRUE(probe::bitmapAt(m, Icons::Actions::Move, 207, 12));
-  EXPECT_EQ(m.at(204, 10), 1);
-  EXPECT_EQ(m.at(217, 10), 1);
+  EXPECT_TRUE(probe::pixelIs(m, 204, 10, 1));
+  EXPECT_TRUE(probe::pixelIs(m, 217, 10, 1));
 }
 
 TEST_F(Browser, DrawsOnlyWhenSomethingChanged) {
@@ -193,15 +193,15 @@ TEST_F(Browser, SixEntriesMakeTwoPages) {
   Shot p2 = fbOf("p2");
   EXPECT_TRUE(probe::filled(p2, 217, 26, 2, 72, 1));
   EXPECT_TRUE(probe::filled(p2, 217, 98, 2, 72, 3));
-  EXPECT_EQ(p2.at(217, 170), 1);
+  EXPECT_TRUE(probe::pixelIs(p2, 217, 170, 1));
   EXPECT_TRUE(probe::textAt(p2, "f5.txt", 35, rowY(0), 3));
   EXPECT_EQ(highlighted(p2), 0);
-  EXPECT_EQ(p2.at(100, rowY(1)), 6);  // no second row
-  EXPECT_TRUE(fbOf("p2again").px == p2.px);  // RIGHT on the last page, DOWN on the last entry
+  EXPECT_TRUE(probe::pixelIs(p2, 100, rowY(1), 6));  // no second row
+  EXPECT_TRUE(probe::sameInBox(fbOf("p2again"), p2, 0, 0, probe::W, probe::H));  // RIGHT on the last page, DOWN on the last entry
   Shot back = fbOf("p1again");
   EXPECT_EQ(highlighted(back), 0);
   EXPECT_TRUE(probe::textAt(back, "f0.txt", 35, rowY(0), 3));
-  EXPECT_TRUE(fbOf("p1still").px == back.px);
+  EXPECT_TRUE(probe::sameInBox(fbOf("p1still"), back, 0, 0, probe::W, probe::H));
 }
 
 TEST_F(Browser, FiveEntriesIgnoreLeftAndRight) {
@@ -210,7 +210,7 @@ TEST_F(Browser, FiveEntriesIgnoreLeftAndRight) {
   start(card.build());
   run("wait 1\n" + fb("a") + "press RIGHT\nwait 1\npress LEFT\nwait 1\n" + fb("b"));
   EXPECT_TRUE(probe::filled(fbOf("a"), 217, 26, 2, 145, 1));
-  EXPECT_TRUE(fbOf("b").px == fbOf("a").px);
+  EXPECT_TRUE(probe::sameInBox(fbOf("b"), fbOf("a"), 0, 0, probe::W, probe::H));
   EXPECT_EQ(browser->first, 0u);
 }
 
@@ -259,7 +259,7 @@ TEST_F(Browser, OnlyOnePositionIsRemembered) {
   EXPECT_TRUE(probe::textAt(root, "MIDDLE", 35, rowY(1), 0));
   // No entry is selected: A does nothing (no dialog, no folder entered).
   run("press A\nwait 3\n" + fb("afterA"));
-  EXPECT_TRUE(fbOf("afterA").px == root.px);
+  EXPECT_TRUE(probe::sameInBox(fbOf("afterA"), root, 0, 0, probe::W, probe::H));
   EXPECT_EQ(browser->path, "");
   // UP comes back to entries that exist.
   run("press UP\nwait 1\n");
@@ -273,7 +273,7 @@ TEST_F(Browser, EmptyFolder) {
   EXPECT_TRUE(probe::textAt(e, "/EMPTY/", 15, 12, 3));
   EXPECT_EQ(highlighted(e), -1);
   EXPECT_TRUE(probe::filled(e, 0, 22, 217, 154, 6));
-  EXPECT_TRUE(fbOf("after").px == e.px);
+  EXPECT_TRUE(probe::sameInBox(fbOf("after"), e, 0, 0, probe::W, probe::H));
   EXPECT_EQ(browser->path, "/EMPTY");
 }
 
@@ -332,16 +332,16 @@ TEST_F(Browser, OpenActions) {
   // photo.BMP: the picture straight on the LCD, kept while the keys are polled.
   Shot shown = lcdOf("picture");
   for (int y = 0; y < 50; y++)
-    for (int x = 0; x < 100; x++) ASSERT_EQ(shown.lcdAt(60 + x, 63 + y), rgb565(picture.pixel(x, y))) << x << "," << y;
-  EXPECT_EQ(shown.lcdAt(0, 0), 0);
+    for (int x = 0; x < 100; x++) ASSERT_TRUE(probe::lcdPixelIs(shown, 60 + x, 63 + y, rgb565(picture.pixel(x, y)))) << x << "," << y;
+  EXPECT_TRUE(probe::lcdPixelIs(shown, 0, 0, 0));
   // The screen buffer under the picture still holds the listing: nothing went through it.
-  EXPECT_TRUE(fbOf("under").px == fbOf("listAgain").px);
+  EXPECT_TRUE(probe::sameInBox(fbOf("under"), fbOf("listAgain"), 0, 0, probe::W, probe::H));
   // Then the listing again, on the LCD as well.
   Shot again = fbOf("listAgain");
   EXPECT_EQ(highlighted(again), 2);
   EXPECT_TRUE(probe::textAt(again, "photo.BMP", 35, rowY(2), 3));
   Shot listLcd = lcdOf("listLcd");
-  EXPECT_EQ(listLcd.lcdAt(60, 63), popPalette[again.at(60, 63)]);
+  EXPECT_TRUE(probe::lcdPixelIs(listLcd, 60, 63, popPalette[again.at(60, 63)]));
   // image.Bmp (mixed case) is no picture: its file information.
   Shot mixed = fbOf("mixed");
   EXPECT_TRUE(probe::textAt(mixed, "/image.Bmp", 16, 25, 4));
@@ -356,7 +356,7 @@ TEST_F(Browser, ListingAndOpeningTestTypesInTheirOwnOrder) {
   start(CardImage(testDir()).file("/notes.txt.bmp", imageMagickBmp(picture)).build());
   run("wait 1\n" + fb("list") + "press A\nwait 2\n" + lcd("picture"));
   EXPECT_TRUE(probe::bitmapAt(fbOf("list"), Icons::Files::Txt, 7, rowY(0)));
-  EXPECT_EQ(lcdOf("picture").lcdAt(95, 78), rgb565(picture.pixel(0, 0)));
+  EXPECT_TRUE(probe::lcdPixelIs(lcdOf("picture"), 95, 78, rgb565(picture.pixel(0, 0))));
 }
 
 TEST_F(Browser, BrokenPictureShowsItsErrorAndTheListingComesBack) {
@@ -398,7 +398,7 @@ TEST_F(Browser, GamesWithIconsAuthorsAndScreenshots) {
       "press A\nwait 1\n" + fb("back"));
   Shot list = fbOf("list");
   // The game's own icon, every index drawn (9 too, over the highlight).
-  for (int i = 0; i < 24 * 24; i++) ASSERT_EQ(list.at(7 + i % 24, rowY(0) + i / 24), (i % 5) ? 12 : 9) << i;
+  for (int i = 0; i < 24 * 24; i++) ASSERT_TRUE(probe::pixelIs(list, 7 + i % 24, rowY(0) + i / 24, (i % 5) ? 12 : 9)) << i;
   EXPECT_TRUE(probe::textAt(list, "by Ada", 35, rowY(0) + 19, 8, font3x5));
   EXPECT_TRUE(probe::bitmapAt(list, Icons::Files::Pop, 7, rowY(1)));
   EXPECT_TRUE(probe::textAt(list, "by ", 35, rowY(1) + 19, 8, font3x5, 1, 20));
@@ -451,7 +451,7 @@ TEST_F(Browser, CardPulledLeavesTheBrowser) {
   bool left = run("press DOWN\nwait 1\n" + fb("error") + "press A\nwait 2\n");
   EXPECT_TRUE(left);
   Shot e = fbOf("error");
-  EXPECT_EQ(e.at(10, 80), 11);  // an error dialog's frame
+  EXPECT_TRUE(probe::pixelIs(e, 10, 80, 11));  // an error dialog's frame
 }
 
 // Sectors read and device time of drawing one page of a folder of 500 long names.
@@ -547,7 +547,7 @@ TEST_F(Browser, EntryWithoutANameIsNotListed) {
     for (const char* name : {"p1", "row3", "p2", "back"}) {
       Shot s = fbOf(name);
       if (image == without) shots[name] = s;
-      else EXPECT_TRUE(s.px == shots[name].px) << name;
+      else EXPECT_TRUE(probe::sameInBox(s, shots[name], 0, 0, probe::W, probe::H)) << name;
     }
     delete browser;
     browser = nullptr;

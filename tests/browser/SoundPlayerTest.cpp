@@ -233,8 +233,8 @@ TEST(SoundPlayer, ScreenTimesAndProgressOfATenSecondFile) {
   EXPECT_TRUE(probe::textAt(start, "tone-14chr.raw", 30, 30, Palette::White, font5x7, 2));
   EXPECT_TRUE(times(start, 0, 10));
   EXPECT_TRUE(probe::filled(start, 5, 129, 210, 4, Palette::LightGrey));  // the empty progress bar
-  EXPECT_EQ(start.at(4, 131), Palette::DarkGrey);
-  EXPECT_EQ(start.at(215, 131), Palette::DarkGrey);
+  EXPECT_TRUE(probe::pixelIs(start, 4, 131, Palette::DarkGrey));
+  EXPECT_TRUE(probe::pixelIs(start, 215, 131, Palette::DarkGrey));
   EXPECT_TRUE(probe::filled(start, 0, 158, 220, 1, Palette::Yellow));
   EXPECT_TRUE(probe::textAt(start, "\x13\x14", 145, 164, Palette::White));
   EXPECT_TRUE(probe::textAt(start, "B: back", 5, 164, Palette::White));
@@ -347,7 +347,7 @@ TEST(SoundPlayer, BWhilePausedBringsBackTheListingAsItWas) {
   const Shot before = p.run.shots["before"], list = p.run.shots["list"];
   EXPECT_TRUE(probe::sameInBox(list, before, 0, 10, 220, 166));
   EXPECT_TRUE(probe::textAt(list, "song.wav", 35, 57, Palette::White));
-  EXPECT_EQ(list.at(6, 55), Palette::SkyBlue);
+  EXPECT_TRUE(probe::pixelIs(list, 6, 55, Palette::SkyBlue));
   // One stretch of sound, ended by the pause.
   std::vector<Stretch> s = stretches(p.samples);
   ASSERT_EQ(s.size(), 3u);

@@ -16,7 +16,7 @@ TEST(AppEeprom, TheMainMenuOpensTheEepromScreenAndComesBack) {
   const Shot& s = r.shots.at("screen");
   EXPECT_TRUE(probe::textAt(s, "Cookies Manager", 35, 21, 3));
   EXPECT_TRUE(probe::textAt(s, "EEPROM Hex Editor", 35, 101, 0));
-  EXPECT_EQ(s.at(0, 0), 0);  // the status bar stays on top
+  EXPECT_TRUE(probe::pixelIs(s, 0, 0, 0));  // the status bar stays on top
   EXPECT_EQ(app::highlighted(r.shots.at("menu")), 1);
   EXPECT_EQ(cardFile(image, "/Quernfold/EEPROM/EEPROM_00.rom").size(), 4032u);
 }

@@ -50,8 +50,8 @@ TEST(CookiesManager, AnEmptyStore) {
   const Shot s = device.shot("list");
   EXPECT_TRUE(probe::textAt(s, "Cookies 00/48", 15, 18, 3));
   EXPECT_TRUE(probe::textAt(s, "Size 0 B / 3584 B", 15, 36, 3));
-  EXPECT_EQ(s.at(6, 14), 2);  // the gauges are empty
-  EXPECT_EQ(s.at(6, 32), 2);
+  EXPECT_TRUE(probe::pixelIs(s, 6, 14, 2));  // the gauges are empty
+  EXPECT_TRUE(probe::pixelIs(s, 6, 32, 2));
   EXPECT_TRUE(probe::filled(s, 0, 50, 217, 126, 6));  // no rows
   EXPECT_TRUE(probe::filled(s, 217, 53, 2, 118, 1));  // the track without a thumb
   EXPECT_EQ(m.cursor, 0u);
@@ -59,7 +59,7 @@ TEST(CookiesManager, AnEmptyStore) {
   EXPECT_TRUE(probe::textAt(menu, "Cookie menu", 20, 76, 0));
   EXPECT_TRUE(probe::textAt(menu, "Restore Cookie", 35, 90, 3));
   EXPECT_TRUE(probe::bitmapAt(menu, Icons::Actions::Restore, 20, 90, 7));
-  EXPECT_EQ(menu.at(110, 102), 0);  // a frame one entry high
+  EXPECT_TRUE(probe::pixelIs(menu, 110, 102, 0));  // a frame one entry high
 }
 
 TEST(CookiesManager, TheListTheGaugesAndTheRows) {
@@ -71,11 +71,11 @@ TEST(CookiesManager, TheListTheGaugesAndTheRows) {
   EXPECT_TRUE(probe::textAt(s, "Cookies 03/48", 15, 18, 3));
   EXPECT_TRUE(probe::textAt(s, "Size 288 B / 3584 B", 15, 36, 3));
   // Filled parts: 3 * 210 / 48 = 13 and 9 * 210 / 112 = 16 pixels.
-  EXPECT_EQ(s.at(5 + 6, 21), 15);
-  EXPECT_EQ(s.at(5 + 12, 14), 15);
-  EXPECT_EQ(s.at(5 + 13, 14), 2);
-  EXPECT_EQ(s.at(5 + 15, 32), 15);
-  EXPECT_EQ(s.at(5 + 16, 32), 2);
+  EXPECT_TRUE(probe::pixelIs(s, 5 + 6, 21, 15));
+  EXPECT_TRUE(probe::pixelIs(s, 5 + 12, 14, 15));
+  EXPECT_TRUE(probe::pixelIs(s, 5 + 13, 14, 2));
+  EXPECT_TRUE(probe::pixelIs(s, 5 + 15, 32, 15));
+  EXPECT_TRUE(probe::pixelIs(s, 5 + 16, 32, 2));
   EXPECT_EQ(highlighted(s), 1);
   const char* keys[] = {"HISCORE ", "ROCKET  ", "PUZZLEBO"};
   const char* sizes[] = {"96 B", "32 B", "160 B"};

@@ -43,9 +43,9 @@ TEST(EEPROMManagerMenu, Drawing) {
   EXPECT_TRUE(probe::filled(s, 5, 15, 4, 18, 3));
   EXPECT_TRUE(probe::filled(s, 5, 35, 4, 18, 7));
   EXPECT_TRUE(probe::filled(s, 211, 95, 4, 18, 3));
-  EXPECT_EQ(s.at(4, 35), 6);
-  EXPECT_EQ(s.at(215, 35), 6);
-  EXPECT_EQ(s.at(100, 33), 6);  // the gap between rows
+  EXPECT_TRUE(probe::pixelIs(s, 4, 35, 6));
+  EXPECT_TRUE(probe::pixelIs(s, 215, 35, 6));
+  EXPECT_TRUE(probe::pixelIs(s, 100, 33, 6));  // the gap between rows
   const char* labels[] = {"Cookies Manager", "Backup EEPROM", "Restore EEPROM", "Format EEPROM", "EEPROM Hex Editor"};
   const unsigned char* icons[] = {Icons::EEPROM::CookiesManager, Icons::EEPROM::Backup, Icons::EEPROM::Restore,
                                   Icons::EEPROM::Format, Icons::EEPROM::HexEdit};

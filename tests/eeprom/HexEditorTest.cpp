@@ -213,11 +213,11 @@ TEST(HexEditor, Drawing) {
   EXPECT_TRUE(probe::textAt(s, "000000", 1, rowY(0), 3, font5x7, 1, 0));
   EXPECT_TRUE(probe::textAt(s, "000078", 1, rowY(15), 3, font5x7, 1, 0));
   // The marks: the hex digit at (7 * 5 + 39 - 1, 21), the character at (7 * 2 + 162, 23).
-  EXPECT_EQ(s.at(73, 21), 7);
-  EXPECT_EQ(s.at(79, 30), 7);
-  EXPECT_EQ(s.at(72, 21), 3);
-  EXPECT_EQ(s.at(176, 23), 7);
-  EXPECT_EQ(s.at(182, 32), 7);
+  EXPECT_TRUE(probe::pixelIs(s, 73, 21, 7));
+  EXPECT_TRUE(probe::pixelIs(s, 79, 30, 7));
+  EXPECT_TRUE(probe::pixelIs(s, 72, 21, 3));
+  EXPECT_TRUE(probe::pixelIs(s, 176, 23, 7));
+  EXPECT_TRUE(probe::pixelIs(s, 182, 32, 7));
   // Byte 2 of row 1 is now 0x20, marked; its low nibble stands out in white.
   EXPECT_TRUE(probe::textAt(s, "2", hexX(2), rowY(1), 11, font5x7, 1, 0));
   EXPECT_TRUE(probe::textAt(s, "0", hexX(2) + 6, rowY(1), 3, font5x7, 1, 0));

@@ -85,39 +85,90 @@ TEST(FailedCheck, TheDifferencesMarkTheWrongPixelsAndTheBoxOnTheDimmedScreen) {
   EXPECT_EQ(colourAt(diff, big(96), big(50)), "#555555");   // outside it
 }
 
+// A failed check of each kind: the start of its message, and the colour that the picture of
+// the screen it saw shows at the block, in RGB565 (the LCD's own for a check of the LCD).
 struct CheckCase {
   const char* what;
   std::function<::testing::AssertionResult(const probe::Shot&)> check;
+  std::string says;
+  uint16_t blockShown = popPalette[0];
 };
 void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.what; }
 class EveryFailedCheck : public ::testing::TestWithParam<CheckCase> {};
+
+// The white screen with its block on an LCD of its own: black with a red block.
+constexpr uint16_t kLcdBlock = 0xF800;
+probe::Shot withAnLcd(const probe::Shot& s) {
+  probe::Shot l = s;
+  l.lcd.assign(l.px.size(), 0x0000);
+  for (size_t i = 0; i < l.px.size(); ++i)
+    if (l.px[i] == 0) l.lcd[i] = kLcdBlock;
+  return l;
+}
 
 TEST_P(EveryFailedCheck, NamesThePicturesItLeft) {
   SimHarness sim;  // textAt prints its reference on the device
   const ::testing::AssertionResult r = GetParam().check(whiteWithABlock());
   ASSERT_FALSE(r);
   const std::string message = r.message();
-  EXPECT_TRUE(fs::exists(pathAfter(message, "the screen it saw"))) << message;
+  EXPECT_EQ(message.rfind(GetParam().says, 0), 0u) << message;
+  const std::string actual = pathAfter(message, "the screen it saw");
+  EXPECT_TRUE(fs::exists(actual)) << message;
   EXPECT_TRUE(fs::exists(pathAfter(message, "its differences"))) << message;
   ASSERT_EQ(ScreenGallery::partSoFar().failures.size(), 1u);
-  EXPECT_EQ(ScreenGallery::partSoFar().failures[0].actual, pathAfter(message, "the screen it saw"));
+  EXPECT_EQ(ScreenGallery::partSoFar().failures[0].actual, actual);
+  uint8_t rgb[3];
+  Capture::toRgb888(GetParam().blockShown, rgb);
+  EXPECT_EQ(colourAt(actual, big(100), big(50)), hex(rgb));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, EveryFailedCheck,
     ::testing::Values(
-        CheckCase{"a text", [](const probe::Shot& s) { return probe::textAt(s, "Hi", 20, 20, 0); }},
+        CheckCase{"a text", [](const probe::Shot& s) { return probe::textAt(s, "Hi", 20, 20, 0); },
+                  "pixel (20, 20) is 3, expected colour 0"},
         CheckCase{"a bitmap",
-                  [](const probe::Shot& s) { return probe::bitmapAt(s, Icons::Files::Folder, 96, 44); }},
+                  [](const probe::Shot& s) { return probe::bitmapAt(s, Icons::Files::Folder, 96, 44); },
+                  "bitmap pixel (1, 4) at (97, 48) is 3, not 0"},
         CheckCase{"a rectangle",
-                  [](const probe::Shot& s) { return probe::filled(s, 0, 0, 220, 176, 3); }},
+                  [](const probe::Shot& s) { return probe::filled(s, 0, 0, 220, 176, 3); },
+                  "pixel (100, 50) is 0, not 3"},
         CheckCase{"against a reference",
                   [](const probe::Shot& s) {
                     probe::Shot white = s;
                     white.px.assign(white.px.size(), Palette::White);
                     return probe::sameInBox(s, white, 0, 0, 220, 176);
-                  }}),
+                  },
+                  "pixel (100, 50) is 0, expected 3"},
+        CheckCase{"a pixel",
+                  [](const probe::Shot& s) { return probe::pixelIs(s, 101, 51, Palette::White); },
+                  "pixel (101, 51) is 0, not 3"},
+        CheckCase{"a pixel not of a colour",
+                  [](const probe::Shot& s) { return probe::pixelIsNot(s, 100, 50, 0); },
+                  "pixel (100, 50) is 0, expected any colour but 0"},
+        CheckCase{"an LCD pixel",
+                  [](const probe::Shot& s) { return probe::lcdPixelIs(withAnLcd(s), 100, 50, 0x0000); },
+                  "LCD pixel (100, 50) is 0xF800, not 0x0000", kLcdBlock}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST(FailedCheck, ATestKeepsThePicturesOfItsFirstFewFailedChecksOnly) {
+  const probe::Shot s = whiteWithABlock();
+  std::string message;
+  for (int i = 0; i <= ScreenGallery::kPicturedChecks; ++i)
+    message = probe::pixelIs(s, 100, 50, Palette::White).message();
+  EXPECT_EQ(ScreenGallery::partSoFar().failures.size(), size_t(ScreenGallery::kPicturedChecks));
+  int pictures = 0;
+  for (const auto& file : fs::directory_iterator(ScreenGallery::testFolder()))
+    pictures += file.path().extension() == ".png";
+  EXPECT_EQ(pictures, 2 * ScreenGallery::kPicturedChecks);
+  // The check after them still says what it found, and why it has no pictures.
+  EXPECT_EQ(message.rfind("pixel (100, 50) is 0, not 3", 0), 0u) << message;
+  EXPECT_EQ(pathAfter(message, "the screen it saw"), "") << message;
+  EXPECT_NE(message.find("no pictures of it: a test keeps those of its first " +
+                         std::to_string(ScreenGallery::kPicturedChecks) + " failed checks"),
+            std::string::npos)
+      << message;
+}
 
 TEST(GalleryShots, ARunIsPicturedAtItsCapturesAndItsEndWithTheKeysBefore) {
   using namespace Pokitto;

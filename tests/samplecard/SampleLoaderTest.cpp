@@ -52,7 +52,7 @@ TEST(SampleLoaders, TheGoodOneIsInstalledTheOthersAreRefused) {
   EXPECT_EQ(browser.path, "/Loaders");
   for (int row = 2; row <= 4; row++) {
     const probe::Shot s = probe::readFb(dir + "/refused" + std::to_string(row) + ".fb");
-    EXPECT_EQ(s.at(10, 88), 11) << row;  // an error dialog
+    EXPECT_TRUE(probe::pixelIs(s, 10, 88, 11)) << row;  // an error dialog
   }
   EXPECT_TRUE(probe::textAt(probe::readFb(dir + "/installed.fb"), "Loader installed successfully", 16, 70, 14));
   const support::Bytes after = support::readHostFile(flash);

@@ -41,13 +41,13 @@ TEST(PokittoSettings, Drawing) {
   for (int row = 0; row < 7; ++row) {
     const bool selected = row == 1;
     EXPECT_TRUE(probe::filled(s, 5, 20 * row + 15, 10, 18, selected ? 7 : 3)) << row;
-    EXPECT_EQ(s.at(215, 20 * row + 15), 6) << row;
+    EXPECT_TRUE(probe::pixelIs(s, 215, 20 * row + 15, 6)) << row;
     EXPECT_TRUE(textAt(s, labels[row], 20, valueY(row), selected ? 3 : 0)) << row;
   }
   EXPECT_TRUE(textAt(s, "3 Sec", 140, valueY(1), 3));
   EXPECT_TRUE(textAt(s, "5 Sec", 140, valueY(2), 0));
   // Volume 96 is level 3: 24 of the 56 pixels filled.
-  for (int x = 140; x < 196; ++x) ASSERT_EQ(s.at(x, 22), x < 164 ? 15 : 2) << "x = " << x;
+  for (int x = 140; x < 196; ++x) ASSERT_TRUE(probe::pixelIs(s, x, 22, x < 164 ? 15 : 2)) << "x = " << x;
   EXPECT_TRUE(textAt(s, "3/7", 162, 23, 3, font3x5));
 }
 
@@ -70,8 +70,8 @@ TEST_P(PokittoSettingsValues, ShowTheStoredBytes) {
   config.eepromPath = eepromFile(c.eeprom);
   const AppRun r = runApp(readyCard(), kToDevice + "wait 1\n", config);
   const Shot& s = r.last;
-  for (int x = 140; x < 196; ++x) ASSERT_EQ(s.at(x, 22), x < 140 + 8 * c.level ? 15 : 2) << c.what << " x = " << x;
-  EXPECT_EQ(s.at(196, 22), 7) << c.what;
+  for (int x = 140; x < 196; ++x) ASSERT_TRUE(probe::pixelIs(s, x, 22, x < 140 + 8 * c.level ? 15 : 2)) << c.what << " x = " << x;
+  EXPECT_TRUE(probe::pixelIs(s, 196, 22, 7)) << c.what;
   EXPECT_TRUE(textAt(s, std::to_string(c.level) + "/7", 162, 23, 3, font3x5)) << c.what;
   EXPECT_TRUE(textAt(s, c.loaderWait, 140, valueY(1), 0)) << c.what;
   EXPECT_TRUE(textAt(s, c.volumeWait, 140, valueY(2), 0)) << c.what;
@@ -163,7 +163,7 @@ TEST_P(PokittoSettingsStore, WritesOneByteOrNothing) {
   ASSERT_EQ(after.size(), 4096u);
   for (size_t i = 0; i < after.size(); ++i) ASSERT_EQ(after[i], expected[i]) << c.what << " at " << i;
   // The screen is the list again, the row still highlighted.
-  EXPECT_EQ(r.last.at(6, 20 * c.row + 16), 7) << c.what;
+  EXPECT_TRUE(probe::pixelIs(r.last, 6, 20 * c.row + 16, 7)) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -184,7 +184,7 @@ TEST(PokittoSettings, AStoredChoiceShowsAtOnce) {
   DeviceConfig config;
   config.eepromPath = eepromFile({{4000, 160}});
   const AppRun r = runApp(readyCard(), kToDevice + "press A\nwait 1\npress RIGHT\npress RIGHT\npress A\nwait 1\n", config);
-  for (int x = 140; x < 196; ++x) ASSERT_EQ(r.last.at(x, 22), 15) << "x = " << x;
+  for (int x = 140; x < 196; ++x) ASSERT_TRUE(probe::pixelIs(r.last, x, 22, 15)) << "x = " << x;
   EXPECT_TRUE(textAt(r.last, "7/7", 162, 23, 3, font3x5));
 }
 

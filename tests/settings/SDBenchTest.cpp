@@ -101,7 +101,7 @@ TEST(SDBench, ACompleteRunLeavesTheFileAndItsFigures) {
             << w.min << ", max " << w.max << "), read " << rd.total << " ms (" << rd.speed << " KB/s, min "
             << rd.min << ", max " << rd.max << ")\n";
   // B leaves to the settings list.
-  EXPECT_EQ(r.last.at(6, 96), 7);
+  EXPECT_TRUE(probe::pixelIs(r.last, 6, 96, 7));
   EXPECT_TRUE(textAt(r.last, "SD Benchmark", 35, 101, 3));
   EXPECT_EQ(cardFile(card, "/Quernfold/benchmark.bin"), pattern(256));
   EXPECT_TRUE(CardImage::consistent(card));
@@ -131,7 +131,7 @@ TEST(SDBench, LeavingWhileWritingClosesThePartFile) {
   const std::string card = readyCard();
   // Blocks in the frame after A, in 20 more, and in the frame of B.
   const AppRun r = runApp(card, kToBench + "press A\nwait 20\npress B\nwait 1\n");
-  EXPECT_EQ(r.last.at(6, 96), 7);
+  EXPECT_TRUE(probe::pixelIs(r.last, 6, 96, 7));
   EXPECT_EQ(cardFile(card, "/Quernfold/benchmark.bin"), pattern(22));
   EXPECT_TRUE(CardImage::consistent(card));
 }
@@ -140,7 +140,7 @@ TEST(SDBench, AFileThatCannotBeOpenedKeepsTheList) {
   const std::string card = readyCard({{"benchmark.bin", Bytes(1000, 'k')}}, {"benchmark.bin"});
   const AppRun r = runApp(card, kToBench + "wait 1\nfb @error\npress A\nwait 1\n");
   EXPECT_TRUE(errorDialog(r.shots.at("error"), "Error", "Open File failed"));
-  EXPECT_EQ(r.last.at(6, 96), 7);
+  EXPECT_TRUE(probe::pixelIs(r.last, 6, 96, 7));
   EXPECT_TRUE(textAt(r.last, "SD Benchmark", 35, 101, 3));
   EXPECT_EQ(cardFile(card, "/Quernfold/benchmark.bin"), Bytes(1000, 'k'));
 }

@@ -57,8 +57,8 @@ TEST(SettingsMenu, Drawing) {
     const uint8_t bar = selected ? 7 : 3;
     EXPECT_TRUE(probe::filled(s, 5, 15 + 20 * i, 5, 18, bar)) << i;
     EXPECT_TRUE(probe::filled(s, 200, 15 + 20 * i, 15, 18, bar)) << i;
-    EXPECT_EQ(s.at(215, 15 + 20 * i), 6) << i;
-    EXPECT_EQ(s.at(100, 14 + 20 * i), 6) << i;
+    EXPECT_TRUE(probe::pixelIs(s, 215, 15 + 20 * i, 6)) << i;
+    EXPECT_TRUE(probe::pixelIs(s, 100, 14 + 20 * i, 6)) << i;
     EXPECT_TRUE(textAt(s, LABELS[i], 35, 21 + 20 * i, selected ? 3 : 0)) << i;
     EXPECT_TRUE(probe::bitmapAt(s, ICONS[i], 10, 17 + 20 * i, bar)) << i;
   }
@@ -95,7 +95,7 @@ TEST(SettingsMenu, BInASubScreenGoesBackToTheList) {
   EXPECT_TRUE(textAt(r.shots.at("device"), "Volume", 20, 21, 3));
   EXPECT_EQ(highlightedRow(r.shots.at("list")), 0);
   EXPECT_TRUE(textAt(r.shots.at("list"), "Pokitto settings", 35, 21, 3));
-  EXPECT_EQ(r.last.at(146, 20), 7);
+  EXPECT_TRUE(probe::pixelIs(r.last, 146, 20, 7));
   EXPECT_TRUE(textAt(r.last, "Settings", 146, 72, 3));
 }
 
@@ -231,7 +231,7 @@ Bytes bootRomFile(std::string* path) {
 const std::string kDump = kToSettings + toRow(3) + "press A\nwait 1\nfb @result\npress A\nwait 1\n";
 
 void expectInfo(const Shot& s) {
-  EXPECT_EQ(s.at(10, 88), 14);
+  EXPECT_TRUE(probe::pixelIs(s, 10, 88, 14));
   EXPECT_TRUE(textAt(s, "Dump boot ROM", 110 - 39, 45, 14));
   // The message as the frame wraps it.
   const std::string lines = Popup::fmt(4, 32, "Dumping boot ROM completed successfully.");

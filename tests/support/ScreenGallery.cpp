@@ -164,6 +164,9 @@ std::string ScreenGallery::keepFailedCheck(const std::string& what, const Rgb& s
                                            const std::vector<bool>& wrong, int x, int y, int w,
                                            int h) {
   Recorder& r = recorder();
+  if (r.failures() >= kPicturedChecks)
+    return "\n  no pictures of it: a test keeps those of its first " +
+           std::to_string(kPicturedChecks) + " failed checks only";
   const std::string folder = testFolder();
   std::error_code e;
   fs::create_directories(folder, e);

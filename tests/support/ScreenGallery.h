@@ -2,8 +2,8 @@
 // screen a run under the harness shows, at each capture of its key script and when the run
 // ends, is pictured (png/NAME.png) with the keys that reached it, and each test leaves the list
 // as its part (tests/TEST/part.txt). A screen check that fails leaves the screen it saw and a
-// picture of the differences in the same folder. The gallery's own test puts the parts
-// together once every test has run (tests/gallery).
+// picture of the differences in the same folder (the first few failed checks of a test). The
+// gallery's own test puts the parts together once every test has run (tests/gallery).
 //
 // Nothing to call: linking the test support is enough. Runs of the support's own reference
 // drawings stay out of it (Unpictured).
@@ -31,7 +31,10 @@ class ScreenGallery {
   static void leaveOutThisTest();
 
   // Keeps the pictures of a failed check (`what` it found) that looked at the box (x, y, w, h)
-  // of `screen` and found the `wrong` pixels; the lines that name them, for its message.
+  // of `screen` and found the `wrong` pixels; the lines that name them, for its message. A
+  // test keeps the pictures of its first kPicturedChecks failed checks only (a check failing
+  // in a loop fills no disk); the message of each later one says so.
+  static constexpr int kPicturedChecks = 10;
   static std::string keepFailedCheck(const std::string& what, const Rgb& screen,
                                      const std::vector<bool>& wrong, int x, int y, int w, int h);
 

@@ -1,6 +1,7 @@
 #include "tests/support/ScreenProbe.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/Pokitto.h"
 #include "platform/host/HostDevice.h"
@@ -14,21 +15,55 @@ namespace probe {
 
 namespace {
 
-// A failed check of the box (x, y, w, h): what it found first, and the pictures of the screen
-// and of every pixel in the box that `isWrong`, kept for a look.
+// What a check looks at: the screen buffer, pictured in the application's palette, or the LCD.
+enum class Seen { Buffer, Lcd };
+
+// A failed check of the box (x, y, w, h) of what it looked at: what it found first, and the
+// pictures of the screen and of every pixel in the box that `isWrong`, kept for a look.
 ::testing::AssertionResult failure(const Shot& shot, const std::string& what, int x, int y, int w,
-                                   int h, const std::function<bool(int, int)>& isWrong) {
+                                   int h, const std::function<bool(int, int)>& isWrong,
+                                   Seen seen = Seen::Buffer) {
   std::vector<bool> wrong(W * H);
   for (int j = std::max(y, 0); j < std::min(y + h, H); ++j)
     for (int i = std::max(x, 0); i < std::min(x + w, W); ++i)
       wrong[static_cast<size_t>(j * W + i)] = isWrong(i, j);
-  const support::Rgb screen = support::rgbOfBuffer(shot.px.data(), popPalette);
+  const support::Rgb screen = seen == Seen::Lcd ? support::rgbOfLcd(shot.lcd.data())
+                                                : support::rgbOfBuffer(shot.px.data(), popPalette);
   return ::testing::AssertionFailure()
          << what << support::ScreenGallery::keepFailedCheck(what, screen, wrong, x, y, w, h);
 }
 
-std::string pixelIs(int x, int y, int is) {
-  return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(is);
+std::string pixelFound(int x, int y, const std::string& is) {
+  return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + is;
+}
+
+std::string pixelFound(int x, int y, int is) { return pixelFound(x, y, std::to_string(is)); }
+
+std::string rgb565Text(uint16_t rgb565) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%04X", rgb565);
+  return text;
+}
+
+// Why one pixel of what the shot holds cannot be looked at; empty when it can.
+std::string cannotLookAt(const Shot& shot, int x, int y, Seen seen) {
+  const size_t held = seen == Seen::Lcd ? shot.lcd.size() : shot.px.size();
+  if (held != static_cast<size_t>(W * H))
+    return seen == Seen::Lcd ? "the shot holds no LCD" : "the shot holds no screen buffer";
+  if (x < 0 || y < 0 || x >= W || y >= H)
+    return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is off the screen";
+  return "";
+}
+
+// A check of the one pixel (x, y) of what it looks at: `wrong` says what it found there when
+// that is not what the check expects, and nothing when it is.
+::testing::AssertionResult onePixel(const Shot& shot, int x, int y, Seen seen,
+                                    const std::function<std::string()>& wrong) {
+  const std::string cannot = cannotLookAt(shot, x, y, seen);
+  if (!cannot.empty()) return ::testing::AssertionFailure() << cannot;
+  const std::string what = wrong();
+  if (what.empty()) return ::testing::AssertionSuccess();
+  return failure(shot, what, x, y, 1, 1, [](int, int) { return true; }, seen);
 }
 
 }  // namespace
@@ -108,7 +143,7 @@ std::vector<bool> textMask(const std::string& text, int x, int y, const unsigned
       set += want;
       if (want != got) {
         return failure(shot,
-                       pixelIs(i, j, shot.at(i, j)) + ", expected " + (want ? "" : "not ") +
+                       pixelFound(i, j, shot.at(i, j)) + ", expected " + (want ? "" : "not ") +
                            "colour " + std::to_string(colour),
                        x, y, w, h, [&](int a, int b) {
                          return expected[static_cast<size_t>(b * W + a)] != (shot.at(a, b) == colour);
@@ -127,7 +162,7 @@ std::vector<bool> textMask(const std::string& text, int x, int y, const unsigned
     for (int i = x; i < x + w; ++i)
       if (shot.at(i, j) != expected.at(i, j))
         return failure(shot,
-                       pixelIs(i, j, shot.at(i, j)) + ", expected " +
+                       pixelFound(i, j, shot.at(i, j)) + ", expected " +
                            std::to_string(expected.at(i, j)),
                        x, y, w, h, [&](int a, int b) { return shot.at(a, b) != expected.at(a, b); });
   return ::testing::AssertionSuccess();
@@ -183,8 +218,8 @@ std::vector<bool> printed(const std::string& text, int x, int y, uint8_t colour,
   for (int j = y; j < y + h; ++j)
     for (int i = x; i < x + w; ++i)
       if (shot.at(i, j) != colour)
-        return failure(shot, pixelIs(i, j, shot.at(i, j)) + ", not " + std::to_string(colour), x,
-                       y, w, h, [&](int a, int b) { return shot.at(a, b) != colour; });
+        return failure(shot, pixelFound(i, j, shot.at(i, j)) + ", not " + std::to_string(colour),
+                       x, y, w, h, [&](int a, int b) { return shot.at(a, b) != colour; });
   return ::testing::AssertionSuccess();
 }
 
@@ -213,6 +248,27 @@ std::vector<bool> printed(const std::string& text, int x, int y, uint8_t colour,
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult pixelIs(const Shot& shot, int x, int y, uint8_t colour) {
+  return onePixel(shot, x, y, Seen::Buffer, [&]() -> std::string {
+    if (shot.at(x, y) == colour) return "";
+    return pixelFound(x, y, shot.at(x, y)) + ", not " + std::to_string(colour);
+  });
+}
+
+::testing::AssertionResult pixelIsNot(const Shot& shot, int x, int y, uint8_t colour) {
+  return onePixel(shot, x, y, Seen::Buffer, [&]() -> std::string {
+    if (shot.at(x, y) != colour) return "";
+    return pixelFound(x, y, colour) + ", expected any colour but " + std::to_string(colour);
+  });
+}
+
+::testing::AssertionResult lcdPixelIs(const Shot& shot, int x, int y, uint16_t rgb565) {
+  return onePixel(shot, x, y, Seen::Lcd, [&]() -> std::string {
+    if (shot.lcdAt(x, y) == rgb565) return "";
+    return "LCD " + pixelFound(x, y, rgb565Text(shot.lcdAt(x, y))) + ", not " + rgb565Text(rgb565);
+  });
 }
 
 }  // namespace probe

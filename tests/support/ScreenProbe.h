@@ -1,6 +1,7 @@
 // Looking at what the simulated device shows: copies of the screen buffer (palette indices)
-// and the LCD (RGB565), and checks of a text at its cursor, a bitmap, a filled rectangle and
-// a box against a reference, each a gtest AssertionResult that says which pixel is wrong.
+// and the LCD (RGB565), and checks of a text at its cursor, a bitmap, a filled rectangle, a box
+// against a reference and a single pixel, each a gtest AssertionResult that says which pixel
+// is wrong and names the pictures of the screen it kept (tests/support/ScreenGallery.h).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -63,5 +64,12 @@ std::vector<bool> textMask(const std::string& text, int x, int y,
 // or anything when `under` is negative. Pixels off the screen are not looked at.
 ::testing::AssertionResult bitmapAt(const Shot& shot, const unsigned char* bitmap, int x, int y,
                                     int under = -1);
+
+// Pixel (x, y) of the screen buffer has this colour; or any colour but this one.
+::testing::AssertionResult pixelIs(const Shot& shot, int x, int y, uint8_t colour);
+::testing::AssertionResult pixelIsNot(const Shot& shot, int x, int y, uint8_t colour);
+
+// Pixel (x, y) of the LCD has this RGB565 colour.
+::testing::AssertionResult lcdPixelIs(const Shot& shot, int x, int y, uint16_t rgb565);
 
 }  // namespace probe

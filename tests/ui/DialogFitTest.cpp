@@ -32,15 +32,15 @@ TEST(DialogFit, LongTitleAndBodyStayInsideTheFrame) {
   // frame's rounded corners).
   EXPECT_TRUE(probe::textAt(s, "Do you want to delete:", 16, 70, Palette::Text));
   for (int x = 11; x < 209; x++)
-    for (int y = 109; y < 132; y++) ASSERT_NE(s.at(x, y), Palette::Text) << x << ", " << y;
+    for (int y = 109; y < 132; y++) ASSERT_TRUE(probe::pixelIsNot(s, x, y, Palette::Text)) << x << ", " << y;
   int lastLineEnd = 0;
   for (int x = 11; x < 209; x++)
     if (s.at(x, 102 + 6) == Palette::Text || s.at(x, 102 + 5) == Palette::Text) lastLineEnd = x;
   EXPECT_LE(lastLineEnd, 207);
   // The fifth line ends with the mark: three dots, the last in the last columns drawn.
-  EXPECT_EQ(s.at(lastLineEnd, 107), Palette::Text);
-  EXPECT_EQ(s.at(lastLineEnd - 6, 107), Palette::Text);
-  EXPECT_EQ(s.at(lastLineEnd - 12, 107), Palette::Text);
+  EXPECT_TRUE(probe::pixelIs(s, lastLineEnd, 107, Palette::Text));
+  EXPECT_TRUE(probe::pixelIs(s, lastLineEnd - 6, 107, Palette::Text));
+  EXPECT_TRUE(probe::pixelIs(s, lastLineEnd - 12, 107, Palette::Text));
 }
 
 }  // namespace

@@ -26,22 +26,22 @@ SimHarness::Result runOverTeal(SimHarness& sim, const std::function<void()>& dia
 
 // The frame of drawPopup in `colour`, with what lies around it untouched (teal).
 void expectFrame(const Shot& s, uint8_t colour) {
-  EXPECT_EQ(s.at(110, 66), 3);               // surface
-  EXPECT_EQ(s.at(12, 88), 3);
-  EXPECT_EQ(s.at(10, 88), colour);           // left, right, top and bottom edges
-  EXPECT_EQ(s.at(209, 88), colour);
-  EXPECT_EQ(s.at(110, 38), colour);
-  EXPECT_EQ(s.at(110, 137), colour);
-  EXPECT_EQ(s.at(9, 88), 6);                 // outside
-  EXPECT_EQ(s.at(210, 88), 6);
-  EXPECT_EQ(s.at(110, 37), 6);
-  EXPECT_EQ(s.at(110, 138), 6);
-  EXPECT_EQ(s.at(10, 38), 6);                // rounded corners
-  EXPECT_EQ(s.at(209, 137), 6);
-  EXPECT_EQ(s.at(15, 60), colour);           // the rule under the title
-  EXPECT_EQ(s.at(204, 60), colour);
-  EXPECT_EQ(s.at(14, 60), 3);
-  EXPECT_EQ(s.at(205, 60), 3);
+  EXPECT_TRUE(probe::pixelIs(s, 110, 66, 3));               // surface
+  EXPECT_TRUE(probe::pixelIs(s, 12, 88, 3));
+  EXPECT_TRUE(probe::pixelIs(s, 10, 88, colour));           // left, right, top and bottom edges
+  EXPECT_TRUE(probe::pixelIs(s, 209, 88, colour));
+  EXPECT_TRUE(probe::pixelIs(s, 110, 38, colour));
+  EXPECT_TRUE(probe::pixelIs(s, 110, 137, colour));
+  EXPECT_TRUE(probe::pixelIs(s, 9, 88, 6));                 // outside
+  EXPECT_TRUE(probe::pixelIs(s, 210, 88, 6));
+  EXPECT_TRUE(probe::pixelIs(s, 110, 37, 6));
+  EXPECT_TRUE(probe::pixelIs(s, 110, 138, 6));
+  EXPECT_TRUE(probe::pixelIs(s, 10, 38, 6));                // rounded corners
+  EXPECT_TRUE(probe::pixelIs(s, 209, 137, 6));
+  EXPECT_TRUE(probe::pixelIs(s, 15, 60, colour));           // the rule under the title
+  EXPECT_TRUE(probe::pixelIs(s, 204, 60, colour));
+  EXPECT_TRUE(probe::pixelIs(s, 14, 60, 3));
+  EXPECT_TRUE(probe::pixelIs(s, 205, 60, 3));
 }
 
 TEST(PopupFrame, TitleCentredBodyWrappedInTheFrameColour) {
@@ -149,9 +149,9 @@ TEST(Loading, PushedToTheLcdWithoutWaiting) {
   expectFrame(s, 5);
   EXPECT_TRUE(textAt(s, "Please Wait", 110 - 33, 45, 5));
   EXPECT_TRUE(textAt(s, "Loading SD Card..", 16, 70, 5));
-  EXPECT_EQ(s.lcdAt(10, 88), 0x52BF);
-  EXPECT_EQ(s.lcdAt(110, 100), 0xFFFF);
-  EXPECT_EQ(s.lcdAt(5, 5), 0x0D11);
+  EXPECT_TRUE(probe::lcdPixelIs(s, 10, 88, 0x52BF));
+  EXPECT_TRUE(probe::lcdPixelIs(s, 110, 100, 0xFFFF));
+  EXPECT_TRUE(probe::lcdPixelIs(s, 5, 5, 0x0D11));
 }
 
 struct BarCase {
@@ -173,12 +173,12 @@ TEST_P(ProgressBar, FillsItsShareOfTheTrack) {
   EXPECT_TRUE(textAt(s, "Backup", 110 - 18, 45, 10));
   for (int x = 15; x < 205; ++x) {
     const uint8_t want = x < 15 + c.filledWidth ? 15 : 2;
-    ASSERT_EQ(s.at(x, 102), want) << "x = " << x;
-    ASSERT_EQ(s.lcdAt(x, 102), want == 15 ? 0x8663 : 0xA513) << "x = " << x;
+    ASSERT_TRUE(probe::pixelIs(s, x, 102, want)) << "x = " << x;
+    ASSERT_TRUE(probe::lcdPixelIs(s, x, 102, want == 15 ? 0x8663 : 0xA513)) << "x = " << x;
   }
-  EXPECT_EQ(s.at(205, 102), 3);
-  EXPECT_EQ(s.at(110, 89), 3);
-  EXPECT_EQ(s.at(110, 115), 3);
+  EXPECT_TRUE(probe::pixelIs(s, 205, 102, 3));
+  EXPECT_TRUE(probe::pixelIs(s, 110, 89, 3));
+  EXPECT_TRUE(probe::pixelIs(s, 110, 115, 3));
   EXPECT_TRUE(filled(s, 16, 65, 188, 24, 3));  // the empty body
 }
 

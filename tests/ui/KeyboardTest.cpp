@@ -85,12 +85,12 @@ TEST(Keyboard, OpensOverTheScreenWithItsKeysAndTheCursorOnJ) {
   const KeyboardRun k = runKeyboard("wait 2\n", "New Folder");
   EXPECT_EQ(k.result.outcome, SimHarness::ScriptEnd);
   const Shot& s = k.shot;
-  EXPECT_EQ(s.at(0, 43), 6);  // the screen above y = 44 stays
-  EXPECT_EQ(s.at(0, 44), 2);
-  EXPECT_EQ(s.at(219, 175), 2);
+  EXPECT_TRUE(probe::pixelIs(s, 0, 43, 6));  // the screen above y = 44 stays
+  EXPECT_TRUE(probe::pixelIs(s, 0, 44, 2));
+  EXPECT_TRUE(probe::pixelIs(s, 219, 175, 2));
   EXPECT_TRUE(textAt(s, "enter file name", 17, 46, 3));
   // The text field with the starting text and its cursor line after the tenth character.
-  EXPECT_EQ(s.at(6, 57), 3);
+  EXPECT_TRUE(probe::pixelIs(s, 6, 57, 3));
   EXPECT_TRUE(textAt(s, "New Folder", 7, 58, 0, font5x7, 2));
   EXPECT_TRUE(probe::filled(s, 7 + 12 * 10, 74, 10, 1, 7));
   // Character keys in their colours, "j" highlighted.
@@ -98,17 +98,17 @@ TEST(Keyboard, OpensOverTheScreenWithItsKeysAndTheCursorOnJ) {
   EXPECT_TRUE(textAt(s, "j", Popup::keyboardCellX(6) + 3, Popup::keyboardCellY(2) + 2, 3, font5x7, 2, 0));
   EXPECT_TRUE(textAt(s, "q", Popup::keyboardCellX(0) + 3, Popup::keyboardCellY(1) + 2, 0, font5x7, 2, 0));
   EXPECT_TRUE(textAt(s, "=", Popup::keyboardCellX(11) + 3, Popup::keyboardCellY(3) + 2, 0, font5x7, 2, 0));
-  EXPECT_EQ(s.at(Popup::keyboardCellX(0) + 7, Popup::keyboardCellY(1) + 17), 3);
-  EXPECT_EQ(s.at(Popup::keyboardCellX(0), Popup::keyboardCellY(1) + 10), 2);  // the gap between keys
+  EXPECT_TRUE(probe::pixelIs(s, Popup::keyboardCellX(0) + 7, Popup::keyboardCellY(1) + 17, 3));
+  EXPECT_TRUE(probe::pixelIs(s, Popup::keyboardCellX(0), Popup::keyboardCellY(1) + 10, 2));  // the gap between keys
   // The special keys.
-  EXPECT_EQ(s.at(178, 96), 1);
+  EXPECT_TRUE(probe::pixelIs(s, 178, 96, 1));
   EXPECT_TRUE(textAt(s, "\x1b", 184, 82, 2, font5x7, 2));
-  EXPECT_EQ(s.at(18, 172), 1);
+  EXPECT_TRUE(probe::pixelIs(s, 18, 172, 1));
   EXPECT_TRUE(textAt(s, "AB", 28, 158, 2, font5x7, 2));
-  EXPECT_EQ(s.at(100, 170), 1);
-  EXPECT_EQ(s.at(145, 172), 10);
+  EXPECT_TRUE(probe::pixelIs(s, 100, 170, 1));
+  EXPECT_TRUE(probe::pixelIs(s, 145, 172, 10));
   EXPECT_TRUE(textAt(s, "x", 152, 157, 3, font5x7, 2));
-  EXPECT_EQ(s.at(178, 172), 15);
+  EXPECT_TRUE(probe::pixelIs(s, 178, 172, 15));
   EXPECT_TRUE(textAt(s, "\x1a", 184, 158, 3, font5x7, 2));
 }
 
@@ -256,7 +256,7 @@ TEST(Keyboard, ANameFromTheCardShowsEachCharacterTheFontLacksAsOneBlock) {
   const std::string block(1, TextFit::replacement);
   EXPECT_TRUE(textAt(k.shot, "Gr" + block + block, 7, 58, 0, font5x7, 2));
   EXPECT_TRUE(probe::filled(k.shot, 7 + 12 * 4, 74, 10, 1, 7));
-  EXPECT_EQ(k.shot.at(7 + 12 * 5 + 2, 74), 3);  // nothing where the seventh byte would be
+  EXPECT_TRUE(probe::pixelIs(k.shot, 7 + 12 * 5 + 2, 74, 3));  // nothing where the seventh byte would be
 }
 
 // What each frame repaints: marks painted between two frames stay unless their key is drawn.
@@ -279,25 +279,25 @@ TEST(Keyboard, EachFrameRepaintsOnlyTheKeysThatChange) {
   // RIGHT and A after the marks: the cursor's keys and the text field are drawn, nothing else.
   KeyboardRun k = runKeyboard("wait 3\npress RIGHT\npress A\nwait 1\n");
   Shot s = k.shot;
-  EXPECT_EQ(s.at(30, 48), 13);    // the title line
-  EXPECT_EQ(s.at(178, 96), 13);   // backspace
-  EXPECT_EQ(s.at(18, 172), 13);   // switch
-  EXPECT_EQ(s.at(100, 170), 13);  // space
-  EXPECT_EQ(s.at(145, 172), 13);  // exit
-  EXPECT_EQ(s.at(178, 172), 13);  // enter
-  EXPECT_EQ(s.at(Popup::keyboardCellX(0) + 7, Popup::keyboardCellY(1) + 17), 13);  // "q"
+  EXPECT_TRUE(probe::pixelIs(s, 30, 48, 13));    // the title line
+  EXPECT_TRUE(probe::pixelIs(s, 178, 96, 13));   // backspace
+  EXPECT_TRUE(probe::pixelIs(s, 18, 172, 13));   // switch
+  EXPECT_TRUE(probe::pixelIs(s, 100, 170, 13));  // space
+  EXPECT_TRUE(probe::pixelIs(s, 145, 172, 13));  // exit
+  EXPECT_TRUE(probe::pixelIs(s, 178, 172, 13));  // enter
+  EXPECT_TRUE(probe::pixelIs(s, Popup::keyboardCellX(0) + 7, Popup::keyboardCellY(1) + 17, 13));  // "q"
   EXPECT_TRUE(textAt(s, "k", 7, 58, 0, font5x7, 2));
   // A page switch draws the character keys and the switch key again, not the others.
   marks = Marks{3, 0};
   k = runKeyboard("wait 3\npress C\nwait 1\n");
   s = k.shot;
-  EXPECT_EQ(s.at(Popup::keyboardCellX(0) + 7, Popup::keyboardCellY(1) + 17), 3);
-  EXPECT_EQ(s.at(18, 172), 1);
-  EXPECT_EQ(s.at(30, 48), 13);
-  EXPECT_EQ(s.at(178, 96), 13);
-  EXPECT_EQ(s.at(100, 170), 13);
-  EXPECT_EQ(s.at(145, 172), 13);
-  EXPECT_EQ(s.at(178, 172), 13);
+  EXPECT_TRUE(probe::pixelIs(s, Popup::keyboardCellX(0) + 7, Popup::keyboardCellY(1) + 17, 3));
+  EXPECT_TRUE(probe::pixelIs(s, 18, 172, 1));
+  EXPECT_TRUE(probe::pixelIs(s, 30, 48, 13));
+  EXPECT_TRUE(probe::pixelIs(s, 178, 96, 13));
+  EXPECT_TRUE(probe::pixelIs(s, 100, 170, 13));
+  EXPECT_TRUE(probe::pixelIs(s, 145, 172, 13));
+  EXPECT_TRUE(probe::pixelIs(s, 178, 172, 13));
   HostDevice::setLcdHook(nullptr, nullptr);
 }
 

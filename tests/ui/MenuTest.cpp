@@ -49,21 +49,21 @@ TEST(Menu, OneEntryGeometry) {
   EXPECT_EQ(m.choice, 0u);
   const Shot& s = m.shot;
   // Frame (10, 73, 200, 30, 5).
-  EXPECT_EQ(s.at(10, 88), 0);
-  EXPECT_EQ(s.at(209, 88), 0);
-  EXPECT_EQ(s.at(110, 73), 0);
-  EXPECT_EQ(s.at(110, 102), 0);
-  EXPECT_EQ(s.at(110, 72), 6);
-  EXPECT_EQ(s.at(110, 103), 6);
-  EXPECT_EQ(s.at(10, 73), 6);
+  EXPECT_TRUE(probe::pixelIs(s, 10, 88, 0));
+  EXPECT_TRUE(probe::pixelIs(s, 209, 88, 0));
+  EXPECT_TRUE(probe::pixelIs(s, 110, 73, 0));
+  EXPECT_TRUE(probe::pixelIs(s, 110, 102, 0));
+  EXPECT_TRUE(probe::pixelIs(s, 110, 72, 6));
+  EXPECT_TRUE(probe::pixelIs(s, 110, 103, 6));
+  EXPECT_TRUE(probe::pixelIs(s, 10, 73, 6));
   EXPECT_TRUE(textAt(s, "Menu", 20, 76, 0));
   EXPECT_TRUE(filled(s, 15, 86, 190, 1, 0));   // the rule
-  EXPECT_EQ(s.at(14, 86), 3);
-  EXPECT_EQ(s.at(205, 86), 3);
+  EXPECT_TRUE(probe::pixelIs(s, 14, 86, 3));
+  EXPECT_TRUE(probe::pixelIs(s, 205, 86, 3));
   EXPECT_TRUE(filled(s, 11, 88, 24, 10, 7));   // the highlight bar, left of the text
   EXPECT_TRUE(filled(s, 200, 88, 9, 10, 7));
-  EXPECT_EQ(s.at(110, 87), 3);
-  EXPECT_EQ(s.at(110, 98), 3);
+  EXPECT_TRUE(probe::pixelIs(s, 110, 87, 3));
+  EXPECT_TRUE(probe::pixelIs(s, 110, 98, 3));
   EXPECT_TRUE(textAt(s, "Entry 0", 35, 90, 3));
 }
 
@@ -72,10 +72,10 @@ TEST(Menu, FifteenEntriesFillTheHeight) {
   ASSERT_TRUE(m.result.returned) << m.result.message;
   EXPECT_EQ(m.choice, Popup::MENU_CANCEL);
   const Shot& s = m.shot;
-  EXPECT_EQ(s.at(110, 3), 0);
-  EXPECT_EQ(s.at(110, 172), 0);
-  EXPECT_EQ(s.at(110, 2), 6);
-  EXPECT_EQ(s.at(110, 173), 6);
+  EXPECT_TRUE(probe::pixelIs(s, 110, 3, 0));
+  EXPECT_TRUE(probe::pixelIs(s, 110, 172, 0));
+  EXPECT_TRUE(probe::pixelIs(s, 110, 2, 6));
+  EXPECT_TRUE(probe::pixelIs(s, 110, 173, 6));
   EXPECT_TRUE(textAt(s, "Menu", 20, 6, 0));
   EXPECT_TRUE(filled(s, 15, 16, 190, 1, 0));
   EXPECT_TRUE(filled(s, 11, 18, 24, 10, 7));
@@ -101,7 +101,7 @@ TEST_P(MenuMoves, ChoosesTheExpectedEntry) {
   ASSERT_TRUE(m.result.returned) << c.what << ": " << m.result.message;
   EXPECT_EQ(m.choice, c.choice) << c.what;
   const int top = 88 - 5 * static_cast<int>(c.count);
-  EXPECT_EQ(m.shot.at(12, top + 5 + 10 * c.drawnHighlight), 7) << c.what;
+  EXPECT_TRUE(probe::pixelIs(m.shot, 12, top + 5 + 10 * c.drawnHighlight, 7)) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -59,17 +59,17 @@ TEST(TimePicker, FrameFieldsAndButtons) {
   const PickerRun p = runPicker("wait 2\n", [] { return Popup::timePicker("Set Time", true, packTime(7, 5)); });
   EXPECT_EQ(p.result.outcome, SimHarness::ScriptEnd);
   const Shot& s = p.shot;
-  EXPECT_EQ(s.at(10, 88), 1);
-  EXPECT_EQ(s.at(110, 60), 1);
+  EXPECT_TRUE(probe::pixelIs(s, 10, 88, 1));
+  EXPECT_TRUE(probe::pixelIs(s, 110, 60, 1));
   EXPECT_TRUE(textAt(s, "Set Time", 110 - 24, 45, 1));
   // The hour is active: its arrows and digits in the highlight, the rest in black.
   EXPECT_TRUE(bigText(s, "07", 78, 7));
-  EXPECT_EQ(s.at(90, 72), 7);
-  EXPECT_EQ(s.at(90, 103), 7);
+  EXPECT_TRUE(probe::pixelIs(s, 90, 72, 7));
+  EXPECT_TRUE(probe::pixelIs(s, 90, 103, 7));
   EXPECT_TRUE(bigText(s, ":", 105, 0));
   EXPECT_TRUE(bigText(s, "05", 120, 0));
-  EXPECT_EQ(s.at(130, 72), 0);
-  EXPECT_EQ(s.at(130, 103), 0);
+  EXPECT_TRUE(probe::pixelIs(s, 130, 72, 0));
+  EXPECT_TRUE(probe::pixelIs(s, 130, 103, 0));
   EXPECT_TRUE(filled(s, 150, 79, 26, 16, 3));  // no AM or PM in 24-hour form
   expectOkCancel(s);
 }
@@ -155,8 +155,8 @@ TEST(TimePicker, TheMinuteTakesTheHighlight) {
                                 [] { return Popup::timePicker("T", true, packTime(10, 59)); });
   EXPECT_TRUE(bigText(p.shot, "10", 78, 0));
   EXPECT_TRUE(bigText(p.shot, "00", 120, 7));
-  EXPECT_EQ(p.shot.at(90, 72), 0);
-  EXPECT_EQ(p.shot.at(130, 72), 7);
+  EXPECT_TRUE(probe::pixelIs(p.shot, 90, 72, 0));
+  EXPECT_TRUE(probe::pixelIs(p.shot, 130, 72, 7));
 }
 
 // --- date picker -------------------------------------------------------------------------
@@ -173,14 +173,14 @@ TEST_P(DatePickerOrder, FifthOfMarch2020) {
   const DateShowCase c = GetParam();
   const PickerRun p = runPicker("wait 2\n", [&] { return Popup::datePicker("Set Date", c.format, packDate(120, 2, 5)); });
   const Shot& s = p.shot;
-  EXPECT_EQ(s.at(10, 88), 1);
+  EXPECT_TRUE(probe::pixelIs(s, 10, 88, 1));
   EXPECT_TRUE(textAt(s, "Set Date", 110 - 24, 45, 1));
   EXPECT_TRUE(bigText(s, c.first, 55, 7));
   EXPECT_TRUE(bigText(s, c.second, 85, 0));
   EXPECT_TRUE(bigText(s, "2020", 115, 0));
-  EXPECT_EQ(s.at(65, 72), 7);
-  EXPECT_EQ(s.at(95, 103), 0);
-  EXPECT_EQ(s.at(135, 72), 0);
+  EXPECT_TRUE(probe::pixelIs(s, 65, 72, 7));
+  EXPECT_TRUE(probe::pixelIs(s, 95, 103, 0));
+  EXPECT_TRUE(probe::pixelIs(s, 135, 72, 0));
   expectOkCancel(s);
 }
 
@@ -255,18 +255,18 @@ TEST_P(VolumeSliderBar, FillsItsShareOfTheTrack) {
   const BarCase c = GetParam();
   const PickerRun p = runPicker("wait 2\n", [&] { return Popup::volumeSlider("Set Volume", c.value, 7); });
   const Shot& s = p.shot;
-  EXPECT_EQ(s.at(10, 88), 14);
+  EXPECT_TRUE(probe::pixelIs(s, 10, 88, 14));
   EXPECT_TRUE(textAt(s, "Set Volume", 110 - 30, 45, 14));
-  EXPECT_EQ(s.at(22, 90), 0);   // the arrows beside the track
-  EXPECT_EQ(s.at(198, 90), 0);
+  EXPECT_TRUE(probe::pixelIs(s, 22, 90, 0));   // the arrows beside the track
+  EXPECT_TRUE(probe::pixelIs(s, 198, 90, 0));
   for (int x = 35; x < 185; ++x) {
-    ASSERT_EQ(s.at(x, 90), x < 35 + c.filledWidth ? 15 : 2) << "x = " << x;
+    ASSERT_TRUE(probe::pixelIs(s, x, 90, x < 35 + c.filledWidth ? 15 : 2)) << "x = " << x;
   }
-  EXPECT_EQ(s.at(34, 90), 3);
-  EXPECT_EQ(s.at(185, 90), 3);
-  EXPECT_EQ(s.at(181, 80), c.filledWidth >= 150 ? 15 : 2);  // the track's top row, right end
-  EXPECT_EQ(s.at(110, 79), 3);
-  EXPECT_EQ(s.at(110, 100), 3);
+  EXPECT_TRUE(probe::pixelIs(s, 34, 90, 3));
+  EXPECT_TRUE(probe::pixelIs(s, 185, 90, 3));
+  EXPECT_TRUE(probe::pixelIs(s, 181, 80, c.filledWidth >= 150 ? 15 : 2));  // the track's top row, right end
+  EXPECT_TRUE(probe::pixelIs(s, 110, 79, 3));
+  EXPECT_TRUE(probe::pixelIs(s, 110, 100, 3));
   expectOkCancel(s);
 }
 
@@ -305,16 +305,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VolumeSlider, TheBarFollowsTheValueEveryFrame) {
   const PickerRun p = runPicker("press RIGHT\nwait 1\n", [] { return Popup::volumeSlider("V", 6, 7); });
-  EXPECT_EQ(p.shot.at(184, 90), 15);
+  EXPECT_TRUE(probe::pixelIs(p.shot, 184, 90, 15));
   const PickerRun q = runPicker("press LEFT\nwait 1\n", [] { return Popup::volumeSlider("V", 1, 7); });
-  EXPECT_EQ(q.shot.at(35, 90), 2);
+  EXPECT_TRUE(probe::pixelIs(q.shot, 35, 90, 2));
 }
 
 TEST(VolumeSlider, AMaximumOfZeroShowsAnEmptyTrack) {
   const PickerRun p = runPicker("press RIGHT\npress A\n", [] { return Popup::volumeSlider("V", 0, 0); });
   ASSERT_TRUE(p.result.returned) << p.result.message;
   EXPECT_EQ(p.value, 0);
-  EXPECT_EQ(p.shot.at(35, 90), 2);
+  EXPECT_TRUE(probe::pixelIs(p.shot, 35, 90, 2));
 }
 
 }  // namespace
