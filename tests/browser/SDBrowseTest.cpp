@@ -180,6 +180,26 @@ TEST_F(Browser, FoldersInAndOut) {
   EXPECT_TRUE(run("press B\n"));
 }
 
+// The header holds as much of the path as the kit prints on one line from x = 15: up to 34
+// characters; a longer one stays on that line too instead of wrapping over the listing.
+TEST_F(Browser, HeaderLineOfLongPaths) {
+  for (const size_t length : {31, 32, 33}) {
+    SCOPED_TRACE(length);
+    const std::string name(length, 'n');
+    harness.reset();
+    started = false;
+    start(CardImage(testDir()).folder("/" + name).build());
+    run("wait 1\npress A\nwait 1\n" + fb("header"));
+    const Shot h = fbOf("header");
+    if (length + 2 <= 34) {
+      EXPECT_TRUE(probe::textAt(h, "/" + name + "/", 15, 12, 3));
+    }
+    EXPECT_TRUE(probe::filled(h, 0, 22, 220, 3, 6));
+    delete browser;
+    browser = nullptr;
+  }
+}
+
 TEST_F(Browser, SixEntriesMakeTwoPages) {
   CardImage card(testDir());
   for (int i = 0; i < 6; i++) card.file("/f" + std::to_string(i) + ".txt", sized(10));
