@@ -368,6 +368,76 @@ TEST_F(Browser, OpenActions) {
   EXPECT_TRUE(probe::textAt(mixed, "Size: " + Popup::sizeText(uint32_t(bmp.size())), 16, 33, 8));
 }
 
+struct TypeCase {
+  const char* path;          // the file's full path
+  const unsigned char* icon;  // its listing icon
+  const char* opens;         // what A opens: player, picture, game, loader or info
+};
+
+// Every type text in both of its cases, and paths holding two of them: the listing and A each
+// take the first text in their own order, found anywhere in the full path (folder names too).
+// Every file holds the same picture, so what opens is decided by the path alone.
+TEST_F(Browser, TypeTextsDecideIconAndOpenAction) {
+  using namespace Icons::Files;
+  const TypeCase cases[] = {
+      {"/tune.snd", Snd, "player"},     {"/tune.SND", Snd, "player"},      {"/tune.RAW", Snd, "player"},
+      {"/tune.WAV", Wav, "player"},     {"/Tune.Wav", File, "info"},       {"/notes.TXT", Txt, "info"},
+      {"/eeprom.ROM", Rom, "info"},     {"/prog.BIN", Bin, "info"},        {"/loader.der", Der, "loader"},
+      {"/LOADER.DER", Der, "loader"},   {"/pic.bmp", Icons::Files::Bmp, "picture"},      {"/GAME.POP", Icons::Files::Pop, "game"},
+      {"/Game.Pop", File, "info"},      {"/a.wav.pop", Icons::Files::Pop, "game"},       {"/a.bmp.der", Der, "loader"},
+      {"/a.der.raw", Snd, "loader"},    {"/a.bmp.raw", Snd, "player"},     {"/a.rom.txt", Txt, "info"},
+      {"/a.txt.bin", Bin, "info"},      {"/a.der.rom", Rom, "loader"},     {"/TUNES.RAW/read.me", Snd, "player"},
+  };
+  const Picture picture = pattern(20, 10, 5);
+  const Bytes bmp = imageMagickBmp(picture);
+  auto showsPicture = [&](const Shot& lcd) {
+    for (int y = 0; y < picture.height; y++)
+      for (int x = 0; x < picture.width; x++)
+        if (lcd.lcdAt(100 + x, 83 + y) != rgb565(picture.pixel(x, y))) return false;
+    return true;
+  };
+  // What each viewer or dialog alone shows, looked for quietly (a look that finds nothing is
+  // no failure): the texts' pixels, made before any device of this test runs.
+  using Mask = std::vector<bool>;
+  auto shows = [](const Shot& s, const Mask& m, uint8_t colour) {
+    for (size_t i = 0; i < m.size(); i++)
+      if (m[i] && s.px[i] != colour) return false;
+    return true;
+  };
+  const Mask playing = probe::textMask("\x10 Now Playing", 30, 20);
+  const Mask gameSize = probe::textMask("Size: " + Popup::sizeText(uint32_t(bmp.size())), 56, 45);
+  std::vector<Mask> loaderPath, infoPath;
+  for (const TypeCase& c : cases) {
+    loaderPath.push_back(probe::textMask(c.path, 56, 45));
+    infoPath.push_back(probe::textMask(c.path, 16, 25));
+  }
+  for (size_t i = 0; i < std::size(cases); i++) {
+    const TypeCase& c = cases[i];
+    const std::string path = c.path;
+    SCOPED_TRACE(path);
+    const size_t slash = path.rfind('/');
+    CardImage card(testDir());
+    if (slash > 0) card.folder(path.substr(0, slash));
+    card.file(path, bmp);
+    harness.reset();
+    started = false;
+    start(card.build());
+    std::string enter = slash > 0 ? "press A\nwait 1\n" : "";
+    run("wait 1\n" + enter + fb("list") + "press A\nwait 3\n" + fb("opened") + lcd("opened"));
+    EXPECT_TRUE(probe::bitmapAt(fbOf("list"), c.icon, 7, rowY(0), 7));
+    const Shot f = fbOf("opened");
+    std::string opened = "nothing";
+    if (shows(f, playing, Palette::Yellow)) opened = "player";
+    else if (showsPicture(lcdOf("opened"))) opened = "picture";
+    else if (shows(f, gameSize, Palette::Detail)) opened = "game";
+    else if (shows(f, loaderPath[i], Palette::Headline)) opened = "loader";
+    else if (shows(f, infoPath[i], Palette::Headline)) opened = "info";
+    EXPECT_EQ(opened, c.opens);
+    delete browser;
+    browser = nullptr;
+  }
+}
+
 // The listing looks for ".txt" before ".bmp", the open action for pictures before anything
 // but games, loaders and sounds: a picture named like a text file shows the text icon and
 // opens as a picture.
