@@ -255,6 +255,51 @@ TEST_F(Browser, UpAndDownAcrossPages) {
   EXPECT_EQ(browser->cursor, 0u);
 }
 
+struct KeyCase {
+  const char* keys;
+  uint32_t first, cursor;
+  const char* path;
+};
+
+// Held keys: LEFT and RIGHT page every fifth frame, UP and DOWN move every frame, A and B act
+// once a press. The first key that applies ends the frame: paging hides DOWN, but a RIGHT
+// that does not apply (5 entries or fewer, or between its repeats) leaves the frame to it.
+TEST_F(Browser, HeldKeysAndTheirPrecedence) {
+  CardImage card(testDir());
+  card.folder("/D0").folder("/D0/D1").folder("/D0/D1/D2").file("/D0/D1/a.txt", sized(1));
+  for (int i = 1; i < 20; i++) card.file("/f" + std::to_string(i) + ".txt", sized(1));
+  const std::string image = card.build();
+  const KeyCase cases[] = {
+      {"hold RIGHT 5", 5, 0, ""},
+      {"hold RIGHT 6", 10, 0, ""},
+      {"hold RIGHT 30", 15, 0, ""},
+      {"hold RIGHT 11\nhold LEFT 5", 10, 0, ""},
+      {"hold RIGHT 11\nhold LEFT 6", 5, 0, ""},
+      {"hold DOWN 7", 5, 2, ""},
+      {"hold DOWN 7\nhold UP 4", 0, 3, ""},
+      {"down RIGHT\nhold DOWN 1\nup RIGHT", 5, 0, ""},
+      {"down RIGHT\nhold DOWN 2\nup RIGHT", 5, 1, ""},
+      // LEFT on the first page moves nothing, and still ends the frame.
+      {"down LEFT\nhold DOWN 1\nup LEFT", 0, 0, ""},
+      {"hold A 20", 0, 0, "/D0"},
+      {"press A\nwait 1\nhold A 20\nhold B 20", 0, 0, "/D0"},
+      // In D0 (one entry) RIGHT does not apply: DOWN, which has nowhere to go, and A run.
+      {"press A\nwait 1\ndown RIGHT\nhold A 1\nup RIGHT", 0, 0, "/D0/D1"},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.keys);
+    harness.reset();
+    started = false;
+    start(image);
+    run(std::string("wait 1\n") + c.keys + "\nwait 1\n");
+    EXPECT_EQ(browser->first, c.first);
+    EXPECT_EQ(browser->cursor, c.cursor);
+    EXPECT_EQ(browser->path, c.path);
+    delete browser;
+    browser = nullptr;
+  }
+}
+
 TEST_F(Browser, OnlyOnePositionIsRemembered) {
   CardImage card(testDir());
   for (int i = 0; i < 6; i++) card.file("/r" + std::to_string(i) + ".txt", sized(1));
