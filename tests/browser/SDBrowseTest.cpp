@@ -90,7 +90,9 @@ TEST_F(Browser, ListingLayout) {
             .file("/big.raw", sized(10240))
             .file("/odd.rom", sized(2047))
             .build());
-  run("wait 2\n" + fb("root") + "press DOWN\nwait 1\n" + fb("down"));
+  run(fb("loading") + "wait 2\n" + fb("root") + "press DOWN\nwait 1\n" + fb("down"));
+  // The waiting notice while the root is counted, until the first draw replaces it.
+  EXPECT_TRUE(probe::textAt(fbOf("loading"), "Loading SD Card..", 16, 70, 5));
   Shot f = fbOf("root");
   EXPECT_TRUE(!probe::filled(f, 0, 10, 220, 12, 1));  // the strip carries the header text
   EXPECT_EQ(f.at(0, 10), 1);
