@@ -285,7 +285,7 @@ TEST_F(Browser, HeldKeysAndTheirPrecedence) {
       {"down LEFT\nhold DOWN 1\nup LEFT", 0, 0, ""},
       {"hold A 20", 0, 0, "/D0"},
       {"press A\nwait 1\nhold A 20\nhold B 20", 0, 0, "/D0"},
-      // In D0 (one entry) RIGHT does not apply: DOWN, which has nowhere to go, and A run.
+      // In D0 (one entry) RIGHT does not apply, and A held with it enters D1.
       {"press A\nwait 1\ndown RIGHT\nhold A 1\nup RIGHT", 0, 0, "/D0/D1"},
   };
   for (const KeyCase& c : cases) {
