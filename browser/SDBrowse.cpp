@@ -288,8 +288,9 @@ void SDBrowse::draw() {
   Display::setFont(font5x7);
   Display::setColor(Palette::TextOnDark);
   Display::setCursor(15, 12);
-  // A deep path keeps its end in view, clear of the move mark when it shows.
-  const int headerRight = movePending ? right - 16 : right - 5;
+  // A path the kit prints on one line is shown whole, up to the last column; a deeper one
+  // keeps its end in view, clear of the move mark when it shows.
+  const int headerRight = movePending ? right - 16 : right - 1;
   Display::print(TextFit::fitPath(path + "/", headerRight - 15).c_str());
 
   if (movePending) {

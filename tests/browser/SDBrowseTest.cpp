@@ -90,7 +90,9 @@ TEST_F(Browser, ListingLayout) {
             .file("/big.raw", sized(10240))
             .file("/odd.rom", sized(2047))
             .build());
-  run("wait 2\n" + fb("root") + "press DOWN\nwait 1\n" + fb("down"));
+  run(fb("loading") + "wait 2\n" + fb("root") + "press DOWN\nwait 1\n" + fb("down"));
+  // The waiting notice while the root is counted, until the first draw replaces it.
+  EXPECT_TRUE(probe::textAt(fbOf("loading"), "Loading SD Card..", 16, 70, 5));
   Shot f = fbOf("root");
   EXPECT_TRUE(!probe::filled(f, 0, 10, 220, 12, 1));  // the strip carries the header text
   EXPECT_TRUE(probe::pixelIs(f, 0, 10, 1));
@@ -180,6 +182,26 @@ TEST_F(Browser, FoldersInAndOut) {
   EXPECT_TRUE(run("press B\n"));
 }
 
+// The header holds as much of the path as the kit prints on one line from x = 15: up to 34
+// characters; a longer one stays on that line too instead of wrapping over the listing.
+TEST_F(Browser, HeaderLineOfLongPaths) {
+  for (const size_t length : {31, 32, 33}) {
+    SCOPED_TRACE(length);
+    const std::string name(length, 'n');
+    harness.reset();
+    started = false;
+    start(CardImage(testDir()).folder("/" + name).build());
+    run("wait 1\npress A\nwait 1\n" + fb("header"));
+    const Shot h = fbOf("header");
+    if (length + 2 <= 34) {
+      EXPECT_TRUE(probe::textAt(h, "/" + name + "/", 15, 12, 3));
+    }
+    EXPECT_TRUE(probe::filled(h, 0, 22, 220, 3, 6));
+    delete browser;
+    browser = nullptr;
+  }
+}
+
 TEST_F(Browser, SixEntriesMakeTwoPages) {
   CardImage card(testDir());
   for (int i = 0; i < 6; i++) card.file("/f" + std::to_string(i) + ".txt", sized(10));
@@ -233,6 +255,51 @@ TEST_F(Browser, UpAndDownAcrossPages) {
   run("hold UP 20\nwait 1\n");
   EXPECT_EQ(browser->first, 0u);
   EXPECT_EQ(browser->cursor, 0u);
+}
+
+struct KeyCase {
+  const char* keys;
+  uint32_t first, cursor;
+  const char* path;
+};
+
+// Held keys: LEFT and RIGHT page every fifth frame, UP and DOWN move every frame, A and B act
+// once a press. The first key that applies ends the frame: paging hides DOWN, but a RIGHT
+// that does not apply (5 entries or fewer, or between its repeats) leaves the frame to it.
+TEST_F(Browser, HeldKeysAndTheirPrecedence) {
+  CardImage card(testDir());
+  card.folder("/D0").folder("/D0/D1").folder("/D0/D1/D2").file("/D0/D1/a.txt", sized(1));
+  for (int i = 1; i < 20; i++) card.file("/f" + std::to_string(i) + ".txt", sized(1));
+  const std::string image = card.build();
+  const KeyCase cases[] = {
+      {"hold RIGHT 5", 5, 0, ""},
+      {"hold RIGHT 6", 10, 0, ""},
+      {"hold RIGHT 30", 15, 0, ""},
+      {"hold RIGHT 11\nhold LEFT 5", 10, 0, ""},
+      {"hold RIGHT 11\nhold LEFT 6", 5, 0, ""},
+      {"hold DOWN 7", 5, 2, ""},
+      {"hold DOWN 7\nhold UP 4", 0, 3, ""},
+      {"down RIGHT\nhold DOWN 1\nup RIGHT", 5, 0, ""},
+      {"down RIGHT\nhold DOWN 2\nup RIGHT", 5, 1, ""},
+      // LEFT on the first page moves nothing, and still ends the frame.
+      {"down LEFT\nhold DOWN 1\nup LEFT", 0, 0, ""},
+      {"hold A 20", 0, 0, "/D0"},
+      {"press A\nwait 1\nhold A 20\nhold B 20", 0, 0, "/D0"},
+      // In D0 (one entry) RIGHT does not apply, and A held with it enters D1.
+      {"press A\nwait 1\ndown RIGHT\nhold A 1\nup RIGHT", 0, 0, "/D0/D1"},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.keys);
+    harness.reset();
+    started = false;
+    start(image);
+    run(std::string("wait 1\n") + c.keys + "\nwait 1\n");
+    EXPECT_EQ(browser->first, c.first);
+    EXPECT_EQ(browser->cursor, c.cursor);
+    EXPECT_EQ(browser->path, c.path);
+    delete browser;
+    browser = nullptr;
+  }
 }
 
 TEST_F(Browser, OnlyOnePositionIsRemembered) {
@@ -346,6 +413,76 @@ TEST_F(Browser, OpenActions) {
   Shot mixed = fbOf("mixed");
   EXPECT_TRUE(probe::textAt(mixed, "/image.Bmp", 16, 25, 4));
   EXPECT_TRUE(probe::textAt(mixed, "Size: " + Popup::sizeText(uint32_t(bmp.size())), 16, 33, 8));
+}
+
+struct TypeCase {
+  const char* path;          // the file's full path
+  const unsigned char* icon;  // its listing icon
+  const char* opens;         // what A opens: player, picture, game, loader or info
+};
+
+// Every type text in both of its cases, and paths holding two of them: the listing and A each
+// take the first text in their own order, found anywhere in the full path (folder names too).
+// Every file holds the same picture, so what opens is decided by the path alone.
+TEST_F(Browser, TypeTextsDecideIconAndOpenAction) {
+  using namespace Icons::Files;
+  const TypeCase cases[] = {
+      {"/tune.snd", Snd, "player"},     {"/tune.SND", Snd, "player"},      {"/tune.RAW", Snd, "player"},
+      {"/tune.WAV", Wav, "player"},     {"/Tune.Wav", File, "info"},       {"/notes.TXT", Txt, "info"},
+      {"/eeprom.ROM", Rom, "info"},     {"/prog.BIN", Bin, "info"},        {"/loader.der", Der, "loader"},
+      {"/LOADER.DER", Der, "loader"},   {"/pic.bmp", Icons::Files::Bmp, "picture"},      {"/GAME.POP", Icons::Files::Pop, "game"},
+      {"/Game.Pop", File, "info"},      {"/a.wav.pop", Icons::Files::Pop, "game"},       {"/a.bmp.der", Der, "loader"},
+      {"/a.der.raw", Snd, "loader"},    {"/a.bmp.raw", Snd, "player"},     {"/a.rom.txt", Txt, "info"},
+      {"/a.txt.bin", Bin, "info"},      {"/a.der.rom", Rom, "loader"},     {"/TUNES.RAW/read.me", Snd, "player"},
+  };
+  const Picture picture = pattern(20, 10, 5);
+  const Bytes bmp = imageMagickBmp(picture);
+  auto showsPicture = [&](const Shot& lcd) {
+    for (int y = 0; y < picture.height; y++)
+      for (int x = 0; x < picture.width; x++)
+        if (lcd.lcdAt(100 + x, 83 + y) != rgb565(picture.pixel(x, y))) return false;
+    return true;
+  };
+  // What each viewer or dialog alone shows, looked for quietly (a look that finds nothing is
+  // no failure): the texts' pixels, made before any device of this test runs.
+  using Mask = std::vector<bool>;
+  auto shows = [](const Shot& s, const Mask& m, uint8_t colour) {
+    for (size_t i = 0; i < m.size(); i++)
+      if (m[i] && s.px[i] != colour) return false;
+    return true;
+  };
+  const Mask playing = probe::textMask("\x10 Now Playing", 30, 20);
+  const Mask gameSize = probe::textMask("Size: " + Popup::sizeText(uint32_t(bmp.size())), 56, 45);
+  std::vector<Mask> loaderPath, infoPath;
+  for (const TypeCase& c : cases) {
+    loaderPath.push_back(probe::textMask(c.path, 56, 45));
+    infoPath.push_back(probe::textMask(c.path, 16, 25));
+  }
+  for (size_t i = 0; i < std::size(cases); i++) {
+    const TypeCase& c = cases[i];
+    const std::string path = c.path;
+    SCOPED_TRACE(path);
+    const size_t slash = path.rfind('/');
+    CardImage card(testDir());
+    if (slash > 0) card.folder(path.substr(0, slash));
+    card.file(path, bmp);
+    harness.reset();
+    started = false;
+    start(card.build());
+    std::string enter = slash > 0 ? "press A\nwait 1\n" : "";
+    run("wait 1\n" + enter + fb("list") + "press A\nwait 3\n" + fb("opened") + lcd("opened"));
+    EXPECT_TRUE(probe::bitmapAt(fbOf("list"), c.icon, 7, rowY(0), 7));
+    const Shot f = fbOf("opened");
+    std::string opened = "nothing";
+    if (shows(f, playing, Palette::Yellow)) opened = "player";
+    else if (showsPicture(lcdOf("opened"))) opened = "picture";
+    else if (shows(f, gameSize, Palette::Detail)) opened = "game";
+    else if (shows(f, loaderPath[i], Palette::Headline)) opened = "loader";
+    else if (shows(f, infoPath[i], Palette::Headline)) opened = "info";
+    EXPECT_EQ(opened, c.opens);
+    delete browser;
+    browser = nullptr;
+  }
 }
 
 // The listing looks for ".txt" before ".bmp", the open action for pictures before anything

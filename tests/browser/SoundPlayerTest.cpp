@@ -265,15 +265,19 @@ struct ShortCase {
   int nameSize;
   unsigned total;
   unsigned elapsed;  // after 1.6 s
+  int progress;      // the filled part of the progress bar then, in pixels
 };
 
-// Totals in whole seconds; names of up to 14 characters at double size.
+// Totals in whole seconds; names of up to 14 characters at double size; the progress bar's
+// filled part from 2 per cent on.
 TEST(SoundPlayer, ShortFilesAndLongNames) {
   const ShortCase cases[] = {
       // One sample short of a second: 00:00, and the count starts again before it gets to 1.
-      {"one-second.raw", tone(11024), 2, 0, 0},
-      {"tone-15char.raw", tone(3 * 11025), 1, 3, 1},
-      {"Arpeggios.WAV", wavFile(3 * 11025 - 20), 2, 3, 1},
+      {"one-second.raw", tone(11024), 2, 0, 0, 0},
+      {"tone-15char.raw", tone(3 * 11025), 1, 3, 1, 69},
+      {"Arpeggios.WAV", wavFile(3 * 11025 - 20), 2, 3, 1, 69},
+      {"fifty-secs.raw", tone(50 * 11025), 2, 50, 1, 4},
+      {"hundred-s.raw", tone(100 * 11025), 2, 100, 1, 0},
   };
   for (const ShortCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -283,7 +287,7 @@ TEST(SoundPlayer, ShortFilesAndLongNames) {
     const Shot s = p.run.shots["played"];
     EXPECT_TRUE(probe::textAt(s, c.name, 30, 30, Palette::White, font5x7, c.nameSize));
     EXPECT_TRUE(times(s, c.elapsed, c.total));
-    EXPECT_EQ(progressWidth(s), c.total ? 210 * (c.elapsed * 100 / c.total) / 100 : 0);
+    EXPECT_EQ(progressWidth(s), c.progress);
     const std::vector<Stretch> st = stretches(p.samples);
     ASSERT_GE(st.size(), 2u);
     EXPECT_TRUE(std::equal(c.bytes.begin(), c.bytes.begin() + 4, p.samples.begin() + long(st[1].start)));
