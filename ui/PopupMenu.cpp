@@ -3,18 +3,23 @@
 #include "ui/DialogFrame.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
+#include "ui/TextFit.h"
 
 using namespace Pokitto;
 
 namespace {
+
+// The title's and the entries' columns; their texts end inside the frame.
+constexpr int16_t titleX = 20;
+constexpr int16_t entryX = 35;
 
 void drawMenu(const std::string& title, const std::string* entries,
               const unsigned char* const* icons, uint32_t count, uint32_t highlighted) {
   const int16_t top = static_cast<int16_t>(88 - 5 * count);
   DialogFrame::frame(static_cast<int16_t>(top - 10), static_cast<int16_t>(10 * count + 20), Palette::Text,
                      static_cast<int16_t>(top + 3));
-  Display::setCursor(20, top - 7);
-  Display::print(title.c_str());
+  Display::setCursor(titleX, top - 7);
+  Display::print(TextFit::fitEnd(title, DialogFrame::textRight - titleX).c_str());
   for (uint32_t i = 0; i < count; ++i) {
     const int16_t y = static_cast<int16_t>(top + 7 + 10 * i);
     if (i == highlighted) {
@@ -24,8 +29,9 @@ void drawMenu(const std::string& title, const std::string* entries,
     } else {
       Display::setColor(Palette::Text);
     }
-    Display::setCursor(35, y);
-    Display::print(entries[i].c_str());
+    Display::setCursor(entryX, y);
+    // Names from the card may be longer than the row: cut, never wrapped over the rows below.
+    Display::print(TextFit::fitEnd(entries[i], DialogFrame::textRight - entryX).c_str());
     if (icons != nullptr && icons[i] != nullptr) Display::drawBitmap(20, y, icons[i]);
   }
 }

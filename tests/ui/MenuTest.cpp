@@ -148,3 +148,43 @@ TEST(Menu, EmptyListIsCancelledAtOnce) {
 }
 
 }  // namespace
+
+// Entries come from the card too (the names of backup files): one longer than its row keeps
+// its first characters and stays on its row inside the frame, on the highlight bar as well as
+// on white; so does a long title.
+TEST(MenuFit, LongEntriesStayOnTheirRowInsideTheFrame) {
+  const std::string longName = "a backup from the summer holidays of the year before the update.rom";
+  const std::string title = "Choose one of the files that were found in the folder of backups";
+  const std::vector<std::string> e = {longName, longName, "EEPROM_00.rom"};
+  SimHarness sim;
+  ASSERT_TRUE(sim.script("wait 2\npress A\nwait 1\n"));
+  uint32_t choice = Popup::MENU_CANCEL;
+  const auto r = sim.run([&] {
+    probe::setUpDisplay();
+    Display::fillScreen(6);
+    choice = Popup::Menu(title, e.data(), nullptr, 3);
+  });
+  ASSERT_TRUE(r.returned) << r.message;
+  EXPECT_EQ(choice, 0u);
+  const Shot s = probe::take(sim);
+  const int top = 88 - 15;
+  // Nothing outside the frame (10, top - 10, 200, 50).
+  EXPECT_TRUE(filled(s, 0, 0, 220, top - 10, 6));
+  EXPECT_TRUE(filled(s, 0, top + 40, 220, 176 - (top + 40), 6));
+  EXPECT_TRUE(filled(s, 0, top - 10, 10, 50, 6));
+  EXPECT_TRUE(filled(s, 210, top - 10, 10, 50, 6));
+  // Each text starts at its cursor as it would unfitted: its first 20 characters.
+  auto starts = [&](const std::string& text, int x, int y, uint8_t colour) {
+    const std::string first = text.substr(0, 20);
+    int width = -1;  // font5x7: 6 pixels a character, 4 a blank, less the last spacing
+    for (char c : first) width += c == ' ' ? 4 : 6;
+    return probe::sameInBox(s, probe::textMask(first, x, y), colour, x, y, width, 7);
+  };
+  EXPECT_TRUE(starts(title, 20, top - 7, 0));
+  EXPECT_TRUE(starts(longName, 35, top + 7, 3));
+  EXPECT_TRUE(starts(longName, 35, top + 17, 0));
+  // Under each long row's text lies its bar or the white surface, not the next line of it.
+  EXPECT_TRUE(filled(s, 11, top + 14, 198, 1, 7));
+  EXPECT_TRUE(filled(s, 11, top + 24, 198, 1, 3));
+  EXPECT_TRUE(textAt(s, "EEPROM_00.rom", 35, top + 27, 0));
+}
