@@ -29,7 +29,9 @@
 // main(): the device itself (HostDevice::reset), an empty card slot, no card driver (sdFs),
 // and the application's static state as it is initialised (quernfold_reset: the application
 // object, the POP reader), what a run before left open released. So a run in a process that
-// made other runs before gives what it gives in a process of its own.
+// made other runs before gives what it gives in a process of its own. The driver a run left in
+// sdFs is deleted then: a test that sets sdFs itself gives it one made with new, or puts it
+// back to null before the next reset.
 #pragma once
 #include <cstdint>
 #include <functional>
