@@ -66,6 +66,15 @@ void Quernfold::init() {
   makeWorkingFolders();
 }
 
+void Quernfold::reset() {
+  delete sdBrowse;
+  delete eepromManager;
+  delete settings;
+  delete about;
+  delete help;
+  *this = Quernfold();
+}
+
 void Quernfold::makeWorkingFolders() {
   for (const char* path : WORKING_FOLDERS) {
     DirHandle* dir = sdFs->opendir(path);

@@ -30,6 +30,9 @@ class Quernfold {
   void init();
   // The frame loop; never returns.
   [[noreturn]] void run();
+  // Back to the state the start-up gives the object (main menu, first item, no screen, a
+  // status bar that has seen no clock yet), deleting the open screen a run left behind.
+  void reset();
 
  private:
   // One new frame of the loop after the splash: status bar, then the main menu or the open
@@ -60,3 +63,10 @@ extern Quernfold quernfold;
 // The program: starts the application and runs its frame loop (never returns). Each target's
 // main() calls it.
 int quernfold_entry();
+
+// The program's state in static storage as the start-up leaves it for main(): the application
+// object and the POP reader as they are initialised, what a run before left open released.
+// On the console the start-up code sets every static before main(); the simulator calls this
+// whenever it powers a device on (SimHarness), so that each run starts as the first one in a
+// process does.
+void quernfold_reset();

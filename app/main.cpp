@@ -3,7 +3,14 @@
 // simulated device first.
 #include "app/Quernfold.h"
 
+#include "browser/Pop.h"
+
 int quernfold_entry() {
   quernfold.init();
   quernfold.run();
+}
+
+void quernfold_reset() {
+  quernfold.reset();
+  Pop::reset();
 }

@@ -87,6 +87,11 @@ void close() {
   }
 }
 
+void reset() {
+  close();
+  m_Tag[0] = m_Tag[1] = 0;
+}
+
 bool findTag(PopTag tag, bool fromStart) {
   if (!popFile) return false;
   if (fromStart && popFile->lseek(0, 0) < 0) return false;

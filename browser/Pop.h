@@ -34,6 +34,8 @@ constexpr unsigned maxTextLength = 1024;
 void open(std::string path);
 // Closes the open file, if any.
 void close();
+// The reader's start-up state: no file open (one left open is closed), no record header read.
+void reset();
 
 // Leaves the file at the first data byte of the next record with id `tag`; false when the
 // image marker or the end of the file comes first, or no file is open.

@@ -35,6 +35,11 @@ uint16_t chunkAddress(uint32_t chunk) {
 
 }  // namespace
 
+EEPROMManager::~EEPROMManager() {
+  delete cookiesManager;
+  delete hexEditor;
+}
+
 bool EEPROMManager::update() {
   if (subScreen == COOKIES_MANAGER) {
     if (!Hosted::update(cookiesManager)) subScreen = OWN_MENU;

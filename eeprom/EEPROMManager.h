@@ -24,6 +24,9 @@ class EEPROMManager {
   static constexpr uint32_t ITEM_COUNT = 5;
   enum SubScreen : uint32_t { OWN_MENU = 0, COOKIES_MANAGER = 1, HEX_EDITOR_OPEN = 2 };
 
+  // Deletes the sub-screen it still hosts (a run of the simulator may end with one open).
+  ~EEPROMManager();
+
   // One frame of input, or of the open sub-screen; false when the screen is to be left.
   bool update();
   // The menu, or the open sub-screen.

@@ -36,6 +36,11 @@ uint32_t findLoaderHeader() {
 
 }  // namespace
 
+Settings::~Settings() {
+  delete pokittoSettings;
+  delete sdBench;
+}
+
 bool Settings::update() {
   if (subScreen == POKITTO) {
     if (!Hosted::update(pokittoSettings)) subScreen = OWN_MENU;
@@ -78,6 +83,7 @@ void Settings::act() {
         subScreen = BENCHMARK;
       } else {
         delete sdBench;  // its init() has shown the error
+        sdBench = nullptr;
       }
       return;
     default:

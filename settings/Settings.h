@@ -23,6 +23,9 @@ class Settings {
   static constexpr const char* BOOT_ROM_PATH = "/Quernfold/BootRom.bin";
   static constexpr uint32_t BOOT_ROM_CHUNK = 256;
 
+  // Deletes the sub-screen it still hosts (a run of the simulator may end with one open).
+  ~Settings();
+
   bool update();
   void draw();
 

@@ -22,6 +22,7 @@ bool reset(const DeviceConfig& config, std::string* error) {
   resetButtons();
   resetCore();
   resetMemory();
+  resetPowerCut();
   resetClock(config.epoch.value_or(kScriptedEpoch));
   resetAnalog(config.batteryVolts, config.referenceZero);
   // The card stamps files with the RTC and spends its sector time on the virtual clock.

@@ -27,8 +27,10 @@ constexpr int kWidth = Pokitto::Display::width;
 constexpr int kHeight = Pokitto::Display::height;
 
 // Puts the whole device into its power-on state with this configuration: display, LCD,
-// buttons, virtual time, clock, sound, EEPROM, flash, boot ROM, RAM, interrupts. False with a
-// message when a state file cannot be used (it is then left untouched).
+// buttons, virtual time, clock, sound, EEPROM, flash, boot ROM, RAM, interrupts, power cuts.
+// False with a message when a state file cannot be used (it is then left untouched). The
+// harness (SimHarness::reset) empties the card slot and resets the card driver and the
+// program's static state with it.
 bool reset(const DeviceConfig& config, std::string* error);
 // Writes pending output (the audio recording) and closes the state files.
 void shutdown();
@@ -117,6 +119,7 @@ void shutdownSound();
 bool resetStorage(const DeviceConfig& config, std::string* error);
 void shutdownStorage();
 void resetMemory();
+void resetPowerCut();
 
 // Internal seams between the modules.
 void pushToLcd(int x, int y, int w, int h);  // the buffer through the palette into the LCD

@@ -10,6 +10,11 @@ uint64_t g_cutAt = 0;  // the write that does not land; 0 = none
 
 namespace HostDevice {
 
+void resetPowerCut() {
+  g_writes = 0;
+  g_cutAt = 0;
+}
+
 void cutPowerAtWrite(uint64_t k) { g_cutAt = k ? g_writes + k : 0; }
 
 uint64_t persistentWrites() { return g_writes; }

@@ -1,6 +1,8 @@
 #include "platform/host/SimHarness.h"
 
+#include "app/Quernfold.h"
 #include "platform/host/HostCard.h"
+#include "platform/kit/card/KitCard.h"
 
 namespace {
 
@@ -24,10 +26,15 @@ SimHarness::~SimHarness() {
 }
 
 bool SimHarness::reset(const DeviceConfig& config, std::string* error) {
+  // The card comes out first (what its volume still holds back is written to the image), so
+  // that nothing a run left open (a file, a screen) reaches it when it is released below.
+  HostCard::remove();
   error_.clear();
   ok_ = HostDevice::reset(config, &error_);
   if (error) *error = error_;
-  HostCard::remove();
+  // What the start-up gives the kit's card driver and the program's statics before main().
+  KitCard::resetDriver();
+  quernfold_reset();
   hasScript_ = false;
   script_ = KeyScript();
   HostDevice::setKeySource(nullptr);

@@ -1,9 +1,10 @@
 // Runs application code on the simulated device, in process, from a key script.
 //
-// Typical test (link quernfold_sim, plus quernfold_app for the application):
+// Typical test (link quernfold_harness):
 //
 //   SimHarness sim;                        // a clean device: fresh EEPROM, erased flash,
-//                                          // virtual time 0, no keys, empty card slot
+//                                          // virtual time 0, no keys, empty card slot, the
+//                                          // program's statics as the start-up sets them
 //   sim.script("wait 2\npress A\n");       // the keys, as for quernfold-sim --script
 //   bool answer = false;
 //   auto r = sim.run([&] { answer = Popup::YesNo("Title", "Question?"); });
@@ -19,13 +20,18 @@
 //   sim.script("wait 30\npress A\nwait 5\n");
 //   auto r = sim.run(quernfold_entry);      // r.outcome == SimHarness::ScriptEnd
 // runs the whole program for 37 frames. After run() the device state stays as the run left it
-// (screen, LCD, EEPROM, flash, time); construct a new SimHarness (or call reset) for the next
-// case. Without a script the keys come from setHeld() for ever, so a run ends only by
-// returning or by the frame limit (default 200000 frames, about an hour of device time).
+// (screen, LCD, EEPROM, flash, time, the application's static state); construct a new
+// SimHarness (or call reset) for the next case. Without a script the keys come from setHeld()
+// for ever, so a run ends only by returning or by the frame limit (default 200000 frames,
+// about an hour of device time).
 //
-// Application state in static storage (the application object, the POP reader's open file)
-// is not reset by the harness: give each case its own process, as the CTest setup does with
-// gtest_discover_tests.
+// A new SimHarness (or reset) powers the device on as the console's start-up does before
+// main(): the device itself (HostDevice::reset), an empty card slot, no card driver (sdFs),
+// and the application's static state as it is initialised (quernfold_reset: the application
+// object, the POP reader), what a run before left open released. So a run in a process that
+// made other runs before gives what it gives in a process of its own. The driver a run left in
+// sdFs is deleted then: a test that sets sdFs itself gives it one made with new, or puts it
+// back to null before the next reset.
 #pragma once
 #include <cstdint>
 #include <functional>

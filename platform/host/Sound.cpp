@@ -127,6 +127,7 @@ bool resetSound(const DeviceConfig& config, std::string* error) {
   g_amp = false;
   g_lastSample = 0;
   g_stats = StreamStats{};
+  g_lastRefillFrame = 0;
   if (!config.audioOutPath.empty() && !g_wav.open(config.audioOutPath, kRate, error)) return false;
   return true;
 }

@@ -22,7 +22,6 @@ uint8_t syntheticBootRomByte(uint32_t offset) {
 }
 
 bool resetStorage(const DeviceConfig& config, std::string* error) {
-  cutPowerAtWrite(0);
   if (!g_eeprom.open("EEPROM", config.eepromPath, EEPROM_SIZE, 0x00, error)) return false;
   if (!g_flash.open("flash", config.flashPath, FLASH_SIZE, 0xFF, error)) return false;
   if (config.bootRomPath.empty()) {

@@ -141,8 +141,6 @@ TEST_P(FolderCost, BigFolderAtDeviceSpeed) {
     paging.us += page.us;
   }
   HostCard::remove();
-  delete sdFs;
-  sdFs = nullptr;
 
   std::printf("%s, one pass over the folder: %llu sectors (%llu FAT), %.1f ms\n", label(c).c_str(),
               (unsigned long long)pass.reads, (unsigned long long)pass.fatReads, ms(pass));

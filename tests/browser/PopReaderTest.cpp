@@ -191,7 +191,6 @@ TEST_F(PopReader, DamagedLengthsEndTheSearch) {
     PopWriter::putWord(len, length);
     w.addRawBytes(len);
     w.addText(PopWriter::Author, "Hidden");
-    Pop::close();
     sim.reset();
     card(w.bytes());
     EXPECT_EQ(Pop::getAuthor(), "");

@@ -136,7 +136,6 @@ int playerAlone() {
   Core::begin();
   Core::setFrameRate(255);
   Sound::setVolume(alone.volume);
-  delete sdFs;  // one card driver at a time: the one a test before left goes
   sdFs = new SDFileSystem(P0_9, P0_8, P0_6, P0_7, "sd", NC, SDFileSystem::SWITCH_NONE, 25000000);
   if (sdFs->card_type() == SDFileSystem::CARD_UNKNOWN) return 1;
   probe::setUpDisplay();
@@ -462,17 +461,18 @@ TEST(SoundPlayer, ASlowCardLeavesGapsInTheSoundNotInTheFrames) {
 // What keeping the stream fed costs on the modelled card, written to sound-figures.txt.
 TEST(SoundPlayer, FeedingTheStreamCostsOneSectorPer512Samples) {
   std::string image = CardImage(testDir()).file("/tune.raw", tone(110250)).build();
-  static uint64_t readsAtOpen = 0, usAtOpen = 0;
+  static uint64_t readsAtOpen = 0, readsSoFar = 0, usAtOpen = 0;
   alone = Alone{};
   alone.path = "/tune.raw";
   alone.before = [] {
-    readsAtOpen = CardSlot::instance().device().readsDone();
+    readsAtOpen = readsSoFar = CardSlot::instance().device().readsDone();
     usAtOpen = VirtualTime::nowUs();
   };
+  // The card's counters go with it when runEntry takes it out: they are read every frame.
+  alone.everyFrame = [](int) { readsSoFar = CardSlot::instance().device().readsDone(); };
   DeviceConfig config;
   support::runEntry(&playerAlone, image, "wait 500\n", config);
-  // runEntry took the card out; its counters stay.
-  const uint64_t reads = CardSlot::instance().device().readsDone() - readsAtOpen;
+  const uint64_t reads = readsSoFar - readsAtOpen;
   const HostDevice::StreamStats stats = HostDevice::streamStats();
   const double soundSeconds = double(stats.refills * 512) / kRate;
   EXPECT_EQ(stats.gapSamples, 0u);

@@ -279,16 +279,16 @@ TEST_P(Faults, PulledCardAtEveryTransfer) {
   }
 
   CardSession run(12, 1);  // its image is replaced by a copy of the base for every run
-  auto fresh = [&] {
+  // The copy goes into the slot as a new card, which has counted nothing yet.
+  auto fresh = [&]() -> BlockDevice& {
     fs::copy_file(base.path(), run.image().path(), fs::copy_options::overwrite_existing);
     run.reload();
-    CardSlot::instance().device().resetCounters();
+    return CardSlot::instance().device();
   };
   // How many sectors the whole sequence transfers.
-  fresh();
+  BlockDevice& whole = fresh();
   ASSERT_EQ(sequence(), kSteps);
-  BlockDevice& dev = CardSlot::instance().device();
-  const uint64_t total = mode == kReads ? dev.readsDone() : dev.writesDone();
+  const uint64_t total = mode == kReads ? whole.readsDone() : whole.writesDone();
   const std::string copy = run.image().dir() + "/files";
   auto copyFiles = [&] {
     fs::remove_all(copy);
@@ -310,7 +310,7 @@ TEST_P(Faults, PulledCardAtEveryTransfer) {
          << "\n";
   report << "k\tfailing step\tfsck.fat -n\n";
   for (uint64_t k = 1; k <= total; ++k) {
-    fresh();
+    BlockDevice& dev = fresh();
     // The card is gone from the k-th transfer on: nothing after it reads or writes.
     if (mode == kReads) {
       dev.failReadAfter(k);

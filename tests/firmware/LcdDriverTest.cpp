@@ -201,8 +201,7 @@ const Screen kScreens[] = {
      100, 100, PopWriter::rgb565(100, 100, uint8_t((100 * 220 + 100) / 7))},
 };
 
-// One run of the program a case (the application object lives for the whole process, as on
-// the device, so each run has a process of its own).
+// One run of the program a case.
 class LcdScreens : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(LcdScreens, ComeOutOnThePanelAsOnTheSimulatorsLcd) {

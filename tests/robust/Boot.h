@@ -1,6 +1,6 @@
 // What the robustness tests share: the program booted on a set of state files (a card image,
 // an EEPROM and a flash file) in a child process of its own, as a device boots afresh each
-// time (the application object lives in static storage, so each boot needs a new process);
+// time (a boot that dies takes only its child with it);
 // the card's whole contents read back with mtools; fsck.fat's verdict on it.
 #pragma once
 #include <cstdint>

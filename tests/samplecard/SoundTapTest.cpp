@@ -36,9 +36,8 @@ TEST(SoundTap, PlaysTheSampleTuneAsItIsPlayed) {
   SimHarness sim;
   std::string error;
   ASSERT_TRUE(HostCard::insertImage(image, &error)) << error;
-  SDFileSystem card(P0_9, P0_8, P0_6, P0_7, "sd", NC, SDFileSystem::SWITCH_NONE, 25000000);
-  sdFs = &card;
-  ASSERT_NE(card.card_type(), SDFileSystem::CARD_UNKNOWN);
+  sdFs = new SDFileSystem(P0_9, P0_8, P0_6, P0_7, "sd", NC, SDFileSystem::SWITCH_NONE, 25000000);
+  ASSERT_NE(sdFs->card_type(), SDFileSystem::CARD_UNKNOWN);
   std::vector<uint8_t> heard;
   HostDevice::setSoundTap(&collect, &heard);
   sim.script("wait 100\n");
@@ -56,7 +55,6 @@ TEST(SoundTap, PlaysTheSampleTuneAsItIsPlayed) {
     Sound::pauseMusicStream();
   });
   HostDevice::setSoundTap(nullptr, nullptr);
-  sdFs = nullptr;
   HostCard::remove();
   fs::remove(image);
 

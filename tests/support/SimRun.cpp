@@ -53,7 +53,6 @@ void startDevice(const std::string& image) {
   Core::begin();
   std::string error;
   ASSERT_TRUE(HostCard::insertImage(image, &error)) << error;
-  delete sdFs;  // one card driver at a time: the one a test before left goes
   sdFs = new SDFileSystem(P0_9, P0_8, P0_6, P0_7, "sd", NC, SDFileSystem::SWITCH_NONE, 25000000);
   sdFs->crc(false);
   sdFs->write_validation(false);

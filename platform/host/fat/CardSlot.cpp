@@ -15,35 +15,37 @@ CardSlot& CardSlot::instance() {
 
 bool CardSlot::insert(const std::string& imagePath, std::string* error) {
   remove();
-  if (!image_.open(imagePath, false, error)) return false;
+  if (!card_->image.open(imagePath, false, error)) return false;
   return true;
 }
 
 void CardSlot::remove() {
-  card_.unmount();
-  image_.close();
-  tried_ = false;
+  // What the volume holds back goes to the image before it is closed.
+  card_->volume.unmount();
+  card_ = std::make_unique<Card>();
   ++generation_;
 }
 
 int CardSlot::card(FatCard** out) {
   *out = nullptr;
-  if (!image_.isOpen()) return FR_NOT_READY;
-  if (!tried_) {
-    mountResult_ = card_.mount(&image_);
-    tried_ = true;
+  Card& c = *card_;
+  if (!c.image.isOpen()) return FR_NOT_READY;
+  if (!c.tried) {
+    c.mountResult = c.volume.mount(&c.image);
+    c.tried = true;
   }
-  if (mountResult_ != FR_OK) return mountResult_;
-  *out = &card_;
+  if (c.mountResult != FR_OK) return c.mountResult;
+  *out = &c.volume;
   return FR_OK;
 }
 
 int CardSlot::cardType() {
-  if (!image_.isOpen() || image_.sectorCount() == 0) return 4;
+  const ImageDevice& image = card_->image;
+  if (!image.isOpen() || image.sectorCount() == 0) return 4;
   FatCard* c;
   int r = card(&c);
   if (r == FR_DISK_ERR) return 4;
-  return image_.sectorCount() > (4194304ull) ? 3 : 2;
+  return image.sectorCount() > (4194304ull) ? 3 : 2;
 }
 
 namespace HostCard {

@@ -2,6 +2,7 @@
 // SDFileSystem, the FatFs-style calls and HostCard.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/fat/FatCard.h"
@@ -13,7 +14,7 @@ class CardSlot {
 
   bool insert(const std::string& imagePath, std::string* error);
   void remove();
-  bool hasCard() const { return image_.isOpen(); }
+  bool hasCard() const { return card_->image.isOpen(); }
   // Changes whenever the card changes: handles of an older card stop working.
   uint32_t generation() const { return generation_; }
 
@@ -22,12 +23,20 @@ class CardSlot {
   int cardType();
   // The mounted card, or the error (FR_NOT_READY without a card, FR_NO_FILESYSTEM, ...).
   int card(FatCard** out);
-  ImageDevice& device() { return image_; }
+  // The card in the slot (closed, counting nothing, when the slot is empty). Good until the
+  // card changes: each insert() and remove() puts a new one in the slot.
+  ImageDevice& device() { return card_->image; }
 
  private:
-  ImageDevice image_;
-  FatCard card_;
-  bool tried_ = false;
-  int mountResult_ = 0;
+  // A card as it sits in the slot: its image and the volume mounted from it. Every card (and
+  // every empty slot) has new ones, so that nothing of a card before (transfer counts, faults
+  // asked for, watchers, the volume's caches and hints) stays on.
+  struct Card {
+    ImageDevice image;
+    FatCard volume;
+    bool tried = false;
+    int mountResult = 0;
+  };
+  std::unique_ptr<Card> card_ = std::make_unique<Card>();
   uint32_t generation_ = 1;
 };

@@ -17,4 +17,9 @@ int mounted(FatCard** out);
 FileHandle* fileHandle(FatCard& card, FatFile* file);
 DirHandle* dirHandle(FatCard& card, const FatDirCursor& cursor);
 
+// The same for both kits (SDFileSystem.cpp): the card driver's power-on state, no driver
+// (sdFs null), the one a run before made deleted. The console's start-up gives sdFs its
+// null by itself; the simulator calls this whenever it powers a device on.
+void resetDriver();
+
 }  // namespace KitCard

@@ -9,6 +9,11 @@
 // The application mounts the card at start-up and sets this.
 SDFileSystem* sdFs = nullptr;
 
+void KitCard::resetDriver() {
+  delete sdFs;
+  sdFs = nullptr;
+}
+
 SDFileSystem::SDFileSystem(PinName, PinName, PinName, PinName, const char*, PinName, SwitchType,
                            int) {}
 
