@@ -4,6 +4,12 @@
 # (build-asan/), runs it, and fuzzes the application's fuzz targets there for a few seconds
 # each; then shows the firmware's footprint.
 set -euo pipefail
+case "${1:-}" in
+  -h | --help)
+    echo "usage: ./test.sh   sets up, builds and runs every test, then the sanitizer build's tests"
+    echo "and fuzzing (build-asan/), and shows the firmware's footprint"
+    exit 0 ;;
+esac
 cd "$(dirname "$0")"
 bash tools/dev/setup.sh
 bash tools/dev/build.sh

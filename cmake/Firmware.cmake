@@ -11,7 +11,5 @@ add_custom_target(firmware ALL
   USES_TERMINAL
   COMMENT "Building the firmware for the console")
 
-if(QUERNFOLD_TESTS)
-  add_test(NAME device.firmware
-    COMMAND bash ${CMAKE_SOURCE_DIR}/tools/firmware/check.sh ${QUERNFOLD_FIRMWARE_DIR})
-endif()
+add_test(NAME device.firmware
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tools/firmware/check.sh ${QUERNFOLD_FIRMWARE_DIR})

@@ -48,17 +48,29 @@ void drawSwitchLabel(const char* layout, uint8_t background, uint8_t foreground)
   keyboardDrawSwitch(label, background, foreground);
 }
 
+// The text field: its box, and where the text starts in it (font size 2).
+constexpr int16_t fieldX = 5, fieldY = 56, fieldWidth = 210, fieldHeight = 22;
+constexpr int16_t fieldRight = fieldX + fieldWidth - 1;
+constexpr int16_t textX = 7, textY = 58;
+// A character cell at size 2 is 12 pixels wide, its glyph 10 of them (a blank is narrower):
+// the characters whose glyphs end inside the field.
+constexpr int fieldCharacters = (fieldRight - textX + 1 + 2) / 12;
+
 // The text as the font shows it (a character the font lacks, as from a name on the card, is
-// one block) and the cursor line after its last character.
+// one block) and the cursor line after its last character. A text longer than the field shows
+// its last characters, those just typed; the cursor line ends at the field's edge.
 void drawTextField(const char* text) {
-  const std::string shown = TextFit::forScreen(text);
+  std::string shown = TextFit::forScreen(text);
+  if (shown.size() > size_t(fieldCharacters)) shown.erase(0, shown.size() - size_t(fieldCharacters));
   Display::setColor(Palette::Surface);
-  Display::fillRoundRect(5, 56, 210, 22, 2);
+  Display::fillRoundRect(fieldX, fieldY, fieldWidth, fieldHeight, 2);
   Display::setColor(Palette::Text);
-  Display::setCursor(7, 58);
+  Display::setCursor(textX, textY);
   Display::print(shown.c_str());
   Display::setColor(Palette::Highlight);
-  Display::drawFastHLine(static_cast<int16_t>(7 + 12 * int(shown.size())), 74, 10);
+  const int cursor = textX + 12 * int(shown.size());
+  const int cursorWidth = cursor + 10 > fieldRight + 1 ? fieldRight + 1 - cursor : 10;
+  if (cursorWidth > 0) Display::drawFastHLine(static_cast<int16_t>(cursor), 74, static_cast<int16_t>(cursorWidth));
 }
 
 void moveLeft(int8_t& column, int8_t row) {

@@ -5,6 +5,11 @@
 # EEPROM and flash, gzipped (the page unpacks them). The sample card comes from the desktop build's pristine copy (BUILD/samplecard/).
 # Serve the folder as static files (tools/dev/serve-web.sh); the page fetches nothing else.
 set -euo pipefail
+case "${1:-}" in
+  -h | --help)
+    echo "usage: sim/web/build.sh [BUILD]   the web page into BUILD/web/ (BUILD: default build/)"
+    exit 0 ;;
+esac
 src=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$src/build}" && pwd)
 command -v emcmake >/dev/null || { echo "build.sh: emscripten is missing (tools/dev/setup.sh installs it)" >&2; exit 1; }

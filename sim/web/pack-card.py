@@ -16,6 +16,12 @@ SECTOR = 512
 
 
 def main():
+    if "-h" in sys.argv[1:] or "--help" in sys.argv[1:]:
+        sys.stdout.write(__doc__)
+        return
+    if len(sys.argv) != 3:
+        sys.stderr.write(__doc__)
+        sys.exit(2)
     source, target = sys.argv[1], sys.argv[2]
     with open(source, "rb") as f:
         image = f.read()

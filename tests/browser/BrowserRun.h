@@ -25,7 +25,6 @@ class BrowserRun : public ::testing::Test {
   }
   // Runs the next script; true when the browser asked to be left, false when the script ended.
   bool run(const std::string& script) {
-    using namespace Pokitto;
     std::string error;
     EXPECT_TRUE(harness->script(script, &error)) << error;
     bool left = false;
@@ -33,14 +32,8 @@ class BrowserRun : public ::testing::Test {
     started = true;
     harness->run([&] {
       if (first) browser->init();
-      for (;;) {
-        if (!Core::update(false, 0, 0, 220, 176)) continue;
-        if (!browser->update()) {
-          left = true;
-          return;
-        }
-        browser->draw();
-      }
+      support::screenFrames(*browser);
+      left = true;
     });
     return left;
   }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "BrowserFixture.h"
+#include "BrowserRun.h"
 #include "PopWriter.h"
 #include "browser/FileInfo.h"
 #include "browser/Pop.h"
@@ -27,42 +28,11 @@ namespace {
 // Row tops of the five rows of a page.
 constexpr int rowY(int row) { return 27 + 30 * row; }
 
-class Browser : public ::testing::Test {
+// The browser run as the application runs it (BrowserRun), with the LCD's captures too.
+class Browser : public BrowserRun {
  protected:
-  ~Browser() override { delete browser; }
-  // Reference screens (referenceScreen) are made before this: it starts the device.
-  void start(const std::string& image) {
-    harness = std::make_unique<SimHarness>();
-    startDevice(image);
-    delete browser;
-    browser = new SDBrowse();
-  }
-  // Runs the browser as the application does: init() once, then update() and draw() in every
-  // frame, until the script ends (false) or the browser asks to be left (true).
-  bool run(const std::string& script) {
-    std::string error;
-    SimHarness& sim = *harness;
-    EXPECT_TRUE(sim.script(script, &error)) << error;
-    bool left = false;
-    bool first = !started;
-    started = true;
-    sim.run([&] {
-      if (first) browser->init();
-      for (;;) {
-        if (!Core::update()) continue;
-        if (!browser->update()) {
-          left = true;
-          return;
-        }
-        browser->draw();
-      }
-    });
-    return left;
-  }
-  // A script line that captures the screen buffer (or the LCD) under a name.
-  std::string fb(const std::string& name) { return "fb " + testDir() + "/" + name + ".fb\n"; }
+  // A script line that captures the LCD under a name, and the capture.
   std::string lcd(const std::string& name) { return "lcd " + testDir() + "/" + name + ".lcd\n"; }
-  Shot fbOf(const std::string& name) { return readFb(testDir() + "/" + name + ".fb"); }
   Shot lcdOf(const std::string& name) { return readLcd(testDir() + "/" + name + ".lcd"); }
 
   // The row that is highlighted, or -1.
@@ -74,10 +44,6 @@ class Browser : public ::testing::Test {
   }
 
   Shot shown() const { return probe::take(*harness); }
-
-  std::unique_ptr<SimHarness> harness;
-  SDBrowse* browser = nullptr;
-  bool started = false;
 };
 
 Bytes sized(size_t n) { return Bytes(n, 0x41); }

@@ -143,7 +143,7 @@ int playerAlone() {
   // Owned here, so that a run the script ends midway frees it too.
   std::unique_ptr<SoundPlayer> player(new SoundPlayer(alone.path));
   for (int frame = 1;; frame++) {
-    while (!Core::update(false, 0, 0, 220, 176)) {
+    while (!Core::update()) {
     }
     if (!player->update()) break;
     player->draw();

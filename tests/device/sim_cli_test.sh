@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The simulator's command line as a user runs it: exit codes, messages, captures, state files.
+# The simulator's command line as a user runs it: exit codes, messages, captures, state files;
+# and the usage of the project's scripts.
 set -u
 sim="$1"
 convert="$2"  # ImageMagick's convert
+src="$3"      # the source tree
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
@@ -35,6 +37,20 @@ mkdir folder
 check "script is a folder" 2 "script 'folder' is a folder, not a file" -- "$sim" --no-card --script folder
 check "script that cannot be read" 2 "cannot read script '/proc/self/mem'" -- "$sim" --no-card --script /proc/self/mem
 check "help" 0 "usage: quernfold-sim" -- "$sim" --help
+# Every script's --help: its usage, and nothing set up, built or run (timeout stops one that
+# would start its work instead).
+check "run.sh --web --help" 0 "usage: ./run.sh --web [--port N]" -- timeout 20 bash "$src/run.sh" --web --help
+check "test.sh --help" 0 "usage: ./test.sh" -- timeout 20 bash "$src/test.sh" --help
+check "setup.sh --help" 0 "usage: tools/dev/setup.sh" -- timeout 20 bash "$src/tools/dev/setup.sh" --help
+check "build.sh --help" 0 "usage: tools/dev/build.sh" -- timeout 20 bash "$src/tools/dev/build.sh" --help
+check "build-asan.sh --help" 0 "usage: tools/dev/build-asan.sh" -- timeout 20 bash "$src/tools/dev/build-asan.sh" --help
+check "web build.sh --help" 0 "usage: sim/web/build.sh [BUILD]" -- timeout 20 bash "$src/sim/web/build.sh" --help
+check "pack-card.py --help" 0 "usage: pack-card.py CARD.img OUT.sparse.gz" -- python3 "$src/sim/web/pack-card.py" --help
+check "firmware check.sh --help" 0 "usage: tools/firmware/check.sh [DEVICE_BUILD_DIR]" -- timeout 20 bash "$src/tools/firmware/check.sh" --help
+check "checksum.py --help" 0 "usage: checksum.py [--check] IMAGE" -- python3 "$src/tools/firmware/checksum.py" --help
+check "checksum.py on a missing file" 1 "none.bin: No such file or directory" -- python3 "$src/tools/firmware/checksum.py" --check none.bin
+check "footprint.py --help" 0 "usage: footprint.py" -- python3 "$src/tools/firmware/footprint.py" --help
+check "pixmap.py --help" 0 "usage: pixmap.py OUT.cpp SOURCE..." -- python3 "$src/tools/pixmap/pixmap.py" --help
 mkfifo card.fifo
 check "card image is a FIFO" 2 "card image card.fifo is not a regular file" -- timeout 10 "$sim" --card card.fifo --script good.txt
 

@@ -65,14 +65,8 @@ class ScreenRun {
     bool left = false;
     go(script, [&] {
       if (init) init(screen);
-      for (;;) {
-        if (!Pokitto::Core::update(false, 0, 0, 220, 176)) continue;
-        if (!screen.update()) {
-          left = true;
-          return;
-        }
-        screen.draw();
-      }
+      support::screenFrames(screen);
+      left = true;
     });
     return left;
   }

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/support/CardImage.h"
@@ -129,6 +130,42 @@ TEST_F(CardToolEdges, CreateKeepsAVolumeUnlessForced) {
   size_t files = 0;
   for (const auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
   EXPECT_EQ(files, 1u);
+}
+
+TEST_F(CardToolEdges, CreateKeepsAnyFileWithSomethingInItUnlessForced) {
+  // A file without a volume is no less the user's; only an empty one is taken as it is.
+  std::string volume(1 << 20, '\0');
+  {
+    ASSERT_EQ(card("create " + q(dir + "/v.img") + " 1").rc, 0);
+    std::ifstream in(dir + "/v.img", std::ios::binary);
+    in.read(volume.data(), std::streamsize(volume.size()));
+  }
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* says;  // "" when the file is taken without --force
+  } cases[] = {
+      {"note.txt", "a note of mine\n", " is not empty and holds no FAT volume; --force replaces it"},
+      {"zeros.img", std::string(4096, '\0'), " is not empty and holds no FAT volume; --force replaces it"},
+      {"cut.img", volume.substr(0, 100000), " is not empty and holds no FAT volume; --force replaces it"},
+      {"whole.img", volume, " already holds a FAT volume; --force replaces it"},
+      {"empty.img", "", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir + "/" + c.name;
+    write(c.name, c.bytes);
+    Result r = card("create " + q(path) + " 2");
+    if (*c.says) {
+      EXPECT_EQ(r.rc, 1) << c.name << "\n" << r.out;
+      EXPECT_NE(r.out.find(path + c.says), std::string::npos) << c.name << "\n" << r.out;
+      std::ifstream in(path, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.bytes) << c.name;
+      r = card("create " + q(path) + " 2 --force");
+    }
+    EXPECT_EQ(r.rc, 0) << c.name << "\n" << r.out;
+    EXPECT_EQ(fs::file_size(path), 2u << 20) << c.name;
+    EXPECT_TRUE(clean(path)) << c.name;
+  }
 }
 
 TEST_F(CardToolEdges, ImportLeavesOutWhatTheCardCannotHoldAndSaysSo) {

@@ -43,11 +43,7 @@ TEST(SampleLoaders, TheGoodOneIsInstalledTheOthersAreRefused) {
   ASSERT_TRUE(sim.script(script));
   sim.run([&] {
     browser.init();
-    for (;;) {
-      if (!Core::update(false, 0, 0, 220, 176)) continue;
-      if (!browser.update()) return;
-      browser.draw();
-    }
+    support::screenFrames(browser);
   });
   EXPECT_EQ(browser.path, "/Loaders");
   for (int row = 2; row <= 4; row++) {

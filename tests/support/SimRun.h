@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "platform/Pokitto.h"
 #include "platform/host/DeviceConfig.h"
 #include "platform/host/SimHarness.h"
 #include "tests/support/ScreenProbe.h"
@@ -31,5 +32,17 @@ probe::Shot referenceScreen(uint8_t background, const std::function<void()>& dra
 
 // The device with the card in its slot and the display set up as the application does it.
 void startDevice(const std::string& image);
+
+// A screen (update() false when it asks to be left, draw()) run as the application runs it,
+// inside a run on the device: in every frame update(), then draw() unless it asked to be left.
+// Returns when it asks to be left; the end of the script stops it before.
+template <typename Screen>
+void screenFrames(Screen& screen) {
+  for (;;) {
+    if (!Pokitto::Core::update()) continue;
+    if (!screen.update()) return;
+    screen.draw();
+  }
+}
 
 }  // namespace support

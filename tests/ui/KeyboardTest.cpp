@@ -69,18 +69,6 @@ std::string highlightedKey(const Shot& s) {
   return found;
 }
 
-// Every pixel that the text at size 2 sets is in the text colour (lines may overlap).
-bool inked(const Shot& s, const std::string& text, int x, int y) {
-  const std::vector<bool> ink = probe::textMask(text, x, y, font5x7, 2);
-  bool any = false;
-  for (size_t i = 0; i < ink.size(); i++) {
-    if (!ink[i]) continue;
-    any = true;
-    if (s.px[i] != 0) return false;
-  }
-  return any;
-}
-
 TEST(Keyboard, OpensOverTheScreenWithItsKeysAndTheCursorOnJ) {
   const KeyboardRun k = runKeyboard("wait 2\n", "New Folder");
   EXPECT_EQ(k.result.outcome, SimHarness::ScriptEnd);
@@ -241,12 +229,35 @@ TEST(Keyboard, CSwitchesThePageAtOnceAndKeepsTheCursor) {
   EXPECT_TRUE(textAt(s, "!", Popup::keyboardCellX(0) + 3, Popup::keyboardCellY(0) + 2, 0, font5x7, 2, 0));
 }
 
-TEST(Keyboard, LongTextWrapsAtTheRightEdge) {
-  const KeyboardRun k = runKeyboard("wait 2\n", "abcdefghijklmnopqrstu");
-  // 18 characters fit from x = 7 (the 18th is cut by the edge); the 19th starts again at x = 0
-  // one text line lower.
-  EXPECT_TRUE(inked(k.shot, "abcdefghijklmnopqr", 7, 58));
-  EXPECT_TRUE(inked(k.shot, "stu", 0, 66));
+TEST(Keyboard, ATextLongerThanTheFieldShowsItsLastCharactersInsideIt) {
+  // 17 characters fit the field (x 7 to 214). A longer text shows its last 17, the one just
+  // typed at the end (at x, less where blanks, 7 pixels wide at size 2, come before it); a
+  // character of several bytes counts once, as its block. The cursor line after them ends at
+  // the field's edge.
+  const std::string block(1, TextFit::replacement);
+  const std::string umlauts = "\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc";
+  const struct {
+    const char* what;
+    std::string start, typed, shown;
+    int x;
+  } cases[] = {
+      {"one character more typed", "abcdefghijklmnopqrst", "u", "efghijklmnopqrstu", 7 + 12 * 16},
+      {"a name from the card", "The Long Story of the Quern.po", "p", " of the Quern.pop", 7 + 12 * 13 + 7 * 3},
+      {"characters of two bytes", umlauts + "abcdefghi", "j", std::string(7, block[0]) + "abcdefghij", 7 + 12 * 16},
+      {"a text that just fits, as it is", "abcdefghijklmnop", "q", "abcdefghijklmnopq", 7 + 12 * 16},
+  };
+  for (const auto& c : cases) {
+    const KeyboardRun k = runKeyboard(KeyboardScript().type(c.typed).script() + "wait 1\n", c.start.c_str(), 40);
+    const Shot& s = k.shot;
+    EXPECT_TRUE(textAt(s, c.shown, 7, 58, 0, font5x7, 2)) << c.what;
+    EXPECT_TRUE(textAt(s, c.typed, c.x, 58, 0, font5x7, 2)) << c.what;
+    EXPECT_TRUE(probe::filled(s, 7 + 12 * 17, 74, 4, 1, 7)) << c.what;
+    // Left of, right of and below the field, the keyboard's background is untouched.
+    EXPECT_TRUE(probe::filled(s, 0, 56, 5, 24, 2)) << c.what;
+    EXPECT_TRUE(probe::filled(s, 215, 56, 5, 24, 2)) << c.what;
+    EXPECT_TRUE(probe::filled(s, 0, 78, 220, 2, 2)) << c.what;
+    EXPECT_EQ(k.text, c.start + c.typed) << c.what;
+  }
 }
 
 TEST(Keyboard, ANameFromTheCardShowsEachCharacterTheFontLacksAsOneBlock) {

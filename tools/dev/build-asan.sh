@@ -3,6 +3,11 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer (any finding stops the program), with the
 # coverage that libFuzzer needs, so that the application's fuzz targets link libFuzzer there.
 set -euo pipefail
+case "${1:-}" in
+  -h | --help)
+    echo "usage: tools/dev/build-asan.sh   the sanitizer build with clang, into build-asan/"
+    exit 0 ;;
+esac
 cd "$(dirname "$0")/../.."
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 # GCC's optimisation hints for the firmware's hot paths mean nothing to clang.

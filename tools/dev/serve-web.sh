@@ -8,6 +8,13 @@ build="${QUERNFOLD_BUILD:-build}"
 port=8220
 while [ $# -gt 0 ]; do
   case "$1" in
+    -h | --help)
+      cat <<'USAGE'
+usage: ./run.sh --web [--port N]   (or tools/dev/serve-web.sh [--port N])
+Builds the web page into build/web/ and serves it on http://127.0.0.1:N/ (default 8220) until
+Ctrl+C. QUERNFOLD_BUILD names another build folder than build/.
+USAGE
+      exit 0 ;;
     --port) port="${2:?--port needs a number}"; shift 2 ;;
     *) echo "serve-web.sh: unknown option $1 (only --port N)" >&2; exit 2 ;;
   esac

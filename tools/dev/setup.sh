@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the simulator and the tests need, if any is missing.
 set -euo pipefail
+case "${1:-}" in
+  -h | --help)
+    echo "usage: tools/dev/setup.sh   installs the missing Debian packages (with sudo when not"
+    echo "root) and the web page test's npm package"
+    exit 0 ;;
+esac
 
 packages=(
   cmake ninja-build g++ python3 pkg-config

@@ -29,26 +29,38 @@ def vector_offset(data):
 
 
 def main(argv):
+    if "-h" in argv or "--help" in argv:
+        print(__doc__)
+        return 0
     check = "--check" in argv
     paths = [a for a in argv if a != "--check"]
-    if len(paths) != 1:
+    if len(paths) != 1 or paths[0].startswith("-"):
         print(__doc__, file=sys.stderr)
         return 2
-    with open(paths[0], "r+b") as f:
+    try:
+        return checksum(paths[0], check)
+    except OSError as e:
+        print(f"{paths[0]}: {e.strerror}", file=sys.stderr)
+        return 1
+
+
+def checksum(path, check):
+    """Writes or (check) verifies the word; the exit status."""
+    with open(path, "rb" if check else "r+b") as f:
         data = f.read()
         try:
             at = vector_offset(data)
         except ValueError as e:
-            print(f"{paths[0]}: {e}", file=sys.stderr)
+            print(f"{path}: {e}", file=sys.stderr)
             return 1
         if len(data) < at + 32:
-            print(f"{paths[0]}: shorter than a vector table", file=sys.stderr)
+            print(f"{path}: shorter than a vector table", file=sys.stderr)
             return 1
         words = struct.unpack_from("<8I", data, at)
         want = (-sum(words[:7])) & 0xFFFFFFFF
         if check:
             if words[7] != want:
-                print(f"{paths[0]}: vector checksum 0x{words[7]:08X}, expected 0x{want:08X}",
+                print(f"{path}: vector checksum 0x{words[7]:08X}, expected 0x{want:08X}",
                       file=sys.stderr)
                 return 1
             return 0

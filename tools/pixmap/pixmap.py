@@ -26,7 +26,7 @@ Font sources (*.font):
   blank. Output: width, height, first code (0), count (128), then for each glyph HEIGHT bytes,
   one per row, pixel x in bit (7 - x).
 
-Usage: pixmap.py OUT.cpp SOURCE...
+usage: pixmap.py OUT.cpp SOURCE...
 """
 import sys
 
@@ -146,6 +146,9 @@ def read_font(path, out):
 
 
 def main():
+    if "-h" in sys.argv[1:] or "--help" in sys.argv[1:]:
+        sys.stdout.write(__doc__)
+        return 0
     if len(sys.argv) < 3:
         sys.stderr.write(__doc__)
         return 2

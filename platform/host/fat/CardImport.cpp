@@ -69,8 +69,11 @@ bool create(const std::string& imagePath, uint32_t sizeMiB, int fat, std::string
       *error = imagePath + " is not a regular file";
       return false;
     }
-    if (!force && holdsVolume(imagePath, nullptr)) {
-      *error = imagePath + " already holds a FAT volume; --force replaces it";
+    // Any file with something in it may be of worth: only an empty one is taken as it is.
+    if (!force && st.st_size > 0) {
+      *error = holdsVolume(imagePath, nullptr)
+                   ? imagePath + " already holds a FAT volume; --force replaces it"
+                   : imagePath + " is not empty and holds no FAT volume; --force replaces it";
       return false;
     }
   }

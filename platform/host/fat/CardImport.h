@@ -22,8 +22,9 @@ constexpr SizeRange kFatSizes[] = {{12, 1, 255}, {16, 3, 4095}, {32, 33, kMaxMiB
 std::string sizeProblem(uint64_t sizeMiB, int fat);
 
 // A new image of sizeMiB, formatted FAT12, 16 or 32 (0: as mkfs.fat chooses for the size).
-// An existing image that holds a FAT volume is replaced only when `force` is set; the image is
-// made beside its name and takes its place only when it is complete.
+// An existing file that is not empty (a card image or any other) is replaced only when `force`
+// is set; an empty one is used. The image is made beside its name and takes its place only
+// when it is complete.
 bool create(const std::string& imagePath, uint32_t sizeMiB, int fat, std::string* error,
             bool force = false);
 
