@@ -23,8 +23,6 @@ enum MenuItem : uint32_t { Info, OpenAs, Copy, Move, Delete, Rename, NewFile, Ne
 // The file-system errors carry their result code after the title's trailing blank.
 const char* const fsErrorTitle = "Error ";
 
-constexpr uint32_t pageSize = 5;
-
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 bool sameName(const std::string& a, size_t length, const std::string& b) {
@@ -136,7 +134,7 @@ void FileActions::remove(SDBrowse& browser, const std::string& fullPath) {
     return;
   }
   browser.entryCount = browser.fileCount(browser.path);
-  keepCursorInFolder(browser);
+  browser.keepCursorInFolder();
 }
 
 void FileActions::rename(SDBrowse& browser, const std::string& fullPath, const std::string& name) {
@@ -180,15 +178,4 @@ void FileActions::newFolder(SDBrowse& browser) {
     return;
   }
   browser.entryCount = browser.fileCount(browser.path);
-}
-
-void FileActions::keepCursorInFolder(SDBrowse& browser) {
-  if (browser.first + browser.cursor < browser.entryCount) return;
-  if (browser.entryCount == 0) {
-    browser.first = browser.cursor = 0;
-    return;
-  }
-  const uint32_t last = browser.entryCount - 1;
-  browser.first = last - last % pageSize;
-  browser.cursor = last % pageSize;
 }

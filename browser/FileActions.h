@@ -30,6 +30,4 @@ class FileActions {
   static void newFile(SDBrowse& browser);
   static void newFolder(SDBrowse& browser);
   static void remove(SDBrowse& browser, const std::string& fullPath);
-  // After the folder was counted again: a cursor past the last entry goes to the last entry.
-  static void keepCursorInFolder(SDBrowse& browser);
 };

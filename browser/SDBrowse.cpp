@@ -135,6 +135,17 @@ bool SDBrowse::selectedName(std::string* name) {
   return entry != nullptr;
 }
 
+void SDBrowse::keepCursorInFolder() {
+  if (first + cursor < entryCount) return;
+  if (entryCount == 0) {
+    first = cursor = 0;
+    return;
+  }
+  const uint32_t last = entryCount - 1;
+  first = last - last % pageSize;
+  cursor = last % pageSize;
+}
+
 bool SDBrowse::update() {
   if (subScreen) {
     // The player has the keys; when it ends, the listing comes back as it was left.
@@ -211,6 +222,8 @@ bool SDBrowse::handleKeys() {
     first = savedFirst;
     cursor = savedCursor;
     entryCount = fileCount(path);
+    // The folder may have lost entries meanwhile (a move out of it completed elsewhere).
+    keepCursorInFolder();
     return true;
   }
   if (Buttons::pressed(BTN_C)) FileActions::onC(*this);

@@ -37,6 +37,9 @@ class SDBrowse {
 
   // The name of the selected entry; false when there is none (or the folder is gone).
   bool selectedName(std::string* name);
+  // After the folder was counted again: a position past the last entry goes to the last
+  // entry, and to the top row of the first page when the folder is empty.
+  void keepCursorInFolder();
 
  private:
   // Opens a file by its type; false when the browser is to be left.

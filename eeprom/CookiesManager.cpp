@@ -147,10 +147,16 @@ void CookiesManager::cookieMenu() {
     deleteCookie(cookieSlots[selectedIndex()]);
     init();
     cursor = 0;
-    // With the only cookie of the last page gone, the page before it is shown.
-    if (first >= cookieCount) first = cookieCount == 0 ? 0 : (cookieCount - 1) / PAGE_ROWS * PAGE_ROWS;
+    keepPositionInList();
     Popup::InfoBox("Delete Cookie", "Cookie deleted Successfully");
   }
+}
+
+void CookiesManager::keepPositionInList() {
+  if (selectedIndex() < cookieCount) return;
+  cursor = 0;
+  // With the only cookies of the last page gone, the page before it is shown.
+  if (first >= cookieCount) first = cookieCount == 0 ? 0 : (cookieCount - 1) / PAGE_ROWS * PAGE_ROWS;
 }
 
 void CookiesManager::chooseAndRestore() {
@@ -160,11 +166,13 @@ void CookiesManager::chooseAndRestore() {
     case Restored::Done:
       Popup::InfoBox("Restoring", "Restore Complete.");
       init();
+      keepPositionInList();
       return;
     case Restored::NoRoom:
       Popup::Error("Error", "Not enough room for this cookie", 0);
       // Binding tidies the key table first; the list shows what is left.
       init();
+      keepPositionInList();
       return;
     case Restored::ReadFailed:
       Popup::Error("Error", "File Read failed", 0);

@@ -7,7 +7,8 @@
 // at most the store's block count; files that declare more, or hold less, are refused.
 //
 // The tables are read from the EEPROM in init() and after each restore and delete; the
-// manager counts a block as used when its table byte is not 0.
+// manager counts a block as used when its table byte is not 0. A restore tidies the key table
+// as every binding does (a key that owns no block goes), so the list may be shorter after it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -63,4 +64,8 @@ class CookiesManager {
   void chooseAndRestore();
   // The list index of the highlighted row.
   uint32_t selectedIndex() const { return first + cursor; }
+  // After the list was read again (a delete, or a restore, which tidies the key table): a
+  // highlighted row past its end goes to the top row of its page, or of the last page when
+  // the page has no cookie left.
+  void keepPositionInList();
 };

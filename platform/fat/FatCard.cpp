@@ -173,8 +173,14 @@ int FatCard::rename(const char* from, const char* to) {
   FatLookup dst;
   r = resolve(to, &dst, true);
   if (r != FR_OK) return r;
-  if (dst.isRoot || dst.found) return FR_EXIST;
   const FatEntry& e = src.entry;
+  // Names match whatever their case: the target may be the entry itself, under a name that
+  // differs in case only (or is its 8.3 name). Then it gets the new spelling. Spelt as it is
+  // already, or as the source path spells it, the name is taken like any other.
+  const bool itself = dst.found && !dst.isRoot && dst.entry.folder == e.folder &&
+                      dst.entry.slot == e.slot && dst.lastName != e.name() &&
+                      dst.lastName != src.lastName;
+  if (dst.isRoot || (dst.found && !itself)) return FR_EXIST;
   if (openForWrite(e.sector, e.offset)) return FR_LOCKED;
   bool moved = dst.parent != src.parent;
   if (e.isFolder() && moved) {
@@ -186,7 +192,7 @@ int FatCard::rename(const char* from, const char* to) {
   uint8_t model[32];
   if (!volume_.readEntry(e.sector, e.offset, model)) return FR_DISK_ERR;
   FatEntry added;
-  r = volume_.addEntry(dst, model, &added);
+  r = volume_.addEntry(dst, model, &added, itself ? &e : nullptr);
   if (r != FR_OK) {
     volume_.sync();
     return r;

@@ -901,7 +901,7 @@ int FatVolume::isEmptyFolder(uint32_t start, bool* empty) {
 }
 
 int FatVolume::survey(uint32_t folder, const std::u16string& name, FatEntry* out,
-                      FatCreatePlan* plan) {
+                      FatCreatePlan* plan, const FatEntry* skip) {
   *plan = FatCreatePlan{};
   uint8_t basis[11];
   uint8_t caseBits = 0;
@@ -953,7 +953,7 @@ int FatVolume::survey(uint32_t folder, const std::u16string& name, FatEntry* out
     uint32_t here = cur.index;
     ++cur.index;
     r = take(g, e, here, lba, off, folder, false, out);
-    if (r == FR_OK && nameMatches(*out, name)) return FR_OK;
+    if (r == FR_OK && nameMatches(*out, name) && !(skip && out->slot == skip->slot)) return FR_OK;
   }
   // No run long enough inside: one starts at the end (continuing free slots there, if any)
   // and runs on into the slots after the end mark and into new clusters.
@@ -990,13 +990,15 @@ int FatVolume::growFolder(FatDirCursor* cur) {
   return FR_OK;
 }
 
-int FatVolume::addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* out) {
+int FatVolume::addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* out,
+                         const FatEntry* replacing) {
   const uint32_t folder = at.parent;
   const std::u16string& name = at.lastName;
+  if (replacing && replacing->folder != folder) replacing = nullptr;
   FatCreatePlan plan = at.plan;
-  if (!plan.ready || plan.folder != folder) {
+  if (!plan.ready || plan.folder != folder || replacing) {
     FatEntry there;
-    int r = survey(folder, name, &there, &plan);
+    int r = survey(folder, name, &there, &plan, replacing);
     if (r == FR_OK) return FR_EXIST;
     if (r != FR_NO_FILE) return r;
   }

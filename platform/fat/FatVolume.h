@@ -131,7 +131,10 @@ class FatVolume {
   int next(FatDirCursor* cursor, FatEntry* out, bool every = false);
   // Adds an entry named as the path looked up says, in its parent folder (with the plan made
   // then, or after a pass of its own); `model` gives bytes 11-31 of the 8.3 slot.
-  int addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* out);
+  // `replacing`: the entry of that folder that the new one replaces (a rename that changes
+  // only the case of the name); the name may match it, and its slots are not reused.
+  int addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* out,
+               const FatEntry* replacing = nullptr);
   int removeEntry(const FatEntry& entry);
   // Rewrites bytes 11-31 of an entry's 8.3 slot.
   int updateEntry(uint64_t sector, uint16_t offset, const uint8_t model[32]);
@@ -213,8 +216,10 @@ class FatVolume {
   void forgetPlace() { hintEntry_ = hintPath_ = false; }
   int growFolder(FatDirCursor* cursor);
   // One pass over the folder: FR_OK with the entry that matches `name`, else FR_NO_FILE with
-  // `plan` made for creating it.
-  int survey(uint32_t folder, const std::u16string& name, FatEntry* out, FatCreatePlan* plan);
+  // `plan` made for creating it. An entry whose 8.3 slot is `skip` (when not null) matches
+  // nothing; its 8.3 name still takes its numeric tail.
+  int survey(uint32_t folder, const std::u16string& name, FatEntry* out, FatCreatePlan* plan,
+             const FatEntry* skip = nullptr);
 
   BlockDevice* device_ = nullptr;
   Slot cache_[kCacheSlots];

@@ -9,6 +9,7 @@
 #include "platform/host/HostCard.h"
 #include "tests/support/KeyboardScript.h"
 #include "ui/Icons.h"
+#include "ui/Palette.h"
 
 using namespace Pokitto;
 using support::KeyboardScript;
@@ -185,6 +186,29 @@ TEST_F(FileMenu, DeleteAsksThenDeletesOrShowsTheRefusal) {
   EXPECT_TRUE(onCard("/FULL/x.txt"));
   EXPECT_TRUE(onCard("/locked.txt"));
   EXPECT_EQ(browser->entryCount, 3u);
+  EXPECT_TRUE(CardImage::consistent(image));
+}
+
+// A move out of a folder, completed in one of its folders, leaves it shorter: B back into it
+// puts the cursor on its new last entry when the saved row lies past it, as after a delete.
+TEST_F(FileMenu, BackIntoAFolderAMoveLeftShorterHighlightsItsNewLastEntry) {
+  CardImage card(testDir());
+  for (int i = 0; i < 6; i++) card.file("/f" + std::to_string(i) + ".txt", Bytes(10, 'f'));
+  start(card.folder("/DIR").build());
+  // f5 marked on the second page, DIR entered from the row below it, f5 moved in there.
+  run("wait 1\npress RIGHT\n" + menu(3) + "press DOWN\npress A\nwait 1\npress C\nwait 1\npress A\nwait 1\n" +
+      fb("moved") + "press B\nwait 1\n" + fb("back") + "press UP\nwait 1\n" + fb("up"));
+  EXPECT_TRUE(probe::textAt(fbOf("moved"), "f5.txt", 35, rowY(0), 3));
+  EXPECT_FALSE(browser->movePending);
+  const Shot back = fbOf("back");
+  EXPECT_TRUE(probe::textAt(back, "/", 15, 12, 3));
+  EXPECT_TRUE(probe::filled(back, 5, rowY(0) - 2, 210, 2, Palette::Highlight));
+  EXPECT_TRUE(probe::textAt(back, "DIR", 35, rowY(0), Palette::TextOnDark));
+  EXPECT_TRUE(probe::filled(back, 5, rowY(1) - 2, 210, 4 * 30, Palette::ListBackground));  // nothing below
+  EXPECT_EQ(browser->entryCount, 6u);
+  EXPECT_TRUE(probe::textAt(fbOf("up"), "f4.txt", 35, rowY(4), 3));
+  EXPECT_TRUE(onCard("/DIR/f5.txt"));
+  EXPECT_FALSE(onCard("/f5.txt"));
   EXPECT_TRUE(CardImage::consistent(image));
 }
 

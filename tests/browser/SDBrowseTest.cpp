@@ -271,7 +271,8 @@ TEST_F(Browser, HeldKeysAndTheirPrecedence) {
 TEST_F(Browser, OnlyOnePositionIsRemembered) {
   CardImage card(testDir());
   for (int i = 0; i < 6; i++) card.file("/r" + std::to_string(i) + ".txt", sized(1));
-  card.folder("/MIDDLE");  // index 6: page 2, row 1
+  card.folder("/MIDDLE");          // index 6: page 2, row 1
+  card.file("/r6.txt", sized(1));  // index 7: page 2, row 2
   for (int i = 0; i < 7; i++) card.file("/MIDDLE/m" + std::to_string(i) + ".txt", sized(1));
   card.folder("/MIDDLE/INNER");  // index 7: page 2, row 2
   card.file("/MIDDLE/INNER/i.txt", sized(1));
@@ -282,21 +283,23 @@ TEST_F(Browser, OnlyOnePositionIsRemembered) {
   EXPECT_TRUE(probe::textAt(fbOf("inner"), "/MIDDLE/INNER/", 15, 12, 3));
   EXPECT_EQ(highlighted(fbOf("middle")), 2);
   EXPECT_TRUE(probe::textAt(fbOf("middle"), "INNER", 35, rowY(2), 3));
-  // The root gets the middle folder's position: page 2, row 2, which is past its last entry.
+  // The root gets the middle folder's position, page 2, row 2, not its own row 1.
   Shot root = fbOf("root");
   EXPECT_TRUE(probe::textAt(root, "/", 15, 12, 3));
   EXPECT_EQ(browser->first, 5u);
   EXPECT_EQ(browser->cursor, 2u);
-  EXPECT_EQ(highlighted(root), -1);
-  EXPECT_TRUE(probe::textAt(root, "r5.txt", 35, rowY(0), 0));
+  EXPECT_EQ(highlighted(root), 2);
   EXPECT_TRUE(probe::textAt(root, "MIDDLE", 35, rowY(1), 0));
-  // No entry is selected: A does nothing (no dialog, no folder entered).
-  run("press A\nwait 3\n" + fb("afterA"));
-  EXPECT_TRUE(probe::sameInBox(fbOf("afterA"), root, 0, 0, probe::W, probe::H));
-  EXPECT_EQ(browser->path, "");
-  // UP comes back to entries that exist.
-  run("press UP\nwait 1\n");
-  EXPECT_EQ(highlighted(shown()), 1);
+  EXPECT_TRUE(probe::textAt(root, "r6.txt", 35, rowY(2), 3));
+  // A root left shorter than that position (r6.txt moved into INNER) gets its last entry.
+  run("press C\npress DOWN\npress DOWN\npress DOWN\npress A\n"              // Move r6.txt
+      "press UP\npress A\nwait 1\npress RIGHT\npress DOWN\npress DOWN\npress A\nwait 1\n"
+      "press C\nwait 1\npress A\nwait 1\npress B\nwait 1\npress B\nwait 1\n" + fb("shorter"));
+  EXPECT_EQ(browser->entryCount, 7u);
+  EXPECT_EQ(browser->first, 5u);
+  EXPECT_EQ(browser->cursor, 1u);
+  EXPECT_EQ(highlighted(fbOf("shorter")), 1);
+  EXPECT_TRUE(probe::textAt(fbOf("shorter"), "MIDDLE", 35, rowY(1), 3));
 }
 
 TEST_F(Browser, EmptyFolder) {

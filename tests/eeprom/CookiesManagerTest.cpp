@@ -334,6 +334,46 @@ TEST(CookieRestore, WhatTheStoreCannotTakeIsNotReportedAsRestored) {
   }
 }
 
+// A restore tidies the key table: a key that owns no block (a damaged image, or a .pck of 0
+// blocks restored earlier) goes. The list is then shorter, and a highlighted row past its end
+// goes to the top row of its page, or of the last page, as after a delete.
+struct TidiedCase {
+  const char* what;
+  unsigned cookies;       // GAME0, GAME1, ...; the last one owns no block
+  const char* moves;      // the keys that bring the cursor onto the last cookie
+  uint32_t first, cursor;  // afterwards
+};
+
+TEST(CookieRestore, AListTheRestoreLeftShorterKeepsTheHighlightOnACookie) {
+  const TidiedCase cases[] = {
+      {"the only cookie of the last page", 7, "press RIGHT\nwait 1\n", 0, 0},
+      {"the last row of a page", 4, "press DOWN\npress DOWN\npress DOWN\nwait 1\n", 0, 0},
+      {"the last row of the second page", 10, "press RIGHT\nwait 1\npress DOWN\npress DOWN\npress DOWN\nwait 1\n", 6, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<StoreCookie> cookies;
+    for (unsigned i = 0; i < c.cookies; ++i) cookies.push_back({i, "GAME" + std::to_string(i), {}});
+    for (unsigned i = 0; i + 1 < c.cookies; ++i) cookies[i].blocks = {i};
+    // The restore writes GAME0's one block again.
+    ScreenRun device(card({{kFolder + "/GAME0   _00.pck", pck("GAME0", 1, filled(32, 0x50))}}), store(cookies));
+    CookiesManager m;
+    device.run(m, std::string("wait 1\n") + c.moves + device.fb("before") + kRestore + device.fb("done") +
+                      "press A\nwait 3\n" + device.fb("list"),
+               start);
+    EXPECT_TRUE(probe::textAt(device.shot("before"), "GAME" + std::to_string(c.cookies - 1), 35,
+                              rowTop(highlighted(device.shot("before"))) + 6, 3));
+    EXPECT_TRUE(dialog(device.shot("done"), "Restoring", "Restore Complete.", 14));
+    EXPECT_EQ(m.cookieCount, c.cookies - 1);
+    EXPECT_EQ(m.first, c.first);
+    EXPECT_EQ(m.cursor, c.cursor);
+    const Shot list = device.shot("list");
+    EXPECT_EQ(highlighted(list), int(c.cursor));
+    EXPECT_TRUE(probe::textAt(list, "GAME" + std::to_string(c.first + c.cursor), 35, rowTop(c.cursor) + 6, 3));
+    EXPECT_TRUE(probe::textAt(list, "Cookies 0" + std::to_string(c.cookies - 1) + "/48", 15, 18, 3));
+  }
+}
+
 TEST(CookieRestore, TheChoiceOfFiles) {
   {
     ScreenRun device(card({{kFolder + "/notes.txt", filled(3, 0)}, {kFolder + "/x.Pck", filled(44, 0)}}), store({}));

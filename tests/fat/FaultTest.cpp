@@ -1,5 +1,5 @@
 // A card pulled at every transfer of a sequence of create, append, truncate, overwrite,
-// rename, move and unlink: the step that meets the cut reports an error, every file reads back
+// rename (also one of the letter case only), move and unlink: the step that meets the cut reports an error, every file reads back
 // as far as the steps before the cut took it, and each line fsck.fat -n prints is damage a cut
 // may leave. The write at the cut is lost, lands half, or lands although the card reports a
 // failure. Writes fault-report-FAT<n>-<cut>.txt next to the test binary.
@@ -30,13 +30,16 @@ std::string pattern(size_t n, char seed) {
 
 // The steps, in order.
 enum Step {
-  kCreate, kAppend, kTruncate, kOverwrite, kRename, kMoveFile, kMoveFolder, kUnlink, kMkdir, kSteps
+  kCreate, kAppend, kTruncate, kOverwrite, kRename, kRecase, kMoveFile, kMoveFolder, kUnlink, kMkdir,
+  kSteps
 };
-const char* const kStepNames[kSteps] = {"create+write", "append",      "truncate", "overwrite", "rename",
-                                        "move file",    "move folder", "unlink",   "mkdir"};
+const char* const kStepNames[kSteps] = {"create+write", "append",    "truncate",    "overwrite",
+                                        "rename",       "recase",    "move file",   "move folder",
+                                        "unlink",       "mkdir"};
 
 const std::string kNewFile = "/Folder/New file with a long name.txt";
 const std::string kRenamed = "/Folder/Renamed.txt";
+const std::string kRecased = "/Folder/RENAMED.TXT";  // the same 8.3 name, without a long name
 const std::string kMoved = "/Moved/Renamed.txt";
 const std::string kNewBytes = pattern(10000, 1);
 const std::string kLogOld = "log start\n";
@@ -70,7 +73,8 @@ int sequence() {
   ok[kTruncate] = writeFile("/trunc.bin", 0x602, -1, kTruncNew);
   ok[kOverwrite] = writeFile("/over.dat", 0x201, kOverAt, kOverNew);
   ok[kRename] = f_rename(kNewFile.c_str(), kRenamed.c_str()) == FR_OK;
-  ok[kMoveFile] = f_rename(kRenamed.c_str(), kMoved.c_str()) == FR_OK;
+  ok[kRecase] = f_rename(kRenamed.c_str(), kRecased.c_str()) == FR_OK;
+  ok[kMoveFile] = f_rename(kRecased.c_str(), kMoved.c_str()) == FR_OK;
   ok[kMoveFolder] = f_rename("/Folder/Sub", "/Moved/Sub") == FR_OK;
   ok[kUnlink] = f_unlink("/victim.bin") == FR_OK;
   ok[kMkdir] = f_mkdir("/Made") == FR_OK;
@@ -111,9 +115,11 @@ std::vector<Expect> expected(int f) {
     e.push_back({"new file", {kNewFile}, {}, Expect::kPrefix, kNewBytes, ""});
   } else {
     V paths = at(kRename, V{kNewFile}, V{kNewFile, kRenamed},
-                 at(kMoveFile, V{}, V{kRenamed, kMoved}, V{kMoved}));
-    V gone = at(kRename, V{kRenamed, kMoved}, V{kMoved},
-                at(kMoveFile, V{kNewFile, kMoved}, V{kNewFile}, V{kNewFile, kRenamed}));
+                 at(kRecase, V{}, V{kRenamed, kRecased},
+                    at(kMoveFile, V{}, V{kRecased, kMoved}, V{kMoved})));
+    V gone = at(kRename, V{kRenamed, kRecased, kMoved}, V{kRecased, kMoved},
+                at(kRecase, V{}, V{kNewFile, kMoved},
+                   at(kMoveFile, V{}, V{kNewFile, kRenamed}, V{kNewFile, kRenamed, kRecased})));
     e.push_back({"new file", paths, gone, Expect::kExact, kNewBytes, ""});
   }
   e.push_back({"log", {"/log.txt"}, {},
@@ -193,7 +199,8 @@ std::string classify(const std::string& out, int failing, BlockDevice::Cut cut, 
   std::string finding;             // the finding the next detail line belongs to
   const bool allocates = failing == kCreate || failing == kAppend || failing == kTruncate ||
                          failing == kUnlink || failing == kMkdir;
-  const bool renames = failing == kRename || failing == kMoveFile || failing == kMoveFolder;
+  const bool renames =
+      failing == kRename || failing == kRecase || failing == kMoveFile || failing == kMoveFolder;
   // The file whose entry the failing step writes.
   const char* written = failing == kCreate ? "/folder/new file" : failing == kAppend ? "/log.txt"
                         : failing == kTruncate ? "/trunc.bin" : nullptr;
@@ -230,6 +237,13 @@ std::string classify(const std::string& out, int failing, BlockDevice::Cut cut, 
     } else if (has(l, "free cluster summary")) {
       note(allocates, "FSInfo free count behind", "fsinfo");
     } else if (l == "  auto-correcting." && finding == "fsinfo") {
+      continue;
+    } else if (l == "  duplicate directory entry.") {
+      // A case-only rename to a name of the same 8.3 form: the new entry is there, the old
+      // one not yet gone. fsck.fat would give the second another name.
+      note(failing == kRecase, "the same 8.3 name twice inside a case-only rename", "dup");
+    } else if (finding == "dup" && (l.rfind("  first ", 0) == 0 || l.rfind("  second ", 0) == 0 ||
+                                    l == "  auto-renaming second." || l.rfind("  renamed to ", 0) == 0)) {
       continue;
     } else if (l == "  share clusters.") {
       note(renames && sharing.size() == 2, "shared clusters inside a rename", "share");

@@ -5,7 +5,9 @@
 #include "platform/ff.h"
 #include "platform/host/HostCard.h"
 #include "platform/fat/FatName.h"
+#include "platform/host/fat/CardSlot.h"
 
+#include <cctype>
 #include <set>
 
 namespace {
@@ -50,7 +52,6 @@ TEST_F(Rules, ResultCodes) {
       {"mkdir missing parent", f_mkdir("/No/Where"), FR_NO_PATH},
       {"rename onto existing", f_rename("/Games/pong.bin", "/locked.txt"), FR_EXIST},
       {"rename to itself", f_rename("/Games/pong.bin", "/Games/pong.bin"), FR_EXIST},
-      {"rename case only", f_rename("/Games/pong.bin", "/Games/PONG.bin"), FR_EXIST},
       {"rename missing", f_rename("/Games/none", "/Games/other"), FR_NO_FILE},
       {"rename into missing folder", f_rename("/Games/pong.bin", "/No/pong.bin"), FR_NO_PATH},
       {"move folder into itself", f_rename("/Games", "/Games/Games"), FR_DENIED},
@@ -160,6 +161,84 @@ TEST_F(Rules, ShortNamesCaseAndStamps) {
   EXPECT_EQ(after.fdate, before.fdate);
   EXPECT_EQ(after.ftime, before.ftime);
   EXPECT_EQ(after.fsize, before.fsize);
+  int rc;
+  std::string out = card_->image().fsck(&rc);
+  EXPECT_EQ(rc, 0) << out;
+}
+
+// A rename to a name that differs from the entry's own in case only (or that is its 8.3 name)
+// finds the entry itself as the target: the entry takes the new spelling, and no second
+// entry is left behind. The same spelling is refused as before.
+TEST_F(Rules, RenameChangingCaseOnly) {
+  ASSERT_EQ(f_mkdir("/Case"), FR_OK);
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* mdirShort;  // the 8.3 slot afterwards, as mdir shows it
+    bool longEntry;         // whether the new spelling needs a long-name entry
+  };
+  Case cases[] = {
+      {"Rename me.txt", "Rename me.TXT", "RENAME~2 TXT", true},  // ~1 is the old entry's
+      {"readme.txt", "README.TXT", "README   TXT", false},
+      {"NOTES.TXT", "Notes.txt", "NOTES    TXT", true},
+      {"Mixed.Txt", "mixed.txt", "mixed    txt", false},
+      {"A long name.dat", "ALONGN~1.DAT", "ALONGN~1 DAT", false},  // its own 8.3 name
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(CardSession::put(std::string("/Case/") + c.from, c.from)) << c.from;
+  }
+  ASSERT_EQ(f_mkdir("/Case/Saves"), FR_OK);
+  ASSERT_TRUE(CardSession::put("/Case/Saves/slot1.sav", "slot one"));
+  for (const Case& c : cases) {
+    EXPECT_EQ(f_rename((std::string("/Case/") + c.from).c_str(), (std::string("/Case/") + c.to).c_str()),
+              FR_OK)
+        << c.from;
+  }
+  EXPECT_EQ(f_rename("/Case/Saves", "/case/SAVES"), FR_OK);
+  // Each entry once, under its new name (the new entry may take other slots than the old one).
+  std::string listed = CardSession::list("/Case") + "|";
+  std::multiset<std::string> names;
+  for (size_t at = 0, bar; (bar = listed.find('|', at)) != std::string::npos; at = bar + 1) {
+    names.insert(listed.substr(at, bar - at));
+  }
+  EXPECT_EQ(names, (std::multiset<std::string>{"Rename me.TXT", "README.TXT", "Notes.txt", "mixed.txt",
+                                                "ALONGN~1.DAT", "SAVES"}))
+      << listed;
+  for (const Case& c : cases) EXPECT_EQ(CardSession::get(std::string("/Case/") + c.to), c.from) << c.to;
+  EXPECT_EQ(CardSession::get("/Case/SAVES/slot1.sav"), "slot one");
+
+  // The same spelling, the entry's own or the source path's, is a name that exists: nothing
+  // is written.
+  ASSERT_TRUE(CardSession::put("/Case/Kept name.txt", "kept"));
+  BlockDevice& dev = CardSlot::instance().device();
+  const uint64_t writes = dev.writesDone();
+  EXPECT_EQ(f_rename("/Case/Kept name.txt", "/Case/Kept name.txt"), FR_EXIST);
+  EXPECT_EQ(f_rename("/Case/KEPTNA~1.TXT", "/Case/KEPTNA~1.TXT"), FR_EXIST);
+  EXPECT_EQ(f_rename("/Case/kept NAME.txt", "/Case/Kept name.txt"), FR_EXIST);
+  EXPECT_EQ(dev.writesDone(), writes);
+  // Another entry of the name is still refused, whatever the case.
+  EXPECT_EQ(f_rename("/Case/README.TXT", "/Case/notes.TXT"), FR_EXIST);
+
+  // mtools sees each entry once, under its new spelling, and fsck.fat finds the card clean.
+  std::string dir = card_->image().mtools("mdir -a ::/Case");
+  auto lower = [](std::string t) {
+    for (auto& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return t;
+  };
+  const std::string low = lower(dir);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    size_t at = dir.find(c.mdirShort);
+    ASSERT_NE(at, std::string::npos) << dir;
+    EXPECT_EQ(low.find(lower(c.mdirShort), low.find(lower(c.mdirShort)) + 1), std::string::npos) << dir;
+    std::string line = dir.substr(at, dir.find('\n', at) - at);
+    EXPECT_EQ(line.size() > 40 && line.find(c.to, 40) != std::string::npos, c.longEntry) << line;
+    EXPECT_EQ(dir.find(c.from), std::string::npos) << dir;
+  }
+  EXPECT_EQ(dir.find("A long name.dat"), std::string::npos) << dir;
+  EXPECT_NE(dir.find("SAVES        <DIR>"), std::string::npos) << dir;
+  EXPECT_EQ(dir.find("Saves"), std::string::npos) << dir;
+  EXPECT_NE(dir.find(" 9 files"), std::string::npos) << dir;  // with "." and ".."
   int rc;
   std::string out = card_->image().fsck(&rc);
   EXPECT_EQ(rc, 0) << out;
