@@ -1,7 +1,5 @@
 #include "platform/fat/BlockDevice.h"
 
-#include <cstring>
-
 #include "platform/fat/FatHooks.h"
 
 bool BlockDevice::read(uint64_t sector, uint8_t* out, Kind kind) {
@@ -34,21 +32,14 @@ bool BlockDevice::write(uint64_t sector, const uint8_t* data, Kind kind) {
   if (watch_) watch_(watchContext_, true, sector);
   FatHooks::spend(kWriteUs);
   if (gone_ || (failWrite_ && counters_.writes >= failWrite_)) {
-    if (!gone_) landCut(sector, data);
+    if (!gone_ && cut_ == kLanded) writeRaw(sector, data);
+    if (!gone_ && cut_ == kTorn) {
+      tearing_ = true;
+      writeRaw(sector, data);
+      tearing_ = false;
+    }
     gone_ = true;
     return false;
   }
   return writeRaw(sector, data);
-}
-
-void BlockDevice::landCut(uint64_t sector, const uint8_t* data) {
-  if (cut_ == kLanded) writeRaw(sector, data);
-  if (cut_ == kTorn) {
-    // The first half of the new data, the rest as the card held it.
-    uint8_t torn[kSectorSize];
-    if (readRaw(sector, torn)) {
-      std::memcpy(torn, data, kSectorSize / 2);
-      writeRaw(sector, torn);
-    }
-  }
 }

@@ -71,11 +71,12 @@ class BlockDevice {
   void setSectorCount(uint64_t n) { sectors_ = n; }
   virtual bool readRaw(uint64_t sector, uint8_t* out) = 0;
   virtual bool writeRaw(uint64_t sector, const uint8_t* data) = 0;
+  // True while writeRaw lands a torn write: only the first half of `data` is to reach the
+  // card, the rest of the sector keeps what it held. A simulated card does that without a
+  // sector buffer; a real one cannot be told to, and writes the sector whole.
+  bool tearing() const { return tearing_; }
 
  private:
-  // What lands of the write the card is pulled at. Kept out of write(), so that its sector
-  // buffer is on the stack only when a test asks for a torn write.
-  [[gnu::noinline]] void landCut(uint64_t sector, const uint8_t* data);
 
   uint64_t sectors_ = 0;
   CardCounters counters_;
@@ -83,6 +84,7 @@ class BlockDevice {
   uint64_t failWrite_ = 0;
   Cut cut_ = kLost;
   bool gone_ = false;
+  bool tearing_ = false;
   uint64_t outside_ = 0;
   TransferWatch watch_ = nullptr;
   void* watchContext_ = nullptr;

@@ -58,13 +58,14 @@ bool ImageDevice::readRaw(uint64_t sector, uint8_t* out) {
 
 bool ImageDevice::writeRaw(uint64_t sector, const uint8_t* data) {
   if (fd_ < 0 || readOnly_) return false;
-  ssize_t n = pwrite(fd_, data, kSectorSize, static_cast<off_t>(sector * kSectorSize));
+  const size_t size = tearing() ? kSectorSize / 2 : kSectorSize;
+  ssize_t n = pwrite(fd_, data, size, static_cast<off_t>(sector * kSectorSize));
   if (sector >= windowFirst_ && sector < windowFirst_ + windowCount_) {
-    if (n == static_cast<ssize_t>(kSectorSize)) {
-      std::memcpy(window_.data() + (sector - windowFirst_) * kSectorSize, data, kSectorSize);
+    if (n == static_cast<ssize_t>(size)) {
+      std::memcpy(window_.data() + (sector - windowFirst_) * kSectorSize, data, size);
     } else {
       windowCount_ = 0;  // what the file holds there is not known
     }
   }
-  return n == static_cast<ssize_t>(kSectorSize);
+  return n == static_cast<ssize_t>(size);
 }
