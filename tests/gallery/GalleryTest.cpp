@@ -1,6 +1,7 @@
 // The gallery of screens: what a run gives it (the screens at its captures and at its end,
 // with the keys that reached them), the pictures a failed screen check leaves (judged by
 // ImageMagick), the page, and putting the parts of a test run together.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -168,6 +169,33 @@ TEST(FailedCheck, ATestKeepsThePicturesOfItsFirstFewFailedChecksOnly) {
                          std::to_string(ScreenGallery::kPicturedChecks) + " failed checks"),
             std::string::npos)
       << message;
+}
+
+TEST(FailedCheck, AQueryThatDoesNotMatchIsNoFailedCheckButAFailingAssertionIs) {
+  SimHarness sim;  // textAt prints its reference on the device
+  const probe::Shot s = whiteWithABlock();
+  // Every check asked as a question, none of them holding: a search over candidates, a
+  // screen that must not show something. The test passes and keeps no pictures.
+  probe::Shot white = s;
+  white.px.assign(white.px.size(), Palette::White);
+  EXPECT_FALSE(probe::query::textAt(s, "Hi", 20, 20, 0));
+  EXPECT_FALSE(probe::query::bitmapAt(s, Icons::Files::Folder, 96, 44));
+  EXPECT_FALSE(probe::query::filled(s, 0, 0, 220, 176, 3));
+  EXPECT_FALSE(probe::query::sameInBox(s, white, 0, 0, 220, 176));
+  EXPECT_FALSE(probe::query::pixelIs(s, 101, 51, Palette::White));
+  EXPECT_FALSE(probe::query::pixelIsNot(s, 100, 50, 0));
+  EXPECT_FALSE(probe::query::lcdPixelIs(withAnLcd(s), 100, 50, 0x0000));
+  EXPECT_TRUE(probe::query::pixelIs(s, 100, 50, 0));
+  EXPECT_TRUE(ScreenGallery::partSoFar().failures.empty());
+  EXPECT_FALSE(fs::exists(ScreenGallery::testFolder()));
+  // An assertion of the same check that fails keeps its pictures, the first of the test's.
+  EXPECT_NONFATAL_FAILURE(EXPECT_TRUE(probe::pixelIs(s, 101, 51, Palette::White)),
+                          "pixel (101, 51) is 0, not 3");
+  const GalleryPart part = ScreenGallery::partSoFar();
+  ASSERT_EQ(part.failures.size(), 1u);
+  EXPECT_EQ(part.failures[0].actual, ScreenGallery::testFolder() + "/check-1-actual.png");
+  EXPECT_TRUE(fs::exists(part.failures[0].actual));
+  EXPECT_TRUE(fs::exists(part.failures[0].differences));
 }
 
 TEST(GalleryShots, ARunIsPicturedAtItsCapturesAndItsEndWithTheKeysBefore) {

@@ -64,7 +64,7 @@ TEST(SampleSettings, BenchmarkAndDumpOnTheSampleCard) {
   for (int i = 0; i < 4; ++i) {
     const std::string unit = i % 2 ? " KB/s" : " ms";
     for (long n = 0; n < 100000 && figures[i] < 0; ++n) {
-      if (textAt(s, labels[i] + std::to_string(n) + unit, 10, ys[i], 0)) figures[i] = n;
+      if (probe::query::textAt(s, labels[i] + std::to_string(n) + unit, 10, ys[i], 0)) figures[i] = n;
     }
     EXPECT_GE(figures[i], 0) << labels[i];
   }
