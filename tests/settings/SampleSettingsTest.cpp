@@ -8,6 +8,7 @@
 
 #include "SettingsFixture.h"
 #include "platform/Fonts.h"
+#include "tests/support/ScreenGallery.h"
 
 using namespace settings_test;
 using probe::textAt;
@@ -17,6 +18,7 @@ namespace {
 struct Sample {
   std::string dir = support::tempPath("sample");
   DeviceConfig config;
+  const support::ScreenGallery::OnTheSample pictured;  // the runs' scripts paste as they are
   Sample() {
     std::filesystem::create_directories(dir);
     for (const char* name : {"card.img", "eeprom.bin", "flash.bin"}) {
