@@ -60,7 +60,7 @@ TEST_F(Browser, ListingLayout) {
   // The waiting notice while the root is counted, until the first draw replaces it.
   EXPECT_TRUE(probe::textAt(fbOf("loading"), "Loading SD Card..", 16, 70, 5));
   Shot f = fbOf("root");
-  EXPECT_TRUE(!probe::filled(f, 0, 10, 220, 12, 1));  // the strip carries the header text
+  EXPECT_FALSE(probe::query::filled(f, 0, 10, 220, 12, 1));  // the strip carries the header text
   EXPECT_TRUE(probe::pixelIs(f, 0, 10, 1));
   EXPECT_TRUE(probe::pixelIs(f, 219, 21, 1));
   EXPECT_TRUE(probe::textAt(f, "/", 15, 12, 3));
@@ -335,10 +335,10 @@ TEST_F(Browser, TypeIcons) {
   EXPECT_TRUE(probe::bitmapAt(p1, Icons::Files::Bmp, 7, rowY(2)));
   EXPECT_TRUE(probe::bitmapAt(p1, Icons::Files::File, 7, rowY(3)));
   EXPECT_TRUE(probe::bitmapAt(p1, Icons::Files::PokiBin, 7, rowY(4)));
-  EXPECT_FALSE(probe::bitmapAt(p1, Icons::Files::Bin, 7, rowY(4)));
+  EXPECT_FALSE(probe::query::bitmapAt(p1, Icons::Files::Bin, 7, rowY(4)));
   EXPECT_TRUE(probe::bitmapAt(p2, Icons::Files::Bin, 7, rowY(0)));
   EXPECT_TRUE(probe::bitmapAt(p2, Icons::Files::Bin, 7, rowY(1)));
-  EXPECT_FALSE(probe::bitmapAt(p2, Icons::Files::PokiBin, 7, rowY(1)));
+  EXPECT_FALSE(probe::query::bitmapAt(p2, Icons::Files::PokiBin, 7, rowY(1)));
   EXPECT_TRUE(probe::bitmapAt(p2, Icons::Files::Snd, 7, rowY(2)));
   EXPECT_TRUE(probe::bitmapAt(p2, Icons::Files::Der, 7, rowY(3)));
   EXPECT_TRUE(probe::bitmapAt(p2, Icons::Files::File, 7, rowY(4)));

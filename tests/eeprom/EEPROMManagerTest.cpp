@@ -169,7 +169,7 @@ TEST(EEPROMBackup, AFolderThatCannotTakeTheFileSaysSo) {
 // The entries of a menu of `count` items.
 ::testing::AssertionResult menuShows(const Shot& s, const std::string& title, const std::vector<std::string>& items) {
   const int top = 88 - 5 * static_cast<int>(items.size());
-  if (!probe::textAt(s, title, 20, top - 7, 0)) return ::testing::AssertionFailure() << "no menu \"" << title << "\"";
+  if (auto r = probe::textAt(s, title, 20, top - 7, 0); !r) return r << " (no menu \"" << title << "\")";
   if (s.at(110, top - 10 + 10 * static_cast<int>(items.size()) + 19) != 0)
     return ::testing::AssertionFailure() << "the frame is not " << items.size() << " entries high";
   for (size_t i = 0; i < items.size(); ++i) {

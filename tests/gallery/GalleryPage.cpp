@@ -151,13 +151,15 @@ std::vector<std::string> GalleryPage::pictures() const {
 
 std::string GalleryPage::html() const {
   // Every test that reaches each picture, in order; and where it is shown: under the test
-  // with the best key script for it (one that starts the whole program before one that runs a
-  // screen by itself, then the shortest, then the first).
+  // with the best key script for it (one from power-on on the sample card, then one from
+  // power-on on a card of the test's own, then the keys of a screen run by itself; then the
+  // shortest, then the first).
   std::map<std::string, std::vector<std::string>> reachedBy;
   std::map<std::string, std::pair<size_t, size_t>> shownAt;  // part, shot
   auto better = [](const support::GalleryPart::Shot& a, const support::GalleryPart::Shot& b) {
     const auto lines = [](const std::string& k) { return std::count(k.begin(), k.end(), '\n'); };
     if (a.program != b.program) return a.program;
+    if (a.sample != b.sample) return a.sample;
     if (lines(a.keys) != lines(b.keys)) return lines(a.keys) < lines(b.keys);
     return a.keys.size() < b.keys.size();
   };
@@ -179,13 +181,13 @@ std::string GalleryPage::html() const {
       std::string(kStyle) + "</style>\n</head>\n<body>\n<h1>Quernfold: the screens</h1>\n";
   out += "<p>" + std::to_string(reachedBy.size()) +
          " screens that the tests reach, at three times the LCD's size, each under the test that "
-         "checks it and the key script that reaches it.</p>\n<p>Where a test runs the whole "
-         "program, its script starts from power-on: paste it into <code>build/quernfold-sim "
+         "checks it and the keys that reach it.</p>\n<p>Where a test runs the whole program, "
+         "its keys are a script from power-on: paste it into <code>build/quernfold-sim "
          "--script -</code> (with the options shown) and it writes the screen to screen.png. "
-         "The simulator then runs on the sample card (<code>--card IMAGE</code> for another), "
-         "so where the test made a card of its own a listing shows other files. "
-         "Where a test runs one screen or dialog by itself, the script is the keys that screen "
-         "was given.</p>\n";
+         "The simulator runs on the sample card and keeps what a run changed on it (delete "
+         "build/sample/ for a fresh one, as the tests have it); where the test ran on a card of "
+         "its own, a listing there shows other files. Where a test runs one screen or dialog "
+         "alone, its keys are those that screen was given: pasted, they do not reach it.</p>\n";
 
   const std::string size = "width=\"" + std::to_string(HostDevice::kWidth * support::kPictureScale) +
                            "\" height=\"" +
@@ -229,17 +231,19 @@ std::string GalleryPage::html() const {
              "\">\n<figcaption><b>" + escape(part.test) + "</b>" +
              (shot.label.empty() ? std::string(", when its run ends")
                                  : ", at its capture \u201c" + escape(shot.label) + "\u201d");
+      const bool noCard = shot.options.find("--no-card") != std::string::npos;
       if (shot.program)
         out += ", the whole program" +
                (shot.options.empty() ? "" : " with <code>" + escape(shot.options) + "</code>") +
-               (shot.options.find("--no-card") == std::string::npos ? " on the test's own card"
-                                                                     : "") +
+               (noCard ? "" : shot.sample ? " on the sample card" : " on the test's own card") +
+               ". A script from power-on, to paste" +
+               (noCard || shot.sample ? "" : " (on the sample card a listing differs)") +
                ":<pre>" + escape(shot.keys) + "png screen.png</pre>";
       else if (shot.keys.empty())
-        out += ".<br>The test runs this screen by itself, without keys.<br>";
+        out += ".<br>This screen alone, in a test, without keys: no script from power-on.<br>";
       else
-        out += ".<br>The test runs this screen by itself, with the keys:<pre>" + escape(shot.keys) +
-               "</pre>";
+        out += ".<br>Keys to this screen alone, in a test; not a script from power-on:<pre>" +
+               escape(shot.keys) + "</pre>";
       std::vector<std::string> others = reachedBy[shot.picture];
       others.erase(std::find(others.begin(), others.end(), part.test));
       if (!others.empty()) {

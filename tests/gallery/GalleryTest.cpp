@@ -1,6 +1,7 @@
 // The gallery of screens: what a run gives it (the screens at its captures and at its end,
 // with the keys that reached them), the pictures a failed screen check leaves (judged by
 // ImageMagick), the page, and putting the parts of a test run together.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -170,6 +171,33 @@ TEST(FailedCheck, ATestKeepsThePicturesOfItsFirstFewFailedChecksOnly) {
       << message;
 }
 
+TEST(FailedCheck, AQueryThatDoesNotMatchIsNoFailedCheckButAFailingAssertionIs) {
+  SimHarness sim;  // textAt prints its reference on the device
+  const probe::Shot s = whiteWithABlock();
+  // Every check asked as a question, none of them holding: a search over candidates, a
+  // screen that must not show something. The test passes and keeps no pictures.
+  probe::Shot white = s;
+  white.px.assign(white.px.size(), Palette::White);
+  EXPECT_FALSE(probe::query::textAt(s, "Hi", 20, 20, 0));
+  EXPECT_FALSE(probe::query::bitmapAt(s, Icons::Files::Folder, 96, 44));
+  EXPECT_FALSE(probe::query::filled(s, 0, 0, 220, 176, 3));
+  EXPECT_FALSE(probe::query::sameInBox(s, white, 0, 0, 220, 176));
+  EXPECT_FALSE(probe::query::pixelIs(s, 101, 51, Palette::White));
+  EXPECT_FALSE(probe::query::pixelIsNot(s, 100, 50, 0));
+  EXPECT_FALSE(probe::query::lcdPixelIs(withAnLcd(s), 100, 50, 0x0000));
+  EXPECT_TRUE(probe::query::pixelIs(s, 100, 50, 0));
+  EXPECT_TRUE(ScreenGallery::partSoFar().failures.empty());
+  EXPECT_FALSE(fs::exists(ScreenGallery::testFolder()));
+  // An assertion of the same check that fails keeps its pictures, the first of the test's.
+  EXPECT_NONFATAL_FAILURE(EXPECT_TRUE(probe::pixelIs(s, 101, 51, Palette::White)),
+                          "pixel (101, 51) is 0, not 3");
+  const GalleryPart part = ScreenGallery::partSoFar();
+  ASSERT_EQ(part.failures.size(), 1u);
+  EXPECT_EQ(part.failures[0].actual, ScreenGallery::testFolder() + "/check-1-actual.png");
+  EXPECT_TRUE(fs::exists(part.failures[0].actual));
+  EXPECT_TRUE(fs::exists(part.failures[0].differences));
+}
+
 TEST(GalleryShots, ARunIsPicturedAtItsCapturesAndItsEndWithTheKeysBefore) {
   using namespace Pokitto;
   const std::string fb = support::tempPath("first.fb");
@@ -258,6 +286,10 @@ GalleryPart::Shot program(const std::string& picture, const std::string& label,
   return {picture, label, keys, true, options};
 }
 
+GalleryPart::Shot onTheSample(const std::string& picture, const std::string& keys) {
+  return {picture, "", keys, true, "", true};
+}
+
 GalleryPart part(const std::string& test, std::vector<GalleryPart::Shot> shots, bool passed = true) {
   GalleryPart p;
   p.binary = "/b/app_tests";
@@ -279,7 +311,9 @@ TEST(GalleryPageHtml, EachPictureOnceUnderTheTestWithTheShortestKeys) {
                           part("Dialog.Alone", {screen("aaaa", "wait 1\n")}),
                           failed,
                           part("Dialog.Draws", {screen("cccc", "")}),
-                          part("Dialog.Keys", {screen("dddd", "press A\n")})},
+                          part("Dialog.Keys", {screen("dddd", "press A\n")}),
+                          part("Browser.OwnCard", {program("ffff", "", "wait 3\n")}),
+                          part("Tour.Sample", {onTheSample("ffff", "wait 3\npress A\n")})},
                          "/d");
   const std::string html = page.html();
   auto count = [&](const std::string& what) {
@@ -287,23 +321,33 @@ TEST(GalleryPageHtml, EachPictureOnceUnderTheTestWithTheShortestKeys) {
     for (size_t at = html.find(what); at != std::string::npos; at = html.find(what, at + 1)) ++n;
     return n;
   };
-  EXPECT_EQ(count("<figure"), 5);
+  EXPECT_EQ(count("<figure"), 6);
   EXPECT_EQ(count("src=\"png/aaaa.png\" width=\"660\" height=\"528\""), 1);
   // A script from power-on wins over a shorter one given to a dialog on its own.
   EXPECT_NE(html.find("<b>Keys/Menu.Moves/case1</b>, when its run ends, the whole program on the "
-                      "test's own card:<pre>"
+                      "test's own card. A script from power-on, to paste (on the sample card a "
+                      "listing differs):<pre>"
                       "wait 10\npng screen.png</pre>Also reached by Keys/Menu.Moves/case0, "
                       "Keys/Menu.Moves/case2, Dialog.Alone."),
             std::string::npos);
   EXPECT_NE(html.find("at its capture \u201clist\u201d, the whole program on the test's own "
-                      "card:<pre>wait 15\npress A\npng screen.png</pre>"),
+                      "card. A script from power-on, to paste (on the sample card a listing "
+                      "differs):<pre>wait 15\npress A\npng screen.png</pre>"),
             std::string::npos);
-  EXPECT_NE(html.find("the whole program with <code>--no-card --time 0</code>:<pre>wait 2\n"),
+  EXPECT_NE(html.find("the whole program with <code>--no-card --time 0</code>. A script from "
+                      "power-on, to paste:<pre>wait 2\n"),
             std::string::npos);
-  EXPECT_NE(html.find("<b>Dialog.Draws</b>, when its run ends.<br>The test runs this screen by "
-                      "itself, without keys."),
+  // A run on the sample card wins over a shorter one on a card of the test's own.
+  EXPECT_NE(html.find("<b>Tour.Sample</b>, when its run ends, the whole program on the sample "
+                      "card. A script from power-on, to paste:<pre>wait 3\npress A\n"),
             std::string::npos);
-  EXPECT_NE(html.find("by itself, with the keys:<pre>press A\n</pre>"), std::string::npos);
+  // The keys given to a screen alone are never offered as a script from power-on.
+  EXPECT_NE(html.find("<b>Dialog.Draws</b>, when its run ends.<br>This screen alone, in a test, "
+                      "without keys: no script from power-on."),
+            std::string::npos);
+  EXPECT_NE(html.find("Keys to this screen alone, in a test; not a script from power-on:<pre>"
+                      "press A\n</pre>"),
+            std::string::npos);
   EXPECT_NE(html.find("<h3>Menu</h3>"), std::string::npos);
   // The failed test first, its pictures relative to the page, its message escaped.
   EXPECT_LT(html.find("Failed checks"), html.find("<figure"));
@@ -312,6 +356,20 @@ TEST(GalleryPageHtml, EachPictureOnceUnderTheTestWithTheShortestKeys) {
   // It opens from the file system: no script, nothing from elsewhere.
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_EQ(html.find("://"), std::string::npos);
+}
+
+TEST(GalleryPartText, KeepsWhatEachShotIs) {
+  GalleryPart p = part("A.B", {screen("aaaa", "press A\n"), program("bbbb", "x", "wait 1\n", "--no-card"),
+                               onTheSample("cccc", "wait 2\npress C\n")});
+  p.failures.push_back({"/d/a.png", "/d/b.png", "pixel (1, 2) is 3"});
+  GalleryPart back;
+  ASSERT_TRUE(GalleryPart::parse(p.text(), &back));
+  ASSERT_EQ(back.shots.size(), 3u);
+  EXPECT_EQ(back.text(), p.text());
+  EXPECT_FALSE(back.shots[0].program || back.shots[0].sample);
+  EXPECT_TRUE(back.shots[1].program && !back.shots[1].sample);
+  EXPECT_TRUE(back.shots[2].program && back.shots[2].sample);
+  EXPECT_EQ(back.shots[2].keys, "wait 2\npress C\n");
 }
 
 TEST(GalleryPageHtml, NoFailedChecksSectionWhenAllPassed) {

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "app/Quernfold.h"
 #include "browser/FileInfo.h"
 #include "platform/Fonts.h"
 #include "tests/support/HostFiles.h"
@@ -48,8 +47,6 @@ constexpr int rowY(int row) { return 27 + 30 * row; }
 uintmax_t sizeOf(const std::string& cardPath) { return fs::file_size(kDir + "/files/" + cardPath); }
 
 TEST(SampleScreens, LongestTextsStayInTheirRowsAndFrames) {
-  const std::string image = support::tempPath("screens.img");
-  fs::copy_file(kDir + "/card.img", image, fs::copy_options::overwrite_existing);
   // Root: Games, Pictures, Music, Programs, Loaders | Documents, Nested, ...
   // Games: Rocket, Mole, Starfield, The Long Story (row 3), Puzzle Box | Cafe Creme, ...
   // Documents: five | the long name, the longest name (row 1), two foreign names, Notes.
@@ -66,8 +63,7 @@ TEST(SampleScreens, LongestTextsStayInTheirRowsAndFrames) {
   // Back to the main menu, as the next run of the program in this process expects it (the
   // application object lives on).
   for (int level = 0; level < 7; level++) script += "press B\nwait 2\n";
-  support::Run run = support::runEntry(quernfold_entry, image, script);
-  fs::remove(image);
+  support::Run run = support::runOnTheSample(script);
 
   // The 200-character author ends a blank before the size; the size is whole.
   const probe::Shot& games = run.shots["games"];
@@ -122,14 +118,10 @@ TEST(SampleScreens, LongestTextsStayInTheirRowsAndFrames) {
 }
 
 TEST(SampleScreens, ALongTuneNameStaysOnThePlayersLine) {
-  const std::string image = support::tempPath("player.img");
-  fs::copy_file(kDir + "/card.img", image, fs::copy_options::overwrite_existing);
   // Music is the third entry of the root; the tune the second of its second page.
-  support::Run run = support::runEntry(
-      quernfold_entry, image,
+  support::Run run = support::runOnTheSample(
       "wait 15\npress A\nwait 3\npress DOWN\nwait 1\npress DOWN\nwait 1\npress A\nwait 3\n"
       "press RIGHT\nwait 2\npress DOWN\nwait 1\npress A\nwait 3\nfb @player\n");
-  fs::remove(image);
   const probe::Shot& player = run.shots["player"];
   EXPECT_TRUE(probe::textAt(player, "A tune whose name is far too l...", 30, 30, Palette::White));
   EXPECT_TRUE(probe::filled(player, 30, 38, 190, 80, Palette::DarkBackground));

@@ -78,8 +78,10 @@ TEST_P(PokittoSettingsValues, ShowTheStoredBytes) {
   EXPECT_TRUE(textAt(s, c.timeFormat, 140, valueY(3), 0)) << c.what;
   EXPECT_TRUE(textAt(s, c.dateFormat, 140, valueY(4), 0)) << c.what;
   for (int row = 5; row < 7; ++row) {
-    const bool blank = probe::filled(s, 140, valueY(row), 70, 7, 3);
-    EXPECT_EQ(blank, !c.clockRows) << c.what << " row " << row;
+    if (c.clockRows)
+      EXPECT_FALSE(probe::query::filled(s, 140, valueY(row), 70, 7, 3)) << c.what << " row " << row;
+    else
+      EXPECT_TRUE(probe::filled(s, 140, valueY(row), 70, 7, 3)) << c.what << " row " << row;
   }
 }
 

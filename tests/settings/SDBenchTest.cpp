@@ -33,7 +33,7 @@ Bytes pattern(size_t blocks) {
 // The number shown after `label` at (x, y) in black, found by trying them in turn; -1: none.
 long shownNumber(const Shot& s, const std::string& label, const std::string& unit, int x, int y) {
   for (long n = 0; n < 100000; ++n) {
-    if (textAt(s, label + std::to_string(n) + unit, x, y, 0)) return n;
+    if (probe::query::textAt(s, label + std::to_string(n) + unit, x, y, 0)) return n;
   }
   return -1;
 }

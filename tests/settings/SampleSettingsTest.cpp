@@ -8,6 +8,7 @@
 
 #include "SettingsFixture.h"
 #include "platform/Fonts.h"
+#include "tests/support/ScreenGallery.h"
 
 using namespace settings_test;
 using probe::textAt;
@@ -17,6 +18,7 @@ namespace {
 struct Sample {
   std::string dir = support::tempPath("sample");
   DeviceConfig config;
+  const support::ScreenGallery::OnTheSample pictured;  // the runs' scripts paste as they are
   Sample() {
     std::filesystem::create_directories(dir);
     for (const char* name : {"card.img", "eeprom.bin", "flash.bin"}) {
@@ -64,7 +66,7 @@ TEST(SampleSettings, BenchmarkAndDumpOnTheSampleCard) {
   for (int i = 0; i < 4; ++i) {
     const std::string unit = i % 2 ? " KB/s" : " ms";
     for (long n = 0; n < 100000 && figures[i] < 0; ++n) {
-      if (textAt(s, labels[i] + std::to_string(n) + unit, 10, ys[i], 0)) figures[i] = n;
+      if (probe::query::textAt(s, labels[i] + std::to_string(n) + unit, 10, ys[i], 0)) figures[i] = n;
     }
     EXPECT_GE(figures[i], 0) << labels[i];
   }

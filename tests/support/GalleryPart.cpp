@@ -35,13 +35,14 @@ std::vector<std::string> split(const std::string& line) {
 }  // namespace
 
 std::string GalleryPart::text() const {
-  std::string out = "quernfold-gallery-part 1\n";
+  std::string out = "quernfold-gallery-part 2\n";
   out += "binary\t" + field(binary) + "\n";
   out += "test\t" + field(test) + "\n";
   out += std::string("passed\t") + (passed ? "yes" : "no") + "\n";
   for (const Shot& s : shots)
     out += "shot\t" + field(s.picture) + "\t" + field(s.label) + "\t" + field(s.keys) + "\t" +
-           (s.program ? "program" : "screen") + "\t" + field(s.options) + "\n";
+           (s.program ? "program" : "screen") + "\t" + field(s.options) + "\t" +
+           (s.sample ? "sample" : "own") + "\n";
   for (const Failure& f : failures)
     out += "failure\t" + field(f.actual) + "\t" + field(f.differences) + "\t" + field(f.message) +
            "\n";
@@ -52,7 +53,7 @@ bool GalleryPart::parse(const std::string& text, GalleryPart* part) {
   *part = GalleryPart{};
   std::istringstream in(text);
   std::string line;
-  if (!std::getline(in, line) || line != "quernfold-gallery-part 1") return false;
+  if (!std::getline(in, line) || line != "quernfold-gallery-part 2") return false;
   while (std::getline(in, line)) {
     const std::vector<std::string> f = split(line);
     if (f[0] == "binary" && f.size() == 2) {
@@ -61,8 +62,8 @@ bool GalleryPart::parse(const std::string& text, GalleryPart* part) {
       part->test = f[1];
     } else if (f[0] == "passed" && f.size() == 2) {
       part->passed = f[1] == "yes";
-    } else if (f[0] == "shot" && f.size() == 6) {
-      part->shots.push_back({f[1], f[2], lines(f[3]), f[4] == "program", f[5]});
+    } else if (f[0] == "shot" && f.size() == 7) {
+      part->shots.push_back({f[1], f[2], lines(f[3]), f[4] == "program", f[5], f[6] == "sample"});
     } else if (f[0] == "failure" && f.size() == 4) {
       part->failures.push_back({f[1], f[2], lines(f[3])});
     } else {

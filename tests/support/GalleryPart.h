@@ -14,6 +14,7 @@ struct GalleryPart {
     std::string keys;     // the key script that reaches it, one command a line
     bool program = false; // the run started the whole program (else it ran one screen)
     std::string options;  // the simulator's options for the device the run had ("--no-card")
+    bool sample = false;  // the run was on a fresh copy of the sample card, EEPROM and flash
   };
   struct Failure {
     std::string actual;       // the screen the check saw (a path)

@@ -53,12 +53,14 @@ std::string thisProgram() {
 class Recorder : public SimHarness::Watcher, public testing::EmptyTestEventListener {
  public:
   int unpictured = 0;
+  int onTheSample = 0;
 
   void runStarts() override {
     const uint16_t* lcd = HostDevice::lcd();
     lcdAtStart_.assign(lcd, lcd + HostDevice::kWidth * HostDevice::kHeight);
     beginsAtStart_ = HostDevice::coreBegins();
     optionsAtStart_ = simulatorOptions();
+    sampleAtStart_ = onTheSample > 0;
   }
 
   void shows(const std::string& keys, const std::string& capturePath) override {
@@ -82,7 +84,8 @@ class Recorder : public SimHarness::Watcher, public testing::EmptyTestEventListe
       if (!writeScreenPng(path, rgb, &error)) ADD_FAILURE() << error;
     }
     part_.shots.push_back({name, captureLabel(capturePath), keys,
-                           HostDevice::coreBegins() > beginsAtStart_, optionsAtStart_});
+                           HostDevice::coreBegins() > beginsAtStart_, optionsAtStart_,
+                           sampleAtStart_});
   }
 
   void failedCheck(const GalleryPart::Failure& f) { part_.failures.push_back(f); }
@@ -119,6 +122,7 @@ class Recorder : public SimHarness::Watcher, public testing::EmptyTestEventListe
   std::vector<uint16_t> lcdAtStart_;
   uint64_t beginsAtStart_ = 0;
   std::string optionsAtStart_;
+  bool sampleAtStart_ = false;
   std::set<std::string> pictured_;
   GalleryPart part_;
   bool leftOut_ = false;
@@ -185,5 +189,9 @@ std::string ScreenGallery::keepFailedCheck(const std::string& what, const Rgb& s
 ScreenGallery::Unpictured::Unpictured() { ++recorder().unpictured; }
 
 ScreenGallery::Unpictured::~Unpictured() { --recorder().unpictured; }
+
+ScreenGallery::OnTheSample::OnTheSample() { ++recorder().onTheSample; }
+
+ScreenGallery::OnTheSample::~OnTheSample() { --recorder().onTheSample; }
 
 }  // namespace support

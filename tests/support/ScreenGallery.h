@@ -46,6 +46,17 @@ class ScreenGallery {
     Unpictured(const Unpictured&) = delete;
     Unpictured& operator=(const Unpictured&) = delete;
   };
+
+  // While one exists, runs start on fresh copies of the sample card, its EEPROM and its flash,
+  // as the simulator does without options: their key scripts paste into it as they are
+  // (support::runOnTheSample).
+  class OnTheSample {
+   public:
+    OnTheSample();
+    ~OnTheSample();
+    OnTheSample(const OnTheSample&) = delete;
+    OnTheSample& operator=(const OnTheSample&) = delete;
+  };
 };
 
 }  // namespace support

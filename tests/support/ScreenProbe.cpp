@@ -18,11 +18,16 @@ namespace {
 // What a check looks at: the screen buffer, pictured in the application's palette, or the LCD.
 enum class Seen { Buffer, Lcd };
 
+// The Quiet scopes open now.
+int quietScopes = 0;
+
 // A failed check of the box (x, y, w, h) of what it looked at: what it found first, and the
-// pictures of the screen and of every pixel in the box that `isWrong`, kept for a look.
+// pictures of the screen and of every pixel in the box that `isWrong`, kept for a look; only
+// what it found when the check is a question (Quiet).
 ::testing::AssertionResult failure(const Shot& shot, const std::string& what, int x, int y, int w,
                                    int h, const std::function<bool(int, int)>& isWrong,
                                    Seen seen = Seen::Buffer) {
+  if (quietScopes > 0) return ::testing::AssertionFailure() << what;
   std::vector<bool> wrong(W * H);
   for (int j = std::max(y, 0); j < std::min(y + h, H); ++j)
     for (int i = std::max(x, 0); i < std::min(x + w, W); ++i)
@@ -270,5 +275,9 @@ std::vector<bool> printed(const std::string& text, int x, int y, uint8_t colour,
     return "LCD " + pixelFound(x, y, rgb565Text(shot.lcdAt(x, y))) + ", not " + rgb565Text(rgb565);
   });
 }
+
+Quiet::Quiet() { ++quietScopes; }
+
+Quiet::~Quiet() { --quietScopes; }
 
 }  // namespace probe

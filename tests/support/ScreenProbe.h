@@ -2,12 +2,15 @@
 // and the LCD (RGB565), and checks of a text at its cursor, a bitmap, a filled rectangle, a box
 // against a reference and a single pixel, each a gtest AssertionResult that says which pixel
 // is wrong and names the pictures of the screen it kept (tests/support/ScreenGallery.h).
+// A check that fails is a failed check of the test, pictures and all: where the test only asks
+// (a search over candidates, a screen that must not show something), it asks probe::query.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Pokitto.h"
@@ -71,5 +74,56 @@ std::vector<bool> textMask(const std::string& text, int x, int y,
 
 // Pixel (x, y) of the LCD has this RGB565 colour.
 ::testing::AssertionResult lcdPixelIs(const Shot& shot, int x, int y, uint16_t rgb565);
+
+// While one exists, a check that does not hold is an answer, not a failed check: it keeps no
+// pictures and takes none of the test's pictured checks.
+class Quiet {
+ public:
+  Quiet();
+  ~Quiet();
+  Quiet(const Quiet&) = delete;
+  Quiet& operator=(const Quiet&) = delete;
+};
+
+// The checks above asked as questions: whether each holds, recording nothing when it does not.
+//   if (probe::query::textAt(s, "Total time: " + std::to_string(n) + " ms", 10, 72, 0)) ...
+//   EXPECT_FALSE(probe::query::bitmapAt(s, Icons::Files::Bin, 7, 27));
+namespace query {
+template <typename... Args>
+bool sameInBox(Args&&... args) {
+  const Quiet quiet;
+  return static_cast<bool>(probe::sameInBox(std::forward<Args>(args)...));
+}
+template <typename... Args>
+bool textAt(Args&&... args) {
+  const Quiet quiet;
+  return static_cast<bool>(probe::textAt(std::forward<Args>(args)...));
+}
+template <typename... Args>
+bool filled(Args&&... args) {
+  const Quiet quiet;
+  return static_cast<bool>(probe::filled(std::forward<Args>(args)...));
+}
+template <typename... Args>
+bool bitmapAt(Args&&... args) {
+  const Quiet quiet;
+  return static_cast<bool>(probe::bitmapAt(std::forward<Args>(args)...));
+}
+template <typename... Args>
+bool pixelIs(Args&&... args) {
+  const Quiet quiet;
+  return static_cast<bool>(probe::pixelIs(std::forward<Args>(args)...));
+}
+template <typename... Args>
+bool pixelIsNot(Args&&... args) {
+  const Quiet quiet;
+  return static_cast<bool>(probe::pixelIsNot(std::forward<Args>(args)...));
+}
+template <typename... Args>
+bool lcdPixelIs(Args&&... args) {
+  const Quiet quiet;
+  return static_cast<bool>(probe::lcdPixelIs(std::forward<Args>(args)...));
+}
+}  // namespace query
 
 }  // namespace probe

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "app/Quernfold.h"
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
 #include "platform/host/HostCard.h"
@@ -34,6 +37,22 @@ Run runEntry(int (*entry)(), const std::string& image, std::string script,
     HostCard::remove();
   }
   for (const auto& [name, path] : files) r.shots[name] = probe::readFb(path);
+  return r;
+}
+
+Run runOnTheSample(const std::string& script) {
+  namespace fs = std::filesystem;
+  const std::string dir = tempPath("sample");
+  fs::create_directories(dir);
+  for (const char* name : {"card.img", "eeprom.bin", "flash.bin"})
+    fs::copy_file(std::string(QUERNFOLD_SAMPLECARD_DIR) + "/" + name, dir + "/" + name,
+                  fs::copy_options::overwrite_existing);
+  DeviceConfig config;
+  config.eepromPath = dir + "/eeprom.bin";
+  config.flashPath = dir + "/flash.bin";
+  const ScreenGallery::OnTheSample sample;
+  Run r = runEntry(quernfold_entry, dir + "/card.img", script, config);
+  fs::remove_all(dir);
   return r;
 }
 

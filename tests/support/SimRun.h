@@ -25,6 +25,11 @@ struct Run {
 Run runEntry(int (*entry)(), const std::string& image, std::string script,
              const DeviceConfig& config = {});
 
+// Runs the whole program from power-on on fresh copies of the sample card, its EEPROM and its
+// flash (in the test's scratch folder), as `build/quernfold-sim` runs it on a fresh sample:
+// the gallery gives its screens scripts to paste into the simulator.
+Run runOnTheSample(const std::string& script);
+
 // The screen buffer after `draw` ran on a fresh device set up as the application does it and
 // filled with `background` (a modal dialog is left waiting). Make references before the
 // test's own SimHarness exists or after it is done with: this one resets the device.
