@@ -50,6 +50,16 @@ std::string cutPath(const std::string& s, int room, const unsigned char* font) {
   return out;
 }
 
+// A text for one row: a line break, which the kit would act on instead of drawing a glyph,
+// becomes one `replacement` too.
+std::string forRow(const std::string& text) {
+  std::string s = TextFit::forScreen(text);
+  for (char& c : s) {
+    if (c == '\n' || c == '\r') c = TextFit::replacement;
+  }
+  return s;
+}
+
 }  // namespace
 
 namespace TextFit {
@@ -86,17 +96,17 @@ int width(const std::string& screenText, const unsigned char* font) {
 }
 
 std::string fitEnd(const std::string& text, int room, const unsigned char* font) {
-  std::string s = forScreen(text);
+  std::string s = forRow(text);
   return width(s, font) <= room ? s : cutEnd(s, room, font);
 }
 
 std::string fitPath(const std::string& path, int room, const unsigned char* font) {
-  std::string s = forScreen(path);
+  std::string s = forRow(path);
   return width(s, font) <= room ? s : cutPath(s, room, font);
 }
 
 std::string fitCount(const std::string& text, size_t count) {
-  std::string s = forScreen(text);
+  std::string s = forRow(text);
   if (s.size() <= count) return s;
   const size_t mark = std::strlen(cutMark);
   if (count <= mark) return std::string(cutMark).substr(0, count);

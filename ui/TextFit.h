@@ -3,7 +3,8 @@
 // Names, authors, descriptions and paths come from the card (UTF-8) and may be longer than the
 // row, header or dialog that shows them. The kit's text output would wrap them at the screen
 // edge over whatever lies below. Here every character the fonts do not hold becomes one
-// `replacement` glyph, and a text too long for its box is cut to the characters that fit with
+// `replacement` glyph (in a text of one row, a line break as well: fitEnd, fitPath and
+// fitCount), and a text too long for its box is cut to the characters that fit with
 // "..." marking the cut: names and other texts keep their start, paths on one line keep their
 // end from a folder boundary. A text that fits comes back unchanged, so it is drawn exactly where it was.
 #pragma once

@@ -102,6 +102,24 @@ INSTANTIATE_TEST_SUITE_P(
                                 4}),
     [](const ::testing::TestParamInfo<LeaveCase>& info) { return "case" + std::to_string(info.index); });
 
+// Entering a screen again makes it afresh: the row highlighted on the earlier visit is gone,
+// the first row is highlighted again (the icon lists of the EEPROM manager and the settings).
+TEST(MainMenu, EnteringAScreenAgainStartsItAfresh) {
+  const struct {
+    const char* what;
+    const char* toItem;
+  } cases[] = {{"EEPROM", "press RIGHT\n"}, {"Settings", "press RIGHT\npress RIGHT\n"}};
+  for (const auto& c : cases) {
+    const std::string visit = "press A\nwait 2\npress DOWN\npress DOWN\nwait 1\nfb @first\npress B\nwait 2\n";
+    const app::Run r = app::run(app::readyCard(), kAfterSplash + c.toItem + visit + "press A\nwait 2\n");
+    const probe::Shot& first = r.shots.at("first");
+    EXPECT_TRUE(probe::pixelIs(first, 6, 16, 3)) << c.what;
+    EXPECT_TRUE(probe::pixelIs(first, 6, 56, 7)) << c.what;
+    EXPECT_TRUE(probe::pixelIs(r.last, 6, 16, 7)) << c.what;
+    EXPECT_TRUE(probe::pixelIs(r.last, 6, 56, 3)) << c.what;
+  }
+}
+
 TEST(Help, Drawing) {
   const app::Run r = app::run(app::readyCard(), kAfterSplash + "press DOWN\npress A\nwait 2\n");
   const probe::Shot& s = r.last;

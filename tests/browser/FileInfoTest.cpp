@@ -9,6 +9,7 @@
 #include "platform/ff.h"
 #include "ui/Icons.h"
 #include "ui/Popup.h"
+#include "ui/TextFit.h"
 
 using namespace Pokitto;
 
@@ -196,6 +197,25 @@ TEST_F(PopInfo, TwentyFourPixelIconAndNoAuthor) {
   for (int i = 0; i < 24 * 24; i++) ASSERT_TRUE(probe::pixelIs(fb, 15 + i % 24, 25 + i / 24, (i % 3) ? 14 : 9)) << i;
   EXPECT_TRUE(probe::pixelIs(fb, 15 + 30, 25 + 30, 3));  // nothing beyond the small icon
   EXPECT_TRUE(probe::textAt(fb, "by ", 56, 35, 8, font5x7, 1, 30));
+}
+
+// A name or author is one row beside the icon. One that holds a line break (a POP file's
+// texts are whatever its maker wrote) stays on its row, the break shown as one block, instead
+// of going on from x = 0 of the next row, over the frame's edge and the rows below.
+TEST_F(PopInfo, LineBreaksInTheNameAndAuthorStayOnTheirRow) {
+  PopWriter w;
+  w.addText(PopWriter::LongName, "Quern\nRacer");
+  w.addText(PopWriter::Author, "Ada\r\n");
+  std::string image = card(w);
+  Shot fb;
+  run(image, "wait 2\n", &fb);
+  const std::string block(1, TextFit::replacement);
+  EXPECT_TRUE(probe::textAt(fb, "Quern" + block + "Racer", 56, 25, 4));
+  EXPECT_TRUE(probe::textAt(fb, "by Ada" + block + block, 56, 35, 8));
+  // Left of the frame the screen behind is untouched; inside it, left of the texts, the surface.
+  EXPECT_TRUE(probe::filled(fb, 0, 18, 10, 140, 1));
+  EXPECT_TRUE(probe::filled(fb, 11, 61, 198, 6, 3));
+  EXPECT_TRUE(probe::textAt(fb, "Size: " + Popup::sizeText(uint32_t(w.bytes().size())), 56, 45, 8));
 }
 
 TEST_F(PopInfo, AKeepsTheFileOpenBClosesIt) {

@@ -62,6 +62,8 @@ TEST(TextFit, CutsAtTheEdgeOfTheBox) {
       {"small font", TextFit::fitEnd("by Someone Long", 30, font3x5), "by So..."},
       {"count: whole", TextFit::fitCount("Error 0", 33), "Error 0"},
       {"count: cut", TextFit::fitCount(std::string(40, 'T'), 33), std::string(30, 'T') + "..."},
+      {"a line break in a row's text is a block", TextFit::fitCount("Two\nrows\r", 33), "Two" + block + "rows" + block},
+      {"in a path too", TextFit::fitPath("/a\nb/", 60), "/a" + block + "b/"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.got, c.expected) << c.what;
