@@ -63,8 +63,8 @@ void fileInfo(std::string path) {
   Display::print(fmt(4, 30, "Size: " + sizeText(fileStatus.fsize)).c_str());
 
   char line[48];
-  std::snprintf(line, sizeof line, "Short Name: %s", fileStatus.fname);
-  printAt(18, 75, Palette::Text, line);
+  // The card's own bytes of the 8.3 name: one above 0x7F (a DOS code page) shows as a block.
+  printAt(18, 75, Palette::Text, "Short Name: " + TextFit::forScreen(fileStatus.fname));
   std::snprintf(line, sizeof line, "Timestamp: %u/%02u/%02u, %02u:%02u",
                 unsigned((fileStatus.fdate >> 9) + 1980), unsigned((fileStatus.fdate >> 5) & 15),
                 unsigned(fileStatus.fdate & 31), unsigned(fileStatus.ftime >> 11),

@@ -86,6 +86,15 @@ TEST_F(FileInfo, SizeTimeStampAndAttributes) {
   }
 }
 
+TEST_F(FileInfo, AShortNameByteAboveAsciiShowsAsOneBlock) {
+  // "CAFÉ.TXT" as a DOS tool writes it: 0xC9 in the 8.3 slot, no long name (the slot keeps the
+  // lower-case marks the file had, so the short name shows in lower case).
+  CardImage::patchSlot(image, "A1536   TXT", "CAF\xC9    TXT");
+  Shot fb = show("/CAF\u00C9.TXT");
+  EXPECT_TRUE(probe::textAt(fb, "/CAF\x7F.TXT", 16, 25, 4));
+  EXPECT_TRUE(probe::textAt(fb, "Short Name: caf\x7F.txt", 18, 75, 0));
+}
+
 TEST_F(FileInfo, LongPathWrapsAndTheSizeFollows) {
   std::string path = "/Quernfold-pictures-of-summer/a-rather-long-file-name.txt";
   Shot fb = show(path);

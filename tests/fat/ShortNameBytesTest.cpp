@@ -2,24 +2,10 @@
 // their size, and opened, stated and deleted by that name.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "CardSession.h"
 #include "platform/ff.h"
 
 namespace {
-
-// Replaces the 11 bytes of an 8.3 slot in the image file.
-void patchSlot(const std::string& image, const std::string& from, const std::string& to) {
-  std::fstream f(image, std::ios::in | std::ios::out | std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(f)), {});
-  size_t at = bytes.find(from);
-  ASSERT_NE(at, std::string::npos) << from;
-  ASSERT_EQ(bytes.find(from, at + 1), std::string::npos) << from;
-  f.seekp(static_cast<std::streamoff>(at));
-  f.write(to.data(), 11);
-}
 
 TEST(ShortNameBytes, ListStatOpenAsLatin1) {
   for (int fat : {12, 16, 32}) {
@@ -30,9 +16,9 @@ TEST(ShortNameBytes, ListStatOpenAsLatin1) {
     img.mtools("mcopy " + CardImage::quote(img.hostFile("a", std::string(1300, 'a'))) + " ::/CAFE.TXT");
     img.mtools("mcopy " + CardImage::quote(img.hostFile("b", "bee")) + " ::/DIR/NAIVE.BIN");
     img.mtools("mcopy " + CardImage::quote(img.hostFile("c", "sea")) + " ::/XLAND.DAT");
-    patchSlot(img.path(), "CAFE    TXT", "CAF\xC9    TXT");
-    patchSlot(img.path(), "NAIVE   BIN", "NA\xCFVE   \xFF\x80Z");
-    patchSlot(img.path(), "XLAND   DAT", "\x05LAND   DAT");  // a first byte of 0xE5
+    CardImage::patchSlot(img.path(), "CAFE    TXT", "CAF\xC9    TXT");
+    CardImage::patchSlot(img.path(), "NAIVE   BIN", "NA\xCFVE   \xFF\x80Z");
+    CardImage::patchSlot(img.path(), "XLAND   DAT", "\x05LAND   DAT");  // a first byte of 0xE5
     int rc;
     std::string out = img.fsck(&rc);
     ASSERT_EQ(rc, 0) << out;

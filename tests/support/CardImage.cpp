@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -177,6 +178,18 @@ void CardImage::putFile(const std::string& image, const std::string& where) {
   const std::string local = tempPath("file.txt");
   writeHostFile(local, std::string("not a folder\n"));
   EXPECT_EQ(tool("mcopy -i '" + image + "' '" + local + "' '::" + where + "'"), 0) << where;
+}
+
+void CardImage::patchSlot(const std::string& image, const std::string& from, const std::string& to) {
+  ASSERT_EQ(from.size(), 11u);
+  ASSERT_EQ(to.size(), 11u);
+  std::fstream f(image, std::ios::in | std::ios::out | std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(f)), {});
+  size_t at = bytes.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  ASSERT_EQ(bytes.find(from, at + 1), std::string::npos) << from;
+  f.seekp(static_cast<std::streamoff>(at));
+  f.write(to.data(), 11);
 }
 
 bool CardImage::hasFolder(const std::string& image, const std::string& path) {

@@ -53,6 +53,9 @@ class CardImage {
   static std::string formatted(const std::vector<std::string>& folders);
   // Puts a small text file at `where` (a path on the card).
   static void putFile(const std::string& image, const std::string& where);
+  // Writes the 11 bytes `to` over the one 8.3 slot of the image that holds `from` (as DOS
+  // tools write names with bytes above 0x7F, which our tools never make).
+  static void patchSlot(const std::string& image, const std::string& from, const std::string& to);
   // Whether the card has a folder at `path`, as mtools sees it.
   static bool hasFolder(const std::string& image, const std::string& path);
   // fsck.fat finds nothing to mend.
