@@ -2,6 +2,7 @@
 // (HeldCounts.h).
 #include "platform/Buttons.h"
 
+#include "platform/host/HeapMeter.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/SimStop.h"
 #include "platform/host/VirtualTime.h"
@@ -33,6 +34,8 @@ uint8_t heldCount(uint8_t button) { return HeldCounts::of(button); }
 void setFrameLimit(uint64_t frames) { g_frameLimit = frames; }
 
 void sampleButtonsForFrame() {
+  // The key source is the simulator's (a script with its captures, a front end, a test).
+  const HeapMeter::Paused paused;
   if (g_frameLimit && g_frames >= g_frameLimit) {
     throw SimStop{SimStop::FrameLimit, SimExit::Fault,
                   "frame limit of " + std::to_string(g_frameLimit) + " frames reached"};

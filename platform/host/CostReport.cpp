@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/host/HeapMeter.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/VirtualTime.h"
 #include "platform/host/fat/CardSlot.h"
@@ -29,6 +30,7 @@ void closeFrame() {
 
 // Called by every transfer, after the card counted it.
 void spend(uint64_t us) {
+  const HeapMeter::Paused paused;
   VirtualTime::advanceUs(us);
   uint64_t frame = HostDevice::framesConsumed();
   if (!g_inFrame || frame != g_frame) {
@@ -57,6 +59,7 @@ std::string line(const CardCounters& c) {
 }  // namespace
 
 void start() {
+  HeapMeter::recordPeakBlocks(true);
   g_base = g_frameStart = g_last = now();
   g_inFrame = false;
   g_slow.clear();
@@ -73,12 +76,19 @@ std::vector<Frame> slowFrames() {
 }
 
 std::string text() {
+  const HeapMeter::Paused paused;
   std::string out = "card cost (0.3 ms a sector read, 1.5 ms a sector written)\n";
   out += "whole run: " + line(total()) + "\n";
   std::vector<Frame> frames = slowFrames();
   out += "frames over " + std::to_string(kSlowFrameUs / 1000) + " ms of card time: " +
          std::to_string(frames.size()) + "\n";
   for (const Frame& f : frames) out += "frame " + std::to_string(f.number) + ": " + line(f.cost) + "\n";
+  const std::vector<HeapMeter::Block> blocks = HeapMeter::peakBlocks();
+  out += "heap at its peak: " + std::to_string(HeapMeter::peakBytes()) + " bytes in " +
+         std::to_string(blocks.size()) + " blocks";
+  for (size_t i = 0; i < blocks.size() && i < kHeapBlocksShown; ++i)
+    out += (i ? ", " : " (") + std::to_string(blocks[i].charged);
+  out += blocks.size() > kHeapBlocksShown ? ", ...)\n" : blocks.empty() ? "\n" : ")\n";
   return out;
 }
 

@@ -11,6 +11,8 @@
 namespace CostReport {
 
 constexpr uint64_t kSlowFrameUs = 20000;
+// The largest blocks the heap held at its peak that the report lists.
+constexpr size_t kHeapBlocksShown = 8;
 
 struct Frame {
   uint64_t number;  // frames of input consumed when its transfers ran

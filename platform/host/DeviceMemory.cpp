@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Flash.h"
+#include "platform/host/HeapMeter.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/HostMemory.h"
 #include "platform/host/SimStop.h"
@@ -28,6 +29,7 @@ uint32_t g_enabled = kEnabledAtStart;
   char text[96];
   std::snprintf(text, sizeof text, "device fault: %s at address 0x%08X", what, address);
   std::fprintf(stderr, "%s\n", text);
+  const HeapMeter::Paused paused;  // the message is the simulator's
   throw SimStop{SimStop::Fault, SimExit::Fault, text};
 }
 

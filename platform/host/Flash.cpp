@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host/HeapMeter.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/HostMemory.h"
 #include "platform/host/SimStop.h"
@@ -55,6 +56,7 @@ int CopyPageToFlash(uint32_t address, const uint8_t* data) {
 }
 
 void start_application(uint32_t address) {
+  const HeapMeter::Paused paused;  // the hand-over's message is the simulator's
   const uint8_t* ram = HostDevice::usbRam();
   std::string name;
   for (uint32_t i = 0; i < HostDevice::kUsbRamSize && ram[i]; ++i) name += static_cast<char>(ram[i]);

@@ -7,6 +7,7 @@
 
 #include "platform/Buttons.h"
 #include "platform/host/Capture.h"
+#include "platform/host/HeapMeter.h"
 #include "platform/host/SimStop.h"
 
 namespace {
@@ -113,6 +114,7 @@ bool KeyScript::load(const std::string& path, std::string* error) {
 }
 
 void KeyScript::runAction(const Step& step) {
+  const HeapMeter::Paused paused;
   std::string error;
   bool ok = true;
   switch (step.kind) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Display.h"
+#include "platform/host/HeapMeter.h"
 #include "platform/host/HostDevice.h"
 #include "platform/kit/ScreenBuffer.h"
 
@@ -22,6 +23,7 @@ HostDevice::LcdCallTap g_callTap = nullptr;  // kept across resets
 void* g_callTapUser = nullptr;
 
 void tap(HostDevice::LcdCall::Kind kind, int32_t a, int32_t b = 0, int32_t c = 0, int32_t d = 0) {
+  const HeapMeter::Paused paused;
   if (g_callTap) g_callTap(HostDevice::LcdCall{kind, a, b, c, d}, g_callTapUser);
 }
 
@@ -106,6 +108,7 @@ void setLcdHook(LcdHook hook, void* user) {
 }
 
 void lcdPushed() {
+  const HeapMeter::Paused paused;
   if (g_lcdHook) g_lcdHook(g_lcdHookUser);
 }
 

@@ -1,5 +1,6 @@
 // Power cuts at a chosen write to the EEPROM or the flash, for the tests that check what such
 // a cut leaves behind.
+#include "platform/host/HeapMeter.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/SimStop.h"
 
@@ -23,6 +24,7 @@ void persistentWrite() {
   ++g_writes;
   if (g_cutAt != 0 && g_writes >= g_cutAt) {
     g_cutAt = 0;
+    const HeapMeter::Paused paused;  // the message is the simulator's
     throw SimStop{SimStop::Fault, SimExit::Fault, "power cut"};
   }
 }

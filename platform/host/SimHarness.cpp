@@ -1,6 +1,7 @@
 #include "platform/host/SimHarness.h"
 
 #include "app/Quernfold.h"
+#include "platform/host/HeapMeter.h"
 #include "platform/host/HostCard.h"
 #include "platform/kit/card/KitCard.h"
 
@@ -32,9 +33,14 @@ bool SimHarness::reset(const DeviceConfig& config, std::string* error) {
   error_.clear();
   ok_ = HostDevice::reset(config, &error_);
   if (error) *error = error_;
-  // What the start-up gives the kit's card driver and the program's statics before main().
-  KitCard::resetDriver();
-  quernfold_reset();
+  // What the start-up gives the kit's card driver and the program's statics before main(),
+  // on an empty heap: what a run before held is not this device's.
+  HeapMeter::powerOn();
+  {
+    const HeapMeter::Counting counting;
+    KitCard::resetDriver();
+    quernfold_reset();
+  }
   hasScript_ = false;
   script_ = KeyScript();
   HostDevice::setKeySource(nullptr);
@@ -62,17 +68,22 @@ void SimHarness::setFrameLimit(uint64_t frames) { frameLimit_ = frames; }
 SimHarness::Result SimHarness::run(const std::function<void()>& entry) {
   HostDevice::setKeySource(hasScript_ ? &script_ : nullptr);
   HostDevice::setFrameLimit(frameLimit_ ? HostDevice::framesConsumed() + frameLimit_ : 0);
-  Result r{Returned, true, SimExit::Normal, "returned", 0};
+  Result r{Returned, true, SimExit::Normal, "returned", 0, 0};
   script_.setCaptureHook(watchCapture, &script_);
   if (g_watcher) g_watcher->runStarts();
+  HeapMeter::restartPeak();
   try {
-    entry();
+    {
+      const HeapMeter::Counting counting;
+      entry();
+    }
     // Captures that follow the last frame the entry used are still made.
     if (hasScript_) script_.runPendingActions();
   } catch (const SimStop& stop) {
     static const Outcome map[] = {ScriptEnd, Quit, StartApplication, Fault, FrameLimit};
-    r = Result{map[stop.reason], false, stop.exitCode, stop.message, 0};
+    r = Result{map[stop.reason], false, stop.exitCode, stop.message, 0, 0};
   }
+  r.peakHeap = HeapMeter::peakBytes();
   HostDevice::setFrameLimit(0);
   HostDevice::setKeySource(nullptr);
   if (g_watcher) g_watcher->shows(hasScript_ ? script_.keysSoFar() : std::string(), "");

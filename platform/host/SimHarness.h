@@ -29,7 +29,8 @@
 // main(): the device itself (HostDevice::reset), an empty card slot, no card driver (sdFs),
 // and the application's static state as it is initialised (quernfold_reset: the application
 // object, the POP reader), what a run before left open released. So a run in a process that
-// made other runs before gives what it gives in a process of its own. The driver a run left in
+// made other runs before gives what it gives in a process of its own. Its heap is empty then
+// (HeapMeter::powerOn), and what the start-up statics allocate is the program's. The driver a run left in
 // sdFs is deleted then: a test that sets sdFs itself gives it one made with new, or puts it
 // back to null before the next reset.
 #pragma once
@@ -52,6 +53,11 @@ class SimHarness {
     int exitCode;         // what quernfold-sim would exit with
     std::string message;  // why the run ended
     uint64_t frames;      // frames of input consumed
+    // The most the program held on the heap during the run (what it held when the run
+    // started included), in bytes as the device's allocator charges them: an upper bound of
+    // the device's figure (HeapMeter.h). What the entry does counts, the simulator's own work
+    // does not.
+    uint64_t peakHeap;
   };
 
   // Told what every run shows: when it starts, at each capture its script makes and when it

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/SDFileSystem.h"
+#include "platform/host/HeapMeter.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/VirtualTime.h"
 #include "platform/host/WavWriter.h"
@@ -148,6 +149,7 @@ void serviceSound() {
   uint8_t out[1024];
   size_t n = 0;
   auto flush = [&] {
+    const HeapMeter::Paused paused;  // the recording and the front end's sound
     if (g_wav.isOpen()) g_wav.write(out, n);
     if (g_tap) g_tap(out, n, g_tapUser);
     n = 0;

@@ -26,6 +26,9 @@ bool ImageDevice::open(const std::string& path, bool readOnly, std::string* erro
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   readOnly_ = readOnly;
+  // The window is the host's, not the card's: taken here, before the program runs, so that
+  // no run pays for it on the heap it is metered by.
+  window_.resize(kWindow * kSectorSize);
   failReadAfter(0);  // a new card answers
   failWriteAfter(0);
   setSectorCount(static_cast<uint64_t>(st.st_size) / kSectorSize);
@@ -44,7 +47,6 @@ bool ImageDevice::readRaw(uint64_t sector, uint8_t* out) {
   if (sector < windowFirst_ || sector >= windowFirst_ + windowCount_) {
     uint64_t first = sector / kWindow * kWindow;
     uint64_t count = std::min<uint64_t>(kWindow, sectorCount() - first);
-    window_.resize(kWindow * kSectorSize);
     windowCount_ = 0;
     ssize_t n = pread(fd_, window_.data(), count * kSectorSize,
                       static_cast<off_t>(first * kSectorSize));
