@@ -1,6 +1,7 @@
 // What a run cost the card: sectors read and written (the FAT and folder sectors among them)
 // and the modelled card time, for the whole run and for every frame whose card time passed
-// kSlowFrameUs. quernfold-sim --cost-report FILE writes it when the run ends.
+// kSlowFrameUs; and the most the program held on the heap in it, with the largest blocks it
+// held then (HeapMeter.h). quernfold-sim --cost-report FILE writes it when the run ends.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,7 +21,7 @@ struct Frame {
 };
 
 // Starts counting from here: the card slot's transfers are tallied per frame (device time
-// still passes on the virtual clock).
+// still passes on the virtual clock), and the heap's blocks at each new peak are recorded.
 void start();
 // The whole run so far, and the frames over kSlowFrameUs (the current one included).
 CardCounters total();

@@ -38,7 +38,8 @@ const char* SimOptions::optionHelp() {
          "  --max-frames N      stop with exit code 4 after N frames\n"
          "  --cost-report FILE  when the run ends, write what it cost the card: sectors read\n"
          "                      and written (FAT and folder sectors among them) and card time,\n"
-         "                      for the whole run and for each frame over 20 ms of card time\n";
+         "                      for the whole run and for each frame over 20 ms of card time,\n"
+         "                      and the most the program held on the heap\n";
 }
 
 bool SimOptions::parse(int argc, const char* const* argv, std::string* error) {

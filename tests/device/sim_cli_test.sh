@@ -92,14 +92,15 @@ assert (w.getnchannels(), w.getsampwidth(), w.getframerate()) == (1, 1, 11025), 
 assert w.getnframes() > 0
 PY
 
-# The cost report: the whole run, and the frame that entered a folder of 300 long names
-# (its count reads each of its 97 sectors) among those over 20 ms of card time.
+# The cost report: the whole run, the frame that entered a folder of 300 long names (its count
+# reads each of its 97 sectors) among those over 20 ms of card time, and the heap's peak.
 mkdir -p tree/Big
 for i in $(seq 1 300); do : >"tree/Big/A long file name number $i for the report.txt"; done
 printf 'wait 30\npress A\nwait 10\npress A\nwait 10\n' >cost.txt
 check "cost report" 0 "" -- "$sim" --headless --card-dir tree --script cost.txt --cost-report report.txt
 grep -q '^whole run: [0-9]* sectors read ([0-9]* FAT, [0-9]* folder), [0-9]* written' report.txt &&
-  grep -Eq '^frame [0-9]+: 9[0-9] sectors read \([0-9] FAT, 9[0-9] folder\), 0 written .*, 2[0-9]\.[0-9] ms$' report.txt ||
+  grep -Eq '^frame [0-9]+: 9[0-9] sectors read \([0-9] FAT, 9[0-9] folder\), 0 written .*, 2[0-9]\.[0-9] ms$' report.txt &&
+  grep -Eq '^heap at its peak: [1-9][0-9]* bytes in [1-9][0-9]* blocks \([1-9][0-9]*(, [1-9][0-9]*)*(, \.\.\.)?\)$' report.txt ||
   { echo "FAIL cost report:"; cat report.txt; fail=1; }
 check "cost report not writable" 0 "cannot write the cost report" -- "$sim" --headless --no-card --script good.txt --cost-report /nonexistent/r.txt
 
