@@ -16,7 +16,9 @@ Budgets (a failure is printed and the exit status is 1):
   - static data + bss (screen buffer apart) <= 4 KB;
   - worst-case stack <= 6 KB, and within the stack the linker script reserves;
   - static RAM + screen buffer + worst-case stack + heap <= 32 KB (the heap is the fixed
-    arena between the screen buffer and the stack, the most the program can allocate).
+    arena between the screen buffer and the stack, the most the program can allocate);
+  - the heap holds the program's heap budget (platform/kit/HeapBudget.h, the figure the
+    simulator's runs are held to).
 Also reported: the modelled time of a full screen push at 48 MHz, from the cycles of the
 push loop's instructions per bus word.
 """
@@ -40,6 +42,7 @@ EXCEPTION_FRAME = 36  # eight words stacked by the core, plus the alignment word
 VECTOR_COUNT = 48
 SCREEN_PUSH_FUNCTION = "LcdDriver<Mmio>::pushPairs"
 SCREEN_WORDS = 220 * 176
+HEAP_BUDGET_HEADER = "platform/kit/HeapBudget.h"
 
 FLASH_SECTIONS = {".text", ".ARM.exidx", ".data"}  # .data: its initial values
 RAM_SECTIONS = {".data", ".bss"}
@@ -513,6 +516,15 @@ def push_loop(by_name, header):
     return len(best), cycles, words_per_turn
 
 
+def heap_budget(source):
+    """The program's heap budget in bytes, from its header."""
+    path = os.path.join(source, HEAP_BUDGET_HEADER)
+    m = re.search(r"kBytes\s*=\s*(\d+)", open(path).read())
+    if not m:
+        raise SystemExit("%s: no 'kBytes = N'" % path)
+    return int(m.group(1))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--elf", required=True)
@@ -547,6 +559,7 @@ def main():
     static_total = sum(t[2] for t in table)
     screen_total = sum(t[3] for t in table)
     heap = sym["__heap_end"] - sym["__heap_start"]
+    budget = heap_budget(args.source)
     stack_reserved = sym["__stack_start"] - sym["__stack_limit"]
     rom_reserve = sym["__stack_top"] - sym["__stack_start"]
 
@@ -603,7 +616,8 @@ def main():
     lines.append("  deepest chain from %s:" % reset)
     for name, frame in main_chain:
         lines.append("    %5d  %s" % (frame, name))
-    lines.append("heap: %d bytes (the arena between the screen buffer and the stack)" % heap)
+    lines.append("heap: %d bytes (the arena between the screen buffer and the stack), the program's budget %d (%s)" % (
+        heap, budget, HEAP_BUDGET_HEADER))
     ram_total = static_total + screen_total + stack + heap
     lines.append("RAM: %d static + %d screen + %d stack + %d heap = %d of %d" % (
         static_total, screen_total, stack, heap, ram_total, RAM_SIZE))
@@ -628,6 +642,7 @@ def main():
     check(stack <= STACK_BUDGET, "worst-case stack %d > %d" % (stack, STACK_BUDGET))
     check(stack - rom_reserve <= stack_reserved, "worst-case stack %d > the %d reserved" % (stack - rom_reserve, stack_reserved))
     check(ram_total <= RAM_SIZE, "RAM %d > %d" % (ram_total, RAM_SIZE))
+    check(heap >= budget, "heap %d < the program's budget %d (%s)" % (heap, budget, HEAP_BUDGET_HEADER))
     for name in unresolved:
         problems.append("indirect call not resolved by %s: %s" % (os.path.basename(args.indirect), name))
     for c in cycles:
