@@ -5,7 +5,8 @@
 // fsck.fat finds nothing to mend, the EEPROM map is no worse than before (a boot in which the
 // hex editor was open may write any bytes it was told to, so it is not held to that), the
 // flash below the loader's area is unchanged, and the device never stood still (no key
-// sampled, nothing pushed to the LCD) longer than a bound of virtual time.
+// sampled, nothing pushed to the LCD) longer than a bound of virtual time, and the program
+// never held more on the heap than its budget.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "app/Quernfold.h"
 #include "browser/LoaderInstall.h"
 #include "platform/Buttons.h"
+#include "platform/host/HeapMeter.h"
 #include "platform/host/HostCard.h"
 #include "platform/Eeprom.h"
 #include "platform/host/HostDevice.h"
@@ -24,6 +26,7 @@
 #include "platform/host/SimStop.h"
 #include "platform/host/VirtualTime.h"
 #include "platform/host/fat/CardSlot.h"
+#include "platform/kit/HeapBudget.h"
 #include "tests/fuzz/StoreCheck.h"
 #include "tests/app/AppRun.h"
 #include "tests/robust/Boot.h"
@@ -152,7 +155,7 @@ class Monkey : public KeySource {
 
 // One boot: the monkey's keys until `frames` are used up or the program hands over.
 struct Boot {
-  uint64_t frames = 0, longestStillUs = 0, writes = 0;
+  uint64_t frames = 0, longestStillUs = 0, writes = 0, peakHeap = 0;
   bool hexEditorSeen = false, handedOver = false;
   unsigned screens = 0, segmentsChecked = 0;
   std::string stop, mapFault;
@@ -173,7 +176,9 @@ Boot boot(const Device& d, uint32_t seed, uint64_t frames) {
     HostDevice::setFrameLimit(HostDevice::framesConsumed() + frames);
     std::string stop = "returned";
     bool handedOver = false;
+    HeapMeter::restartPeak();
     try {
+      const HeapMeter::Counting counting;  // as SimHarness::run counts the program's heap
       quernfold_entry();
     } catch (const SimStop& s) {
       stop = s.message;
@@ -185,8 +190,8 @@ Boot boot(const Device& d, uint32_t seed, uint64_t frames) {
     const uint64_t writes = CardSlot::instance().device().writesDone() + HostDevice::persistentWrites();
     // The user takes the card out: files still open get their entries written.
     HostCard::remove();
-    std::fprintf(report, "%llu %llu %llu %d %d %u %u %s\n", (unsigned long long)monkey.frames_,
-                 (unsigned long long)writes,
+    std::fprintf(report, "%llu %llu %llu %llu %d %d %u %u %s\n", (unsigned long long)monkey.frames_,
+                 (unsigned long long)writes, (unsigned long long)HeapMeter::peakBytes(),
                  (unsigned long long)monkey.longestStillUs, monkey.hexEditorSeen ? 1 : 0, handedOver ? 1 : 0,
                  monkey.screensEntered, monkey.segmentsChecked, stop.c_str());
     if (!monkey.mapFault.empty()) std::fprintf(report, "map: %s\n", monkey.mapFault.c_str());
@@ -196,10 +201,11 @@ Boot boot(const Device& d, uint32_t seed, uint64_t frames) {
   unsigned long long f = 0, s = 0;
   int hex = 0, over = 0;
   char why[256] = {};
-  unsigned long long w = 0;
-  if (std::sscanf(c.report.c_str(), "%llu %llu %llu %d %d %u %u %255[^\n]", &f, &w, &s, &hex, &over, &b.screens,
-                  &b.segmentsChecked, why) >= 7) {
+  unsigned long long w = 0, heap = 0;
+  if (std::sscanf(c.report.c_str(), "%llu %llu %llu %llu %d %d %u %u %255[^\n]", &f, &w, &heap, &s, &hex, &over,
+                  &b.screens, &b.segmentsChecked, why) >= 8) {
     b.writes = w;
+    b.peakHeap = heap;
     b.frames = f;
     b.longestStillUs = s;
     b.hexEditorSeen = hex;
@@ -218,7 +224,7 @@ TEST_P(MonkeyRun, RandomKeysLeaveTheCardTheEepromMapAndTheProgramIntact) {
   const Device d = sampleCopy("monkey");
   const Bytes flashBefore = support::readHostFile(d.flash);
   const uint64_t budget = 15000;
-  uint64_t done = 0, longest = 0;
+  uint64_t done = 0, longest = 0, peakHeap = 0;
   unsigned boots = 0, screens = 0;
   uint64_t writes = 0;
   bool hexEditorSeen = false;
@@ -231,6 +237,8 @@ TEST_P(MonkeyRun, RandomKeysLeaveTheCardTheEepromMapAndTheProgramIntact) {
     writes += b.writes;
     screens += b.screens;
     longest = std::max(longest, b.longestStillUs);
+    peakHeap = std::max(peakHeap, b.peakHeap);
+    EXPECT_LE(b.peakHeap, HeapBudget::kBytes) << "the heap at its peak in boot " << boots << " (seed " << seed << ")";
     EXPECT_TRUE(b.handedOver || b.stop == "frame limit reached" || b.stop.find("frame") != std::string::npos)
         << "boot " << boots << " ended by: " << b.stop;
     int rc = 0;
@@ -253,9 +261,10 @@ TEST_P(MonkeyRun, RandomKeysLeaveTheCardTheEepromMapAndTheProgramIntact) {
   EXPECT_EQ(robust::bootsAndLists(d), "");
   EXPECT_GT(segments, 0u) << "the EEPROM map was never checked";
   std::printf("seed %u: %llu frames in %u boots, %u screens entered, %llu sector, EEPROM and flash writes, "
-              "longest still %.3f s, EEPROM map checked over %u segments of %u frames%s\n", seed,
-              (unsigned long long)done, boots, screens, (unsigned long long)writes, double(longest) / 1e6, segments,
-              kSegmentFrames, hexEditorSeen ? " (the others had the hex editor open)" : "");
+              "longest still %.3f s, EEPROM map checked over %u segments of %u frames%s, heap at its peak %llu bytes\n",
+              seed, (unsigned long long)done, boots, screens, (unsigned long long)writes, double(longest) / 1e6,
+              segments, kSegmentFrames, hexEditorSeen ? " (the others had the hex editor open)" : "",
+              (unsigned long long)peakHeap);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyRun, ::testing::Values(1u, 2u, 3u, 4u));

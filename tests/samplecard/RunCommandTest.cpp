@@ -1,6 +1,6 @@
 // The run command's last step (tools/dev/start.sh) without a display: it tours the main menu,
 // Help, About, the EEPROM screens and Settings headless and says where the pictures are; each
-// picture shows its screen.
+// picture shows its screen, and the whole tour keeps the program within its heap budget.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/HeapBudget.h"
 #include "tests/support/HostFiles.h"
 
 namespace {
@@ -57,11 +58,21 @@ struct FreshSample {
 TEST(RunCommand, WithoutADisplayToursEveryScreen) {
   const std::string build = QUERNFOLD_BUILD_DIR;
   FreshSample sample;
+  const std::string report = sample.dir + "/cost.txt";
   int status = -1;
   std::string out = shellOutput("env -u DISPLAY -u WAYLAND_DISPLAY QUERNFOLD_BUILD='" + build + "' bash '" +
-                            std::string(QUERNFOLD_SOURCE_DIR) + "/tools/dev/start.sh'" + sample.options() + " 2>&1",
+                            std::string(QUERNFOLD_SOURCE_DIR) + "/tools/dev/start.sh'" + sample.options() +
+                            " --cost-report '" + report + "' 2>&1",
                         &status);
   ASSERT_EQ(status, 0) << out;
+  // The most the program held on the heap over the tour: the game's page is the largest.
+  const std::string cost = shellOutput("cat '" + report + "'");
+  unsigned long peak = 0;
+  const size_t line = cost.find("heap at its peak: ");
+  ASSERT_NE(line, std::string::npos) << cost;
+  ASSERT_EQ(std::sscanf(cost.c_str() + line, "heap at its peak: %lu bytes", &peak), 1) << cost;
+  EXPECT_GT(peak, 0u) << cost;
+  EXPECT_LE(peak, HeapBudget::kBytes) << cost;
   const std::string tour = build + "/tour";
   EXPECT_NE(out.find(tour), std::string::npos) << out;
 

@@ -8,6 +8,7 @@
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
 #include "platform/host/HostCard.h"
+#include "platform/kit/HeapBudget.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/ScreenGallery.h"
 
@@ -53,6 +54,7 @@ Run runOnTheSample(const std::string& script) {
   const ScreenGallery::OnTheSample sample;
   Run r = runEntry(quernfold_entry, dir + "/card.img", script, config);
   fs::remove_all(dir);
+  EXPECT_LE(r.result.peakHeap, HeapBudget::kBytes) << "the heap at its peak, over the run of\n" << script;
   return r;
 }
 

@@ -27,7 +27,8 @@ Run runEntry(int (*entry)(), const std::string& image, std::string script,
 
 // Runs the whole program from power-on on fresh copies of the sample card, its EEPROM and its
 // flash (in the test's scratch folder), as `build/quernfold-sim` runs it on a fresh sample:
-// the gallery gives its screens scripts to paste into the simulator.
+// the gallery gives its screens scripts to paste into the simulator. The program stays within
+// its heap budget (platform/kit/HeapBudget.h) over the run: a failure of the test otherwise.
 Run runOnTheSample(const std::string& script);
 
 // The screen buffer after `draw` ran on a fresh device set up as the application does it and
