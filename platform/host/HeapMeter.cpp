@@ -16,11 +16,13 @@ namespace {
 // The counted blocks live now, by address: open addressing with linear probing. A device-
 // shaped program holds a few hundred blocks at most; should a run hold more than the table
 // takes, the blocks past it stay charged for ever (the figure only grows: it stays a bound).
+// The table keeps each address inverted, so that the leak checker of the sanitizer build does
+// not take it for a pointer that keeps the block reachable.
 constexpr size_t kSlots = 8192;
 constexpr size_t kMaxHeld = kSlots * 3 / 4;
 
 struct Slot {
-  void* p;
+  uintptr_t key;  // ~address, 0: free
   size_t request;
   size_t charged;
 };
@@ -37,8 +39,10 @@ std::mutex g_lock;
 
 thread_local bool t_counting = false;
 
-size_t home(const void* p) {
-  uintptr_t x = reinterpret_cast<uintptr_t>(p) >> 4;
+uintptr_t keyOf(const void* p) { return ~reinterpret_cast<uintptr_t>(p); }
+
+size_t home(uintptr_t key) {
+  uintptr_t x = key >> 4;
   x ^= x >> 17;
   x *= 0x9E3779B97F4A7C15ull;
   return static_cast<size_t>(x >> 20) & (kSlots - 1);
@@ -50,16 +54,17 @@ void notePeak() {
   if (!g_record) return;
   g_peakCount = 0;
   for (const Slot& s : g_table)
-    if (s.p) g_peakBlocks[g_peakCount++] = Block{s.request, s.charged};
+    if (s.key) g_peakBlocks[g_peakCount++] = Block{s.request, s.charged};
 }
 
 void charge(void* p, size_t request, size_t charged) {
   std::lock_guard<std::mutex> lock(g_lock);
   g_live += charged;
   if (g_held < kMaxHeld) {
-    size_t i = home(p);
-    while (g_table[i].p) i = (i + 1) & (kSlots - 1);
-    g_table[i] = Slot{p, request, charged};
+    const uintptr_t key = keyOf(p);
+    size_t i = home(key);
+    while (g_table[i].key) i = (i + 1) & (kSlots - 1);
+    g_table[i] = Slot{key, request, charged};
     g_anyHeld.store(++g_held, std::memory_order_relaxed);
   }
   notePeak();
@@ -70,14 +75,15 @@ void charge(void* p, size_t request, size_t charged) {
 void release(void* p) {
   if (!p || g_anyHeld.load(std::memory_order_relaxed) == 0) return;
   std::lock_guard<std::mutex> lock(g_lock);
-  size_t i = home(p);
-  while (g_table[i].p && g_table[i].p != p) i = (i + 1) & (kSlots - 1);
-  if (!g_table[i].p) return;
+  const uintptr_t key = keyOf(p);
+  size_t i = home(key);
+  while (g_table[i].key && g_table[i].key != key) i = (i + 1) & (kSlots - 1);
+  if (!g_table[i].key) return;
   g_live -= g_table[i].charged;
   g_table[i] = Slot{};
   g_anyHeld.store(--g_held, std::memory_order_relaxed);
-  for (size_t j = (i + 1) & (kSlots - 1); g_table[j].p; j = (j + 1) & (kSlots - 1)) {
-    const size_t h = home(g_table[j].p);
+  for (size_t j = (i + 1) & (kSlots - 1); g_table[j].key; j = (j + 1) & (kSlots - 1)) {
+    const size_t h = home(g_table[j].key);
     // The entry at j may move to the hole at i unless its home lies cyclically in (i, j].
     const bool stays = i <= j ? (i < h && h <= j) : (i < h || h <= j);
     if (stays) continue;

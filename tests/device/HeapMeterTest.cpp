@@ -2,8 +2,10 @@
 // it, what the simulator does for itself does not, and a new device starts with an empty heap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +68,34 @@ TEST(HeapMeterTest, WhatARunKeepsCountsInTheNextUntilTheDeviceIsPoweredOnAgain) 
   EXPECT_EQ(HeapMeter::liveBytes(), 0u);
   delete[] g_kept;  // a block of the device before: nothing to take off
   EXPECT_EQ(sim.run([] {}).peakHeap, 0u);
+}
+
+TEST(HeapMeterTest, ManyBlocksFreedInAnyOrderAreEachTakenOffOnce) {
+  SimHarness sim;
+  std::vector<char*> blocks(3000);
+  std::vector<size_t> sizes(blocks.size());
+  size_t expected = 0;
+  std::mt19937 rng(7);
+  sim.run([&] {
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      sizes[i] = rng() % 700;
+      blocks[i] = new char[sizes[i]];
+    }
+  });
+  for (size_t s : sizes) expected += deviceBytes(s);
+  EXPECT_EQ(HeapMeter::liveBytes(), expected);
+  std::vector<size_t> order(blocks.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), rng);
+  for (size_t k = 0; k < order.size(); ++k) {
+    delete[] blocks[order[k]];
+    expected -= deviceBytes(sizes[order[k]]);
+    if (k % 500 == 0) {
+      ASSERT_EQ(HeapMeter::liveBytes(), expected) << k;
+    }
+  }
+  EXPECT_EQ(HeapMeter::liveBytes(), 0u);
+  EXPECT_EQ(HeapMeter::liveBlocks(), 0u);
 }
 
 TEST(HeapMeterTest, PausedWorkAndOtherThreadsDoNotCount) {
