@@ -44,6 +44,7 @@ check "test.sh --help" 0 "usage: ./test.sh" -- timeout 20 bash "$src/test.sh" --
 check "setup.sh --help" 0 "usage: tools/dev/setup.sh" -- timeout 20 bash "$src/tools/dev/setup.sh" --help
 check "build.sh --help" 0 "usage: tools/dev/build.sh" -- timeout 20 bash "$src/tools/dev/build.sh" --help
 check "build-asan.sh --help" 0 "usage: tools/dev/build-asan.sh" -- timeout 20 bash "$src/tools/dev/build-asan.sh" --help
+check "heap-figures.sh --help" 0 "usage: tools/dev/heap-figures.sh" -- timeout 20 bash "$src/tools/dev/heap-figures.sh" --help
 check "web build.sh --help" 0 "usage: sim/web/build.sh [BUILD]" -- timeout 20 bash "$src/sim/web/build.sh" --help
 check "pack-card.py --help" 0 "usage: pack-card.py CARD.img OUT.sparse.gz" -- python3 "$src/sim/web/pack-card.py" --help
 check "firmware check.sh --help" 0 "usage: tools/firmware/check.sh [DEVICE_BUILD_DIR]" -- timeout 20 bash "$src/tools/firmware/check.sh" --help
