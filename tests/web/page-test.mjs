@@ -2,9 +2,10 @@
 // Debian's chromium through playwright-core, presses keys (the keyboard and the page's own
 // buttons) and checks that the canvas shows exactly the LCD that a headless run of the same
 // key script captures (BUILD/quernfold-sim). Also: the user's own card image through the file
-// picker, the changed card saved back as a file, the EEPROM kept in the browser's storage
-// across a reload and started afresh by the reset button, and no request leaving the page's
-// own files. Prints the page's size, the time to the first menu frame and the frame rate.
+// picker (and the files it refuses), the changed card saved back as a file, the EEPROM and the
+// flash kept in the browser's storage across a reload and started afresh by the reset button,
+// and no request leaving the page's own files. Prints the page's size, the time to the first
+// menu frame and the frame rate.
 //
 // usage: node page-test.mjs BUILD_DIR      (chromium on PATH, or QUERNFOLD_CHROMIUM)
 import { spawn, execFileSync } from 'node:child_process';
@@ -146,6 +147,20 @@ async function shows(page, lcd, name, timeout = 10000) {
   }
 }
 
+// Settings, "Jump to loader", yes (after KEYS that lead to the main menu, its first item
+// highlighted): the program starts the loader in flash, which ends the run (the simulator's
+// exit code 3, with the loader's address) with a word on the page.
+async function jumpToLoader(page, keys) {
+  for (const key of [...keys, 'ArrowRight', 'ArrowRight', 'z', 'ArrowDown', 'ArrowDown', 'z']) {
+    await press(page, key);
+    await waitFrames(page, KEY_GAP);
+  }
+  await press(page, 'z');
+  const ended = await page.waitForFunction(() => window.quernfold.ended, null, { timeout: 10000 })
+    .then((h) => h.jsonValue()).catch(() => null);
+  return { ended, said: /loader/.test(await page.textContent('#status')) };
+}
+
 async function play(page, steps, lcds, prefix) {
   for (const [i, step] of steps.entries()) {
     for (const key of step.keys || []) {
@@ -173,6 +188,10 @@ const tour = [
   { keys: ['on:A', 'ArrowDown', 'ArrowDown', 'z'], wait: 6, what: 'Format EEPROM asks first' },
   { keys: ['z'], wait: 80, what: 'A formats the EEPROM, its progress shown, and confirms' },
   { keys: ['on:A', 'Backspace'], wait: 8, what: 'A closes the message, Backspace (B) leaves to the menu' },
+  { keys: ['ArrowLeft', 'z'], wait: 20, what: 'LEFT and A open the browser on the card' },
+  { keys: ['ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'z'], wait: 20, what: 'A opens the Loaders folder' },
+  { keys: ['z'], wait: 8, what: 'A on Loader v2.der shows the loader' },
+  { keys: ['on:A'], wait: 20, what: 'A installs it into flash and says so' },
 ];
 const expected = headless('tour', tour, path.join(sample, 'card.img'), path.join(sample, 'eeprom.bin'));
 
@@ -236,6 +255,16 @@ try {
   check(storedEeprom === fs.readFileSync(expected.files.eeprom).toString('base64'),
     'the formatted EEPROM is kept in the browser\'s storage');
 
+  // So is the flash with the installed loader: as the headless run left it, the loader file's
+  // bytes at 0x39000 (and no longer the sample's flash).
+  const sampleFlash = fs.readFileSync(path.join(sample, 'flash.bin'));
+  const loaderFile = fs.readFileSync(path.join(sample, 'files', 'Loaders', 'Loader v2.der'));
+  const storedFlash = await page.evaluate(() => localStorage.getItem('quernfold.flash'));
+  const flashBytes = Buffer.from(storedFlash || '', 'base64');
+  check(storedFlash === fs.readFileSync(expected.files.flash).toString('base64') &&
+    flashBytes.subarray(0x39000, 0x39000 + loaderFile.length).equals(loaderFile) && !flashBytes.equals(sampleFlash),
+    'the flash with the installed loader is kept in the browser\'s storage');
+
   // The card saved as a file holds the backup the program wrote, as the headless run's card
   // does (the file times may differ by the frames a browser takes between keys); fsck.fat
   // finds it clean.
@@ -264,6 +293,12 @@ try {
   check(await shows(page, expected.lcds[0], 'reload-menu', 20000), 'after a reload the menu comes again');
   const eepromAfterReload = await page.evaluate(() => localStorage.getItem('quernfold.eeprom'));
   check(eepromAfterReload === storedEeprom, 'the EEPROM survives the reload');
+  const flashAfterReload = await page.evaluate(() => localStorage.getItem('quernfold.flash'));
+  check(flashAfterReload === storedFlash, 'the flash survives the reload');
+  // The program runs on it: "Jump to loader" starts the installed loader, not the sample's.
+  const installed = await jumpToLoader(page, []);
+  check(installed.ended && installed.ended.code === 3 && /0x00039000/.test(installed.ended.why) && installed.said,
+    `after the reload the program jumps to the installed loader (${JSON.stringify(installed.ended)})`);
 
   // The reset button starts EEPROM and flash afresh from the sample's.
   await page.click('#reset-state');
@@ -273,6 +308,8 @@ try {
   const eepromAfterReset = await page.evaluate(() => localStorage.getItem('quernfold.eeprom'));
   check(eepromAfterReset === fs.readFileSync(path.join(sample, 'eeprom.bin')).toString('base64'),
     'the reset EEPROM is the sample\'s again');
+  const flashAfterReset = await page.evaluate(() => localStorage.getItem('quernfold.flash'));
+  check(flashAfterReset === sampleFlash.toString('base64'), 'the reset flash is the sample\'s again');
 
   // The user's own card through the file picker.
   // The program on the sample card shows the same main menu: wait for the new run first.
@@ -284,20 +321,39 @@ try {
   check(await shows(page, ownExpected.lcds[0], 'own-first', 20000), 'the user\'s card starts the program');
   await play(page, ownSteps, ownExpected.lcds, 'own');
 
-  // Settings, "Jump to loader": the program starts the loader on the sample flash, which ends
-  // the run (the simulator's exit code 3) with a word on the page; Restart runs it again.
-  for (const key of ['x', 'ArrowRight', 'ArrowRight', 'z', 'ArrowDown', 'ArrowDown', 'z']) {
-    await press(page, key);
-    await waitFrames(page, KEY_GAP);
-  }
-  await press(page, 'z');
-  const ended = await page.waitForFunction(() => window.quernfold.ended, null, { timeout: 10000 })
-    .then((h) => h.jsonValue()).catch(() => null);
-  check(ended && ended.code === 3 && /loader/.test(await page.textContent('#status')),
-    `jumping to the loader ends the run and says so (${JSON.stringify(ended)})`);
+  // B back to the menu, then "Jump to loader": since the reset, the sample flash's loader
+  // (at 0x38000) again; Restart runs the program again.
+  const { ended, said } = await jumpToLoader(page, ['x']);
+  check(ended && ended.code === 3 && /0x00038000/.test(ended.why) && said,
+    `jumping to the loader ends the run and says so, the sample's loader again (${JSON.stringify(ended)})`);
   await page.click('#restart');
   await installCompare(page);
   check(await shows(page, ownExpected.lcds[0], 'restart-menu', 20000), 'Restart runs the program again');
+
+  // Files the picker refuses: the page says why, and the program goes on running on the card
+  // it has (not started again, still showing its menu). The large one is whole sectors, one
+  // more than 1 GB, and sparse: a size, no data.
+  const refused = [
+    { name: 'empty.img', size: 0, says: 'empty.img is no card image: it is empty.' },
+    { name: 'short.img', size: 1000,
+      says: 'short.img is no card image: its size is not a whole number of 512-byte sectors.' },
+    { name: 'huge.img', size: 2 ** 30 + 512,
+      says: 'huge.img is larger than the page can hold (1024 MB); the desktop simulator runs it.' },
+  ];
+  for (const card of refused) {
+    const file = path.join(work, card.name);
+    fs.writeFileSync(file, '');
+    fs.truncateSync(file, card.size);
+    const running = await page.evaluate(() => window.quernfold.startedAt);
+    await page.setInputFiles('#open-card', file);
+    const message = await page.waitForFunction((t) => document.getElementById('status').textContent === t,
+      card.says, { timeout: 5000 }).then(() => card.says).catch(() => page.textContent('#status'));
+    await waitFrames(page, KEY_GAP);
+    const after = await page.evaluate(() => ({ startedAt: window.quernfold.startedAt, ended: window.quernfold.ended }));
+    check(message === card.says && after.startedAt === running && !after.ended &&
+      await shows(page, ownExpected.lcds[0], `refused-${card.name}`, 2000),
+    `a card of ${card.size} bytes is refused and the program runs on (${message})`);
+  }
 
   check(outside.length === 0, `nothing fetched from outside the page (${outside.join(' ') || 'none'})`);
   check(errors.length === 0, `no errors in the page (${errors.join('; ') || 'none'})`);

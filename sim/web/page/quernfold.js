@@ -352,7 +352,11 @@
     e.target.value = '';
     if (!file) return;
     if (cardChanged() && !confirm('The card in the console was changed and not saved. Open another one anyway?')) return;
-    if (file.size === 0 || file.size % 512 !== 0) {
+    if (file.size === 0) {
+      say(`${file.name} is no card image: it is empty.`, true);
+      return;
+    }
+    if (file.size % 512 !== 0) {
       say(`${file.name} is no card image: its size is not a whole number of 512-byte sectors.`, true);
       return;
     }
