@@ -89,16 +89,21 @@ bool PopInfo(std::string path) {
 
   tallFrame();
   const int room = DialogFrame::textRight - besideIconX;
-  printAt(besideIconX, 25, Palette::Headline, TextFit::fitEnd(Pop::getLongName(), room));
-  printAt(besideIconX, 35, Palette::Detail, TextFit::fitEnd("by " + Pop::getAuthor(), room));
+  // The texts as far as their rows can show them: a game's name, author and description
+  // may each hold 1 KB, which together would not fit the heap.
+  const unsigned rowLimit = unsigned(TextFit::rowBytes(room));
+  printAt(besideIconX, 25, Palette::Headline, TextFit::fitEnd(Pop::getLongName(rowLimit), room));
+  printAt(besideIconX, 35, Palette::Detail, TextFit::fitEnd("by " + Pop::getAuthor(rowLimit), room));
   off_t length = Pop::popFile->flen();
   printAt(56, 45, Palette::Detail, "Size: " + sizeText(length < 0 ? 0 : uint32_t(length)));
   if (!Pop::drawIcon36(15, 25)) Pop::drawIcon24(15, 25);
   Display::setColor(Palette::Text);
   Display::setCursor(0, descriptionY);
-  Display::print(TextFit::fitLines(fmt(4, 32, TextFit::forScreen(Pop::getDescription())),
-                                   TextFit::linesBetween(descriptionY, popButtonY), DialogFrame::textRight)
-                     .c_str());
+  const unsigned lines = TextFit::linesBetween(descriptionY, popButtonY);
+  // The raw text is gone before it is wrapped; the wrapping sees only what its lines can show.
+  const std::string description =
+      TextFit::forScreen(Pop::getDescription(), TextFit::linesCharacters(lines, 32));
+  Display::print(TextFit::fitLines(fmt(4, 32, description), lines, DialogFrame::textRight).c_str());
 
   DialogFrame::button(Palette::Teal, 22, 137, 100, 33, "A: Screenshots");
   DialogFrame::button(Palette::Teal, 127, 137, 70, 138, "B: Close");

@@ -31,13 +31,17 @@ bool skipForward(uint32_t length) {
   return popFile->lseek(off_t(length), 1) >= 0;
 }
 
-std::string readText(PopTag tag) {
+std::string readText(PopTag tag, unsigned limit) {
   std::string text;
   if (!findTag(tag, true)) return text;
+  if (limit > maxTextLength) limit = maxTextLength;
+  // Room for what the record says it holds, once: growing by chunks would hold the text
+  // twice on the heap (and up to twice its size) at each step.
+  text.reserve(m_Tag[1] < limit ? m_Tag[1] : limit);
   // Read up to the first zero byte, whatever the record length says.
   char chunk[32];
-  while (text.size() < maxTextLength) {
-    unsigned want = maxTextLength - unsigned(text.size());
+  while (text.size() < limit) {
+    unsigned want = limit - unsigned(text.size());
     if (want > sizeof chunk) want = sizeof chunk;
     ssize_t got = popFile->read(chunk, want);
     if (got <= 0) break;
@@ -108,9 +112,9 @@ bool findTag(PopTag tag, bool fromStart) {
   }
 }
 
-std::string getLongName() { return readText(LongName); }
-std::string getAuthor() { return readText(Author); }
-std::string getDescription() { return readText(Description); }
+std::string getLongName(unsigned limit) { return readText(LongName, limit); }
+std::string getAuthor(unsigned limit) { return readText(Author, limit); }
+std::string getDescription(unsigned limit) { return readText(Description, limit); }
 
 bool drawIcon24(unsigned short x, unsigned short y) { return drawIcon<24>(Icon24, x, y); }
 bool drawIcon36(unsigned short x, unsigned short y) { return drawIcon<36>(Icon36, x, y); }

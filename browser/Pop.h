@@ -41,10 +41,12 @@ void reset();
 // image marker or the end of the file comes first, or no file is open.
 bool findTag(PopTag tag, bool fromStart);
 
-// The texts of the records 7, 8 and 9; empty when missing or no file is open.
-std::string getLongName();
-std::string getAuthor();
-std::string getDescription();
+// The texts of the records 7, 8 and 9, their first `limit` bytes at most (a row that shows
+// one asks for no more than it can show: TextFit::rowBytes); empty when missing or no file is
+// open.
+std::string getLongName(unsigned limit = maxTextLength);
+std::string getAuthor(unsigned limit = maxTextLength);
+std::string getDescription(unsigned limit = maxTextLength);
 
 // Draws the 24 x 24 (36 x 36) icon into the screen buffer with its top-left pixel at (x, y),
 // every palette index visible. False when the icon is missing or cut off.

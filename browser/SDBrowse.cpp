@@ -350,7 +350,10 @@ void SDBrowse::drawRow(unsigned row, const std::string& name, int16_t y) {
       Display::setCursor(35, int16_t(y + 19));
       // The author ends a blank's width before the size.
       const int authorRight = right - 10 - 4 * int(size.size()) - 3;
-      Display::print(TextFit::fitEnd("by " + Pop::getAuthor(), authorRight - 35, font3x5).c_str());
+      const int authorRoom = authorRight - 35;
+      Display::print(TextFit::fitEnd("by " + Pop::getAuthor(unsigned(TextFit::rowBytes(authorRoom, font3x5))),
+                                     authorRoom, font3x5)
+                         .c_str());
       Pop::close();
     }
     Display::setFont(font5x7);

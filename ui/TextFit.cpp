@@ -81,14 +81,29 @@ size_t lastCharacter(std::string_view text) {
   return last;
 }
 
-std::string forScreen(const std::string& text) {
+std::string forScreen(const std::string& text, size_t most) {
   std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); i += characterBytes(text, i)) {
+  out.reserve(text.size() < most ? text.size() : most);
+  for (size_t i = 0; i < text.size() && out.size() < most; i += characterBytes(text, i)) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     out.push_back(c < 0x80 ? static_cast<char>(c) : replacement);
   }
   return out;
+}
+
+size_t rowBytes(int room, const unsigned char* font) {
+  // The narrowest glyph is the blank; a UTF-8 character takes at most 4 bytes. One character
+  // more than fits shows that the text is cut, one more again covers the mark's own room.
+  const int narrowest = advance(' ', font);
+  const int characters = (room > 0 ? room : 0) / narrowest + 2 + int(std::strlen(cutMark));
+  return 4 * size_t(characters);
+}
+
+size_t linesCharacters(unsigned lines, unsigned width) {
+  // Each line of fmt takes at most `width` characters of the text (a line break inside the
+  // text only makes a screen line sooner); whether a line is broken, and where, depends on
+  // the `width` + 1 characters from its start.
+  return size_t(lines + 1) * width + 1;
 }
 
 int width(const std::string& screenText, const unsigned char* font) {

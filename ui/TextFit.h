@@ -22,8 +22,18 @@ constexpr char replacement = 127;
 constexpr const char* cutMark = "...";
 
 // Each UTF-8 character beyond ASCII (or a byte that starts none) as one `replacement`;
-// ASCII stays as it is. The result has one byte per character drawn.
-std::string forScreen(const std::string& text);
+// ASCII stays as it is. The result has one byte per character drawn, at most `most` of them
+// (the first ones).
+std::string forScreen(const std::string& text, size_t most = std::string::npos);
+// The most bytes of a text that can make a difference to what one row of `room` pixels in
+// `font` shows (fitEnd, fitPath's start aside): a text cut after them is drawn the same, its
+// cut mark included, since they hold more characters than the row and its mark can take.
+// For reading texts from the card no longer than a row needs.
+size_t rowBytes(int room, const unsigned char* font = font5x7);
+// The most characters of a screen text that can make a difference to `lines` lines of
+// Popup::fmt(margin, width, ...) kept by fitLines: the lines' own characters and those that
+// decide the break after the last one and whether more follow.
+size_t linesCharacters(unsigned lines, unsigned width);
 // The bytes of the character that starts at byte `at` of `text`, as forScreen counts them (a
 // character cut short, or a byte that starts none, is one byte); 0 at the end.
 size_t characterBytes(std::string_view text, size_t at);

@@ -30,11 +30,11 @@ class BrowserRun : public ::testing::Test {
     bool left = false;
     const bool first = !started;
     started = true;
-    harness->run([&] {
-      if (first) browser->init();
-      support::screenFrames(*browser);
-      left = true;
-    });
+    peakHeap = harness->run([&] {
+                          if (first) browser->init();
+                          support::screenFrames(*browser);
+                          left = true;
+                        }).peakHeap;
     return left;
   }
   // A script line that captures the screen buffer under a name, and the capture.
@@ -45,4 +45,5 @@ class BrowserRun : public ::testing::Test {
   std::unique_ptr<SimHarness> harness;
   SDBrowse* browser = nullptr;
   bool started = false;
+  uint64_t peakHeap = 0;  // of the last run
 };
