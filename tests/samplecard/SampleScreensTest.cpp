@@ -50,7 +50,7 @@ TEST(SampleScreens, LongestTextsStayInTheirRowsAndFrames) {
   // Root: Games, Pictures, Music, Programs, Loaders | Documents, Nested, ...
   // Games: Rocket, Mole, Starfield, The Long Story (row 3), Puzzle Box | Cafe Creme, ...
   // Documents: five | the long name, the longest name (row 1), two foreign names, Notes.
-  std::string script =
+  const std::string script =
       "wait 15\npress A\nwait 3\n"                                                 // SD Card
       "press A\nwait 3\nfb @games\n"                                               // Games
       "press DOWN\nwait 1\npress DOWN\nwait 1\npress DOWN\nwait 1\npress A\nwait 3\nfb @story\n"
@@ -60,9 +60,6 @@ TEST(SampleScreens, LongestTextsStayInTheirRowsAndFrames) {
       "press B\nwait 2\npress B\nwait 2\npress DOWN\nwait 1\n"                      // Nested
       "press A\nwait 2\npress A\nwait 2\npress A\nwait 2\npress A\nwait 2\npress A\nwait 2\n"
       "press A\nwait 3\nfb @deep\n";
-  // Back to the main menu, as the next run of the program in this process expects it (the
-  // application object lives on).
-  for (int level = 0; level < 7; level++) script += "press B\nwait 2\n";
   support::Run run = support::runOnTheSample(script);
 
   // The 200-character author ends a blank before the size; the size is whole.
