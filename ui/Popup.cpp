@@ -51,13 +51,16 @@ std::string fmt(unsigned margin, unsigned width, std::string text) {
   return out;
 }
 
-void drawPopup(std::string title, std::string body, uint8_t color) {
+void drawPopup(const std::string& title, const std::string& body, uint8_t color) {
   DialogFrame::frame(boxTop, boxHeight, color, ruleY);
   const std::string shownTitle = TextFit::fitCount(title, titleChars);
   Display::setCursor(DialogFrame::centredX(110, shownTitle.size(), 6), titleY);
   Display::print(shownTitle.c_str());
   Display::setCursor(0, bodyY);
-  Display::print(TextFit::fitLines(fmt(4, 32, TextFit::forScreen(body)), TextFit::linesBetween(bodyY, buttonY),
+  // The body as far as its lines can show it: a message with a long path is wrapped only
+  // that far.
+  const unsigned lines = TextFit::linesBetween(bodyY, buttonY);
+  Display::print(TextFit::fitLines(fmt(4, 32, TextFit::forScreen(body, TextFit::linesCharacters(lines, 32))), lines,
                                    DialogFrame::textRight)
                      .c_str());
 }
