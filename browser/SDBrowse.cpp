@@ -205,10 +205,14 @@ bool SDBrowse::handleKeys() {
     return true;
   }
   if (Buttons::pressed(BTN_A)) {
-    std::string name;
-    // No selected entry (an empty folder, a position past the end): nothing to open.
-    if (!selectedName(&name)) return true;
-    std::string fullPath = joined(path, name);
+    std::string fullPath;
+    {
+      std::string name;
+      // No selected entry (an empty folder, a position past the end): nothing to open.
+      if (!selectedName(&name)) return true;
+      // The name is gone before the entry is opened: the path holds it.
+      fullPath = joined(path, name);
+    }
     DirHandle* dir = sdFs->opendir(fullPath.c_str());
     if (dir) {
       dir->closedir();

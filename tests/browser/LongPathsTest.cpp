@@ -6,6 +6,8 @@
 #include <string>
 
 #include "BrowserRun.h"
+#include "PopWriter.h"
+#include "browser/Pop.h"
 #include "browser/SDBrowse.h"
 #include "platform/fat/FatCard.h"
 #include "platform/host/fat/ImageDevice.h"
@@ -19,7 +21,7 @@ namespace {
 
 const std::string outer = "/" + std::string(255, 'A');
 const std::string inner = outer + "/" + std::string(255, 'B');
-// The files of the outer folder, after its own folder: rows 1 to 4.
+// The files of the outer folder, after its own folder: rows 1 to 5.
 const std::string file(const char* ext) { return outer + "/" + std::string(251, 'z') + ext; }
 
 // The first line of a dialog's body as the whole text shows it (Popup::drawPopup), without
@@ -44,6 +46,15 @@ std::string bodyLine(const std::string& text) {
 
 class LongPaths : public BrowserRun {
  protected:
+  // A game whose texts fill the reader's limit.
+  static PopWriter game() {
+    PopWriter w;
+    w.addText(PopWriter::LongName, std::string(Pop::maxTextLength, 'N'));
+    w.addText(PopWriter::Author, std::string(Pop::maxTextLength, 'a'));
+    w.addText(PopWriter::Description, std::string(Pop::maxTextLength, 'd'));
+    w.setImage(PopWriter::programImage(600));
+    return w;
+  }
   static std::string card() {
     const std::string image = support::tempPath("long-paths.img");
     EXPECT_EQ(support::shell("rm -f '" + image + "' && mkfs.fat -C -F 16 '" + image + "' 16384 >/dev/null"), 0);
@@ -54,10 +65,11 @@ class LongPaths : public BrowserRun {
     EXPECT_EQ(fat.mount(&dev), 0);
     EXPECT_EQ(fat.mkdir(outer.c_str()), 0);
     EXPECT_EQ(fat.mkdir(inner.c_str()), 0);
-    for (const char* ext : {".txt", ".der", ".bin", ".raw"}) {
+    for (const char* ext : {".txt", ".der", ".bin", ".raw", ".pop"}) {
       FatFile* f;
       EXPECT_EQ(fat.open(file(ext).c_str(), FatCard::kWriteOnly | FatCard::kCreate, &f), 0);
-      const std::string bytes(ext == std::string(".raw") ? 40000 : 10, '\x80');
+      Bytes bytes(ext == std::string(".raw") ? 40000 : 10, 0x80);
+      if (ext == std::string(".pop")) bytes = game().bytes();
       f->write(bytes.data(), bytes.size());
       fat.close(f);
     }
@@ -93,6 +105,8 @@ TEST_F(LongPaths, DialogsAndPagesWithinTheHeap) {
       {"Info of a file after a sound", sound + "press DOWN\nwait 1\npress C\nwait 3\npress A\nwait 3\n",
        TextFit::fitLines(Popup::fmt(4, 30, file(".txt")), TextFit::linesBetween(25, 68) - 1, DialogFrame::textRight),
        0, 25, Palette::Headline},
+      {"the game page after a sound", sound + "press RIGHT\nwait 3\npress A\nwait 3\n",
+       TextFit::fitEnd(std::string(Pop::maxTextLength, 'N'), DialogFrame::textRight - 56), 56, 25, Palette::Headline},
       {"the loader page after a sound", sound + "press DOWN\npress DOWN\nwait 1\npress A\nwait 3\n",
        TextFit::fitPath(file(".der"), DialogFrame::textRight - 56), 56, 45, Palette::Headline},
   };
