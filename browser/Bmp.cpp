@@ -52,7 +52,7 @@ uint16_t rgb565(uint8_t red, uint8_t green, uint8_t blue) {
   return uint16_t((red >> 3) << 11 | (green >> 2) << 5 | (blue >> 3));
 }
 
-bool draw(std::string path) {
+bool draw(const std::string& path) {
   FileHandle* file = sdFs ? sdFs->open(path.c_str(), O_RDONLY_) : nullptr;
   if (!file) {
     fail("Open file failed");

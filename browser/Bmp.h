@@ -34,6 +34,6 @@ uint32_t rowSize(int32_t width);
 uint16_t rgb565(uint8_t red, uint8_t green, uint8_t blue);
 
 // Shows the picture: true when it is on the LCD; false after an error dialog.
-bool draw(std::string path);
+bool draw(const std::string& path);
 
 }  // namespace Bmp

@@ -75,7 +75,7 @@ void FileActions::onC(SDBrowse& browser) {
 
 void FileActions::completeMove(SDBrowse& browser) {
   if (!Popup::YesNo("Are you sure?", "Do you want to move file here:\n" + browser.movePath)) return;
-  const std::string target = browser.path + "/" + lastName(browser.movePath);
+  const std::string target = SDBrowse::joined(browser.path, lastName(browser.movePath));
   // A folder cannot go into itself or into one of its own folders; the card is not asked.
   const FRESULT result = within(browser.path, browser.movePath)
                              ? FR_DENIED
@@ -91,7 +91,7 @@ void FileActions::completeMove(SDBrowse& browser) {
 void FileActions::fileMenu(SDBrowse& browser) {
   std::string name;
   const bool selected = browser.selectedName(&name);
-  const std::string fullPath = browser.path + "/" + name;
+  const std::string fullPath = SDBrowse::joined(browser.path, name);
   const uint32_t choice = showMenu();
   if (choice >= menuCount) return;
   // Without an entry the actions on one have nothing to act on: never on the folder itself.
@@ -147,7 +147,7 @@ void FileActions::rename(SDBrowse& browser, const std::string& fullPath, const s
   if (!buffer[0]) return;
   if (offered.size() < name.size() && offered == buffer) return;
   const FRESULT result = validName(buffer)
-                             ? f_rename(fullPath.c_str(), (browser.path + "/" + buffer).c_str())
+                             ? f_rename(fullPath.c_str(), SDBrowse::joined(browser.path, buffer).c_str())
                              : FR_INVALID_NAME;
   if (result != FR_OK) Popup::Error(fsErrorTitle, "renaming file\n" + fullPath, result);
 }
@@ -156,7 +156,7 @@ void FileActions::newFile(SDBrowse& browser) {
   char buffer[nameBufferSize] = "";
   Popup::keyboard("enter file name", buffer, nameMaxLength);
   if (!buffer[0]) return;
-  const std::string newPath = browser.path + "/" + buffer;
+  const std::string newPath = SDBrowse::joined(browser.path, buffer);
   if (!validName(buffer)) {
     Popup::Error(fsErrorTitle, "file create error\n" + newPath, FR_INVALID_NAME);
     return;
@@ -171,7 +171,7 @@ void FileActions::newFolder(SDBrowse& browser) {
   char buffer[nameBufferSize] = "New Folder";
   Popup::keyboard("enter folder name", buffer, nameMaxLength);
   if (!buffer[0]) return;
-  const std::string newPath = browser.path + "/" + buffer;
+  const std::string newPath = SDBrowse::joined(browser.path, buffer);
   const FRESULT result = validName(buffer) ? f_mkdir(newPath.c_str()) : FR_INVALID_NAME;
   if (result != FR_OK) {
     Popup::Error(fsErrorTitle, "mkdir error\n" + newPath, result);

@@ -44,7 +44,7 @@ std::string sizeText(uint32_t bytes) {
   return text;
 }
 
-void fileInfo(std::string path) {
+void fileInfo(const std::string& path) {
   FILINFO fileStatus{};
   FRESULT result = f_stat(path.c_str(), &fileStatus);
   if (result != FR_OK) {
@@ -58,7 +58,9 @@ void fileInfo(std::string path) {
   Display::setCursor(0, 25);
   // The path takes the lines above the rule that the size line leaves.
   const unsigned pathLines = TextFit::linesBetween(25, tallRuleY) - 1;
-  Display::print(TextFit::fitLines(fmt(4, 30, TextFit::forScreen(path)), pathLines, DialogFrame::textRight).c_str());
+  Display::print(TextFit::fitLines(fmt(4, 30, TextFit::forScreen(path, TextFit::linesCharacters(pathLines, 30))),
+                                   pathLines, DialogFrame::textRight)
+                     .c_str());
   Display::setColor(Palette::Detail);
   Display::print(fmt(4, 30, "Size: " + sizeText(fileStatus.fsize)).c_str());
 
@@ -80,7 +82,7 @@ void fileInfo(std::string path) {
   DialogFrame::waitForAorB();
 }
 
-bool PopInfo(std::string path) {
+bool PopInfo(const std::string& path) {
   Pop::open(path);
   if (!Pop::popFile) {
     Error("Error", "Open file failed", 0);
@@ -112,7 +114,7 @@ bool PopInfo(std::string path) {
   return false;
 }
 
-bool LoaderInfo(std::string path) {
+bool LoaderInfo(const std::string& path) {
   FileHandle* file = sdFs ? sdFs->open(path.c_str(), O_RDONLY_) : nullptr;
   if (!file) return false;
   off_t length = file->flen();

@@ -12,14 +12,14 @@ namespace Popup {
 std::string sizeText(uint32_t bytes);
 
 // Modal until A or B. When the file status cannot be read, an error dialog with the code.
-void fileInfo(std::string path);
+void fileInfo(const std::string& path);
 
 // True when the user asks for the screenshots (A): the POP file then stays open in the POP
 // reader. False when closed (B) or when the file cannot be opened (after an error dialog).
-bool PopInfo(std::string path);
+bool PopInfo(const std::string& path);
 
 // True when the user asks to install the image (A); false when closed (B) or when the file
 // cannot be opened (then nothing is drawn).
-bool LoaderInfo(std::string path);
+bool LoaderInfo(const std::string& path);
 
 }  // namespace Popup

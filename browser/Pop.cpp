@@ -79,7 +79,7 @@ bool drawIcon(PopTag tag, unsigned short x, unsigned short y) {
 
 }  // namespace
 
-void open(std::string path) {
+void open(const std::string& path) {
   close();
   popFile = sdFs ? sdFs->open(path.c_str(), O_RDONLY_) : nullptr;
 }

@@ -31,7 +31,7 @@ constexpr uint32_t imageMarker = 0x10008000;
 constexpr unsigned maxTextLength = 1024;
 
 // Closes any open file, then opens path read-only (popFile stays null when that fails).
-void open(std::string path);
+void open(const std::string& path);
 // Closes the open file, if any.
 void close();
 // The reader's start-up state: no file open (one left open is closed), no record header read.

@@ -81,6 +81,13 @@ SDBrowse::~SDBrowse() {
   if (subScreen) delete soundPlayer;
 }
 
+std::string SDBrowse::joined(const std::string& folder, std::string_view name) {
+  std::string full;
+  full.reserve(folder.size() + 1 + name.size());
+  full.append(folder).append(1, '/').append(name);
+  return full;
+}
+
 void SDBrowse::init() {
   Popup::Loading("Loading SD Card..");
   entryCount = fileCount(path);
@@ -198,14 +205,24 @@ bool SDBrowse::handleKeys() {
     return true;
   }
   if (Buttons::pressed(BTN_A)) {
-    std::string name;
-    // No selected entry (an empty folder, a position past the end): nothing to open.
-    if (!selectedName(&name)) return true;
-    std::string fullPath = path + "/" + name;
+    std::string fullPath;
+    {
+      std::string name;
+      // No selected entry (an empty folder, a position past the end): nothing to open.
+      if (!selectedName(&name)) return true;
+      // The name is gone before the entry is opened: the path holds it.
+      fullPath = joined(path, name);
+    }
     DirHandle* dir = sdFs->opendir(fullPath.c_str());
     if (dir) {
       dir->closedir();
-      path = fullPath;
+      if (fullPath.size() > pathMost) {
+        Popup::Error("Error", "Path too long", 0);
+        redraw = true;
+        return true;
+      }
+      path = std::move(fullPath);
+      path.shrink_to_fit();
       savedFirst = first;
       savedCursor = cursor;
       first = cursor = 0;
@@ -219,6 +236,7 @@ bool SDBrowse::handleKeys() {
   if (Buttons::pressed(BTN_B)) {
     if (path.empty()) return false;
     path.erase(path.rfind('/'));
+    path.shrink_to_fit();
     first = savedFirst;
     cursor = savedCursor;
     entryCount = fileCount(path);
@@ -317,20 +335,26 @@ void SDBrowse::draw() {
   for (unsigned row = 0; row < pageSize && more; row++) {
     struct dirent* entry = dir->readdir();
     if (!entry) break;
-    std::string name = entry->d_name;
-    drawRow(row, name, int16_t(27 + 30 * row));
+    drawRow(row, entry->d_name, int16_t(27 + 30 * row));
   }
   dir->closedir();
   redraw = false;
 }
 
-void SDBrowse::drawRow(unsigned row, const std::string& name, int16_t y) {
+void SDBrowse::drawRow(unsigned row, const char* name, int16_t y) {
   const int16_t right = Display::width;
   bool selected = row == cursor;
   Display::setColor(selected ? Palette::Highlight : Palette::Surface);
   Display::fillRect(5, y - 2, right - 10, 28);
 
-  std::string fullPath = path + "/" + name;
+  drawStatus(joined(path, name), y);
+  Display::setColor(selected ? Palette::TextOnDark : Palette::Text);
+  Display::setCursor(35, y);
+  Display::print(TextFit::fitEnd(name, right - 5 - 35).c_str());
+}
+
+void SDBrowse::drawStatus(const std::string& fullPath, int16_t y) {
+  const int16_t right = Display::width;
   FILINFO rowStatus{};
   f_stat(fullPath.c_str(), &rowStatus);
 
@@ -358,8 +382,4 @@ void SDBrowse::drawRow(unsigned row, const std::string& name, int16_t y) {
     }
     Display::setFont(font5x7);
   }
-
-  Display::setColor(selected ? Palette::TextOnDark : Palette::Text);
-  Display::setCursor(35, y);
-  Display::print(TextFit::fitEnd(name, right - 5 - 35).c_str());
 }

@@ -2,13 +2,19 @@
 // sizes, game icons and authors, walks the folder tree and opens files by their type.
 // No entry list is kept: counting, drawing and selecting read the folder again from its start.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class SoundPlayer;
 
 class SDBrowse {
  public:
+  // The longest folder path (bytes of UTF-8) the browser enters: a deeper folder is refused
+  // with an error, so that the paths it builds and shows stay within the heap.
+  static constexpr size_t pathMost = 256;
+
   SDBrowse();
   ~SDBrowse();
   SDBrowse(const SDBrowse&) = delete;
@@ -35,6 +41,8 @@ class SDBrowse {
   std::string movePath;  // the entry a pending move takes
   bool movePending;      // a move waits for its target folder
 
+  // "folder/name" in a string of its own size (a sum of strings would take up to twice it).
+  static std::string joined(const std::string& folder, std::string_view name);
   // The name of the selected entry; false when there is none (or the folder is gone).
   bool selectedName(std::string* name);
   // After the folder was counted again: a position past the last entry goes to the last
@@ -49,7 +57,11 @@ class SDBrowse {
   // After the current folder could not be opened: says so and goes up to a folder that
   // opens. False when not even the root opens (the browser is then left).
   bool recover();
-  void drawRow(unsigned row, const std::string& name, int16_t y);
+  // The row of the entry `name` (the listing's own, not copied).
+  void drawRow(unsigned row, const char* name, int16_t y);
+  // The row's icon, and a file's size and game author, from the entry's full path (gone before
+  // the name is drawn).
+  void drawStatus(const std::string& fullPath, int16_t y);
   // The keys of one frame, in their order of precedence; false to leave.
   bool handleKeys();
 

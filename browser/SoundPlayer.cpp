@@ -37,12 +37,12 @@ void printTime(int16_t x, int16_t y, uint32_t seconds) {
 
 }  // namespace
 
-SoundPlayer::SoundPlayer(std::string path)
+SoundPlayer::SoundPlayer(const std::string& path)
     : redraw(1), duration(0), elapsed(0), volume(Sound::getVolume()), playing(0), playable(false) {
   open(path);
 }
 
-bool SoundPlayer::open(std::string path) {
+bool SoundPlayer::open(const std::string& path) {
   this->path = path;
   FileHandle* file = sdFs ? sdFs->open(path.c_str(), O_RDONLY_) : nullptr;
   if (!file) return false;

@@ -12,11 +12,11 @@ class SoundPlayer {
 
   // Opens the file and starts playing it; a file that cannot be played still gives the
   // player's screen (paused, 00:00).
-  explicit SoundPlayer(std::string path);
+  explicit SoundPlayer(const std::string& path);
 
   // Prepares and starts playback: true when the file could be opened, was not empty and the
   // kit plays it.
-  bool open(std::string path);
+  bool open(const std::string& path);
   // One frame of input; false when the player is to be left (the stream paused, the
   // amplifier off).
   bool update();

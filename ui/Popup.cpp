@@ -30,34 +30,42 @@ void pushScreen() { Display::update(); }
 namespace Popup {
 
 std::string fmt(unsigned margin, unsigned width, std::string text) {
+  // Two passes: the first counts the lines, so that the text is held once in a string of its
+  // own size (growing by doubling would take up to twice it).
   std::string out;
-  // A width below 2 leaves no room to break a line; cut one character at a time then.
-  const size_t half = width / 2;
-  size_t start = 0;
-  while (start < text.size()) {
-    out.append(margin, ' ');
-    const size_t left = text.size() - start;
-    if (left <= width) {
-      out.append(text, start, left);
-      out.push_back('\n');
-      return out;
+  for (int pass = 0; pass < 2; ++pass) {
+    size_t lines = 0;
+    // A width below 2 leaves no room to break a line; cut one character at a time then.
+    const size_t half = width / 2;
+    size_t start = 0;
+    while (start < text.size()) {
+      ++lines;
+      if (pass) out.append(margin, ' ');
+      const size_t left = text.size() - start;
+      if (left <= width) {
+        if (pass) out.append(text, start, left).push_back('\n');
+        break;
+      }
+      size_t b = width > 1 ? width - 1 : 1;
+      while (b > half && b > 1 && isAlphanumeric(text[start + b]) && isAlphanumeric(text[start + b - 1])) --b;
+      if (pass) out.append(text, start, b).push_back('\n');
+      start += b;
     }
-    size_t b = width > 1 ? width - 1 : 1;
-    while (b > half && b > 1 && isAlphanumeric(text[start + b]) && isAlphanumeric(text[start + b - 1])) --b;
-    out.append(text, start, b);
-    out.push_back('\n');
-    start += b;
+    if (!pass) out.reserve(text.size() + lines * (margin + 1));
   }
   return out;
 }
 
-void drawPopup(std::string title, std::string body, uint8_t color) {
+void drawPopup(const std::string& title, const std::string& body, uint8_t color) {
   DialogFrame::frame(boxTop, boxHeight, color, ruleY);
   const std::string shownTitle = TextFit::fitCount(title, titleChars);
   Display::setCursor(DialogFrame::centredX(110, shownTitle.size(), 6), titleY);
   Display::print(shownTitle.c_str());
   Display::setCursor(0, bodyY);
-  Display::print(TextFit::fitLines(fmt(4, 32, TextFit::forScreen(body)), TextFit::linesBetween(bodyY, buttonY),
+  // The body as far as its lines can show it: a message with a long path is wrapped only
+  // that far.
+  const unsigned lines = TextFit::linesBetween(bodyY, buttonY);
+  Display::print(TextFit::fitLines(fmt(4, 32, TextFit::forScreen(body, TextFit::linesCharacters(lines, 32))), lines,
                                    DialogFrame::textRight)
                      .c_str());
 }

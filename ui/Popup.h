@@ -28,7 +28,7 @@ constexpr int16_t buttonY = 115;
 // The common frame: a white rounded box (10, 38, 200, 100) outlined in `color`, the title
 // centred on x = 110 at y = 45, a rule at y = 60 and the wrapped body from y = 70, all in
 // `color`.
-void drawPopup(std::string title, std::string body, uint8_t color);
+void drawPopup(const std::string& title, const std::string& body, uint8_t color);
 
 // A question: true for A (yes), false for B (no).
 bool YesNo(std::string title, std::string question);
@@ -44,6 +44,8 @@ void progressBar(std::string title, uint32_t percent);
 // A list of `count` entries (1..15) with an optional 8 x 8 icon each (icons may be null).
 // UP and DOWN move the highlight (repeating every 3 frames, no wrap-around); A returns the
 // highlighted index, B returns MENU_CANCEL.
+// The pixels of a Menu entry's row that its text may take.
+int menuEntryRoom();
 uint32_t Menu(std::string title, const std::string* entries, const unsigned char* const* icons,
               uint32_t count);
 

@@ -31,7 +31,7 @@ void drawMenu(const std::string& title, const std::string* entries,
     }
     Display::setCursor(entryX, y);
     // Names from the card may be longer than the row: cut, never wrapped over the rows below.
-    Display::print(TextFit::fitEnd(entries[i], DialogFrame::textRight - entryX).c_str());
+    Display::print(TextFit::fitEnd(entries[i], Popup::menuEntryRoom()).c_str());
     if (icons != nullptr && icons[i] != nullptr) Display::drawBitmap(20, y, icons[i]);
   }
 }
@@ -39,6 +39,8 @@ void drawMenu(const std::string& title, const std::string* entries,
 }  // namespace
 
 namespace Popup {
+
+int menuEntryRoom() { return DialogFrame::textRight - entryX; }
 
 uint32_t Menu(std::string title, const std::string* entries, const unsigned char* const* icons,
               uint32_t count) {

@@ -1,7 +1,6 @@
 #include "ui/TextFit.h"
 
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -131,25 +130,27 @@ std::string fitCount(const std::string& text, size_t count) {
 }
 
 std::string fitLines(const std::string& wrapped, unsigned lines, int room, const unsigned char* font) {
-  std::vector<std::string> kept;
-  bool more = false;
-  for (size_t start = 0; start < wrapped.size();) {
-    if (kept.size() == lines) {
-      more = true;
-      break;
-    }
+  // The lines kept and whether more follow, then the text built in a string of its size: no
+  // copy of the lines is held beside it.
+  size_t kept = 0, keptEnd = 0;
+  while (keptEnd < wrapped.size() && kept < lines) {
+    const size_t end = wrapped.find('\n', keptEnd);
+    keptEnd = end == std::string::npos ? wrapped.size() : end + 1;
+    ++kept;
+  }
+  const bool more = keptEnd < wrapped.size();
+  std::string out;
+  // A cut line is no longer than itself and the mark.
+  out.reserve(keptEnd + kept * std::strlen(cutMark) + 1);
+  for (size_t i = 0, start = 0; i < kept; ++i) {
     size_t end = wrapped.find('\n', start);
     if (end == std::string::npos) end = wrapped.size();
-    kept.push_back(wrapped.substr(start, end - start));
+    const std::string line = wrapped.substr(start, end - start);
     start = end + 1;
-  }
-  std::string out;
-  for (size_t i = 0; i < kept.size(); ++i) {
-    const std::string& line = kept[i];
     // More lines than room: the last line kept says so.
-    const bool cut = (more && i + 1 == kept.size()) || width(line, font) > room;
+    const bool cut = (more && i + 1 == kept) || width(line, font) > room;
     out += cut ? cutEnd(line, room, font) : line;
-    if (i + 1 < kept.size() || wrapped.back() == '\n' || more) out.push_back('\n');
+    if (i + 1 < kept || wrapped.back() == '\n' || more) out.push_back('\n');
   }
   return out;
 }

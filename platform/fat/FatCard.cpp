@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/ff.h"
 #include "platform/fat/FatHooks.h"
@@ -13,13 +14,17 @@ void put16(uint8_t* p, uint32_t v) {
   p[1] = static_cast<uint8_t>(v >> 8);
 }
 
+// Gives a name's room back (assigning an empty string would keep it).
+void release(std::u16string* name) { std::u16string().swap(*name); }
+
 void fillStat(const FatEntry& e, FatStat* out) {
   out->size = e.isFolder() ? 0 : e.size;
   out->date = e.date;
   out->time = e.time;
   out->attr = e.attr & 0x3F;
   out->shortName = FatName::shortText(e.shortName, e.caseBits);
-  out->name = FatName::toUtf8(e.longName.empty() ? FatName::fromLatin1(out->shortName) : e.longName);
+  // The long name converted where it is, not copied first.
+  out->name = e.longName.empty() ? FatName::toUtf8(FatName::fromLatin1(out->shortName)) : FatName::toUtf8(e.longName);
 }
 }  // namespace
 
@@ -91,7 +96,7 @@ int FatCard::open(const char* path, int flags, FatFile** out) {
     if (r == FR_OK) r = volume_.sync();
     if (r != FR_OK) return r;
   } else {
-    entry = at.entry;
+    entry = std::move(at.entry);
     if (entry.isFolder()) return FR_NO_FILE;
     if ((flags & kCreate) && (flags & kExclusive)) return FR_EXIST;
     if (writing && (entry.attr & AM_RDO)) return FR_DENIED;
@@ -122,6 +127,10 @@ int FatCard::open(const char* path, int flags, FatFile** out) {
     }
   }
   if (entry.firstCluster != 0 && !volume_.validCluster(entry.firstCluster)) return FR_INT_ERR;
+  // The file needs no name: the lookup's are given back before it takes its room.
+  release(&at.lastName);
+  release(&at.entry.longName);
+  release(&entry.longName);
   auto file = std::make_unique<FatFile>(&volume_, entry, mode);
   if (flags & kAppend) file->seek(0, 2);
   *out = file.get();
@@ -142,6 +151,8 @@ int FatCard::stat(const char* path, FatStat* out) {
   FatLookup at;
   int r = existing(path, &at);
   if (r != FR_OK) return r;
+  // The name looked for is given back before the name found is converted.
+  release(&at.lastName);
   fillStat(at.entry, out);
   return FR_OK;
 }

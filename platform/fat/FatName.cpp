@@ -28,6 +28,8 @@ bool shortChar(char16_t c) {
 
 bool parse(const char* text, size_t length, std::u16string* out, bool* creatable) {
   out->clear();
+  // A name takes at most one unit a byte; one of more than 255 units is refused below.
+  out->reserve(length < 256 ? length : 256);
   bool strict = true;
   size_t i = 0;
   const auto* s = reinterpret_cast<const unsigned char*>(text);
@@ -263,6 +265,11 @@ std::u16string fromLatin1(const std::string& bytes) {
 
 std::string toUtf8(const std::u16string& name) {
   std::string out;
+  // At most three bytes a unit (a surrogate pair takes four for its two): room for them at
+  // once rather than growing by doubling.
+  size_t most = 0;
+  for (char16_t c : name) most += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+  out.reserve(most);
   for (size_t i = 0; i < name.size(); ++i) {
     char32_t c = name[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 &&

@@ -1,6 +1,7 @@
 #include "platform/fat/FatVolume.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/ff.h"
 #include "platform/fat/FatName.h"
@@ -832,9 +833,10 @@ int FatVolume::lookup(const char* path, FatLookup* out, bool creating) {
         if (r == FR_DISK_ERR) return r;
         if (r == FR_OK) {
           out->parent = hintFolder_;
-          out->lastName = name;
+          // Moved, not copied: a long name takes 512 bytes of the heap.
+          out->lastName = std::move(name);
           out->found = true;
-          out->entry = e;
+          out->entry = std::move(e);
           return FR_OK;
         }
       }
@@ -860,12 +862,12 @@ int FatVolume::lookup(const char* path, FatLookup* out, bool creating) {
     if (r == FR_NO_FILE && !creatable) return FR_INVALID_NAME;
     if (last) {
       out->parent = folder;
-      out->lastName = name;
+      out->lastName = std::move(name);
       out->found = r == FR_OK;
       if (out->found) {
-        out->entry = e;
         noteEntry(e);  // folders passed on the way do not move the start of the next search
         notePath(folder, hash);
+        out->entry = std::move(e);
       }
       return FR_OK;
     }

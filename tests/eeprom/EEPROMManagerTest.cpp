@@ -6,7 +6,10 @@
 #include "eeprom/EEPROMManager.h"
 #include "platform/ff.h"
 #include "platform/host/fat/CardSlot.h"
+#include "platform/kit/HeapBudget.h"
 #include "ui/Icons.h"
+#include "ui/Popup.h"
+#include "ui/TextFit.h"
 
 using namespace eepromtest;
 
@@ -194,6 +197,28 @@ TEST(EEPROMRestoreChoice, OffersTheFirstTenRomFilesInCardOrder) {
   EEPROMManager manager{};
   device.run(manager, kOpenRestore + device.fb("menu"));
   EXPECT_TRUE(menuShows(device.shot("menu"), "Choose a file", expected));
+}
+
+// Ten names of 255 characters: each drawn as the whole name would be, within the heap.
+TEST(EEPROMRestoreChoice, TenLongNamesWithinTheHeap) {
+  std::vector<CardFile> files;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = std::to_string(i) + std::string(250, 'r') + ".rom";
+    files.push_back({kRomFolder + "/" + name, filled(4032, uint8_t(i))});
+    expected.push_back(TextFit::fitEnd(name, Popup::menuEntryRoom()));
+  }
+  ScreenRun device(card(files));
+  EEPROMManager manager{};
+  device.run(manager, kOpenRestore + device.fb("menu") + "press DOWN\npress DOWN\npress DOWN\nwait 4\npress A\nwait 5\n");
+  EXPECT_LE(device.peakHeap, HeapBudget::kBytes);
+  // The rows end at the frame: no room after them (menuShows looks a few columns further).
+  const Shot s = device.shot("menu");
+  for (int i = 0; i < 10; ++i)
+    EXPECT_TRUE(probe::textAt(s, expected[i], 35, 88 - 50 + 7 + 10 * i, i == 0 ? 3 : 0, font5x7, 1, 0)) << i;
+  // The fourth file, found again by its whole name: its bytes are in the EEPROM.
+  const Bytes e = eeprom();
+  EXPECT_EQ(Bytes(e.begin(), e.begin() + 4032), filled(4032, 3));
 }
 
 struct ChoiceCase {

@@ -117,6 +117,7 @@ void ScreenRun::go(const std::string& script, const std::function<void()>& code)
   std::string error;
   EXPECT_TRUE(harness_->script(script, &error)) << error;
   const SimHarness::Result r = harness_->run(code);
+  peakHeap = r.peakHeap;
   EXPECT_TRUE(r.outcome == SimHarness::ScriptEnd || r.outcome == SimHarness::Returned) << r.message;
 }
 

@@ -77,6 +77,7 @@ class ScreenRun {
   Shot shot(const std::string& name) const;
   Shot now() const;
   SimHarness& sim() { return *harness_; }
+  uint64_t peakHeap = 0;  // of the last run
 
  private:
   void go(const std::string& script, const std::function<void()>& code);
