@@ -30,28 +30,24 @@ void pushScreen() { Display::update(); }
 namespace Popup {
 
 std::string fmt(unsigned margin, unsigned width, std::string text) {
-  // Two passes: the first counts the lines, so that the text is held once in a string of its
-  // own size (growing by doubling would take up to twice it).
+  // A width below 2 leaves no room to break a line; cut one character at a time then.
+  const size_t half = width / 2;
+  // Every line but the last takes at least `half` characters (one when that is 0): room for
+  // the lines at once, so that growing by doubling never holds the text twice.
   std::string out;
-  for (int pass = 0; pass < 2; ++pass) {
-    size_t lines = 0;
-    // A width below 2 leaves no room to break a line; cut one character at a time then.
-    const size_t half = width / 2;
-    size_t start = 0;
-    while (start < text.size()) {
-      ++lines;
-      if (pass) out.append(margin, ' ');
-      const size_t left = text.size() - start;
-      if (left <= width) {
-        if (pass) out.append(text, start, left).push_back('\n');
-        break;
-      }
-      size_t b = width > 1 ? width - 1 : 1;
-      while (b > half && b > 1 && isAlphanumeric(text[start + b]) && isAlphanumeric(text[start + b - 1])) --b;
-      if (pass) out.append(text, start, b).push_back('\n');
-      start += b;
+  out.reserve(text.size() + (text.size() / (half > 1 ? half : 1) + 1) * (margin + 1));
+  size_t start = 0;
+  while (start < text.size()) {
+    out.append(margin, ' ');
+    const size_t left = text.size() - start;
+    if (left <= width) {
+      out.append(text, start, left).push_back('\n');
+      return out;
     }
-    if (!pass) out.reserve(text.size() + lines * (margin + 1));
+    size_t b = width > 1 ? width - 1 : 1;
+    while (b > half && b > 1 && isAlphanumeric(text[start + b]) && isAlphanumeric(text[start + b - 1])) --b;
+    out.append(text, start, b).push_back('\n');
+    start += b;
   }
   return out;
 }

@@ -41,11 +41,11 @@ void Loading(std::string message);
 // A progress bar at `percent` (at most 100 is shown), pushed to the LCD at once.
 void progressBar(std::string title, uint32_t percent);
 
+// The pixels of a Menu entry's row that its text may take.
+int menuEntryRoom();
 // A list of `count` entries (1..15) with an optional 8 x 8 icon each (icons may be null).
 // UP and DOWN move the highlight (repeating every 3 frames, no wrap-around); A returns the
 // highlighted index, B returns MENU_CANCEL.
-// The pixels of a Menu entry's row that its text may take.
-int menuEntryRoom();
 uint32_t Menu(std::string title, const std::string* entries, const unsigned char* const* icons,
               uint32_t count);
 

@@ -91,8 +91,9 @@ std::string forScreen(const std::string& text, size_t most) {
 }
 
 size_t rowBytes(int room, const unsigned char* font) {
-  // The narrowest glyph is the blank; a UTF-8 character takes at most 4 bytes. One character
-  // more than fits shows that the text is cut, one more again covers the mark's own room.
+  // The narrowest glyph is the blank; a UTF-8 character takes at most 4 bytes. Beyond the
+  // characters that fit: one that shows the text is cut, one cut short at the end, and as
+  // many as the mark takes.
   const int narrowest = advance(' ', font);
   const int characters = (room > 0 ? room : 0) / narrowest + 2 + int(std::strlen(cutMark));
   return 4 * size_t(characters);

@@ -165,10 +165,16 @@ std::vector<Block> peakBlocks() {
   return blocks;
 }
 
-Counting::Counting() : before_(t_counting) { t_counting = true; }
-Counting::~Counting() { t_counting = before_; }
-Paused::Paused() : before_(t_counting) { t_counting = false; }
-Paused::~Paused() { t_counting = before_; }
+template <bool on>
+Switch<on>::Switch() : before_(t_counting) {
+  t_counting = on;
+}
+template <bool on>
+Switch<on>::~Switch() {
+  t_counting = before_;
+}
+template class Switch<true>;
+template class Switch<false>;
 
 }  // namespace HeapMeter
 

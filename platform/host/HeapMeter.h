@@ -45,29 +45,22 @@ struct Block {
 void recordPeakBlocks(bool on);
 std::vector<Block> peakBlocks();
 
-// While one lives, this thread's allocations count (they nest with Paused; the innermost
-// guard decides).
-class Counting {
+// While one lives, this thread's allocations count (`on`) or do not; guards nest, the
+// innermost decides.
+template <bool on>
+class Switch {
  public:
-  Counting();
-  ~Counting();
-  Counting(const Counting&) = delete;
-  Counting& operator=(const Counting&) = delete;
+  Switch();
+  ~Switch();
+  Switch(const Switch&) = delete;
+  Switch& operator=(const Switch&) = delete;
 
  private:
   bool before_;
 };
-
-// While one lives, this thread's allocations do not count: the simulator's own work.
-class Paused {
- public:
-  Paused();
-  ~Paused();
-  Paused(const Paused&) = delete;
-  Paused& operator=(const Paused&) = delete;
-
- private:
-  bool before_;
-};
+// The program's code.
+using Counting = Switch<true>;
+// The simulator's own work.
+using Paused = Switch<false>;
 
 }  // namespace HeapMeter
