@@ -77,7 +77,8 @@ TEST(SampleCardImage, FoldersOfManyEntriesAndNesting) {
   EXPECT_GT(count(""), 5u);
   EXPECT_GT(count("Pictures"), 5u);
   EXPECT_GT(count("Games"), 5u);
-  EXPECT_EQ(count("Nested/Level 1/Level 2/Level 3/Level 4/Level 5"), 1u);
+  // A file, and a folder whose path the browser does not enter.
+  EXPECT_EQ(count("Nested/Level 1/Level 2/Level 3/Level 4/Level 5"), 2u);
 }
 
 TEST(SampleCardImage, ContentAndTimeStampsCopyBack) {

@@ -59,7 +59,8 @@ TEST(SampleScreens, LongestTextsStayInTheirRowsAndFrames) {
       "press RIGHT\nwait 2\nfb @documents\npress DOWN\nwait 1\npress A\nwait 3\nfb @info\n"
       "press B\nwait 2\npress B\nwait 2\npress DOWN\nwait 1\n"                      // Nested
       "press A\nwait 2\npress A\nwait 2\npress A\nwait 2\npress A\nwait 2\npress A\nwait 2\n"
-      "press A\nwait 3\nfb @deep\n";
+      "press A\nwait 3\nfb @deep\n"
+      "press DOWN\nwait 1\npress A\nwait 3\nfb @toodeep\n";
   support::Run run = support::runOnTheSample(script);
 
   // The 200-character author ends a blank before the size; the size is whole.
@@ -112,6 +113,8 @@ TEST(SampleScreens, LongestTextsStayInTheirRowsAndFrames) {
   EXPECT_TRUE(onlyBackgroundOutsideRows(deep));
   EXPECT_TRUE(probe::textAt(deep, ".../Level 3/Level 4/Level 5/", 15, 12, Palette::White));
   EXPECT_TRUE(probe::textAt(deep, "Deep inside.txt", 35, rowY(0), Palette::White));
+  // Its folder whose path is too long: refused with a message, the listing stays.
+  EXPECT_TRUE(probe::textAt(run.shots["toodeep"], "Path too long", 16, 70, Palette::Orange));
 }
 
 TEST(SampleScreens, ALongTuneNameStaysOnThePlayersLine) {

@@ -44,7 +44,8 @@ const char* kReadMe =
     "           trailer, a start inside the program and an empty file are refused.\n"
     "Documents  text files, an EEPROM image (.rom), a read-only file, names too long for\n"
     "           a row and names in other scripts (one block per character).\n"
-    "Nested     folders inside folders.\n"
+    "Nested     folders inside folders; the deepest holds one whose path is too long\n"
+    "           for the browser, which says so.\n"
     "Sorting    files and folders for the file menu (C): move, rename, delete, new.\n"
     "Many files more than a hundred entries, to page through.\n"
     "Quernfold  the program's own folder: EEPROM backups to restore (one holds a full\n"
@@ -196,6 +197,13 @@ void SampleCard::write(CardWriter& card) {
     card.addFolder(deep);
   }
   card.addText(deep + "/Deep inside.txt", "Five folders down.\n");
+  // A folder whose path is longer than the browser goes: A on it says "Path too long".
+  std::string tooDeep = "A folder too deep to open";
+  while (tooDeep.size() < 230) tooDeep += ", its path too long";
+  tooDeep.resize(230);
+  while (tooDeep.back() == ' ' || tooDeep.back() == ',') tooDeep.pop_back();  // FAT drops trailing blanks
+  card.addFolder(deep + "/" + tooDeep);
+  card.addText(deep + "/" + tooDeep + "/Out of reach.txt", "The browser does not open the folder above.\n");
 
   // Things to sort with the file menu: files to move, rename and delete, folders to move them
   // into, and a folder that cannot be deleted while it holds a file.
