@@ -31,7 +31,7 @@ struct MenuTile {
   const char* label;
 };
 const MenuTile MENU_TILES[Quernfold::ITEM_COUNT] = {
-    {Icons::MainMenu::SDCard, "SD Card"},   {Icons::MainMenu::EEPROM, "EEPROM"},
+    {Icons::MainMenu::SDCard, "SD Card"},    {Icons::MainMenu::EEPROM, "EEPROM"},
     {Icons::MainMenu::Settings, "Settings"}, {Icons::MainMenu::Help, "Help"},
     {Icons::MainMenu::About, "About"},
 };

@@ -53,8 +53,7 @@ void StatusBar::formatBattery(float volts, char* out, unsigned size) {
   // clamped first; the volts and hundredths are taken to 16 bits.
   const float clamped = !(volts >= 0.0f) ? 0.0f : (volts > 4.0e7f ? 4.0e7f : volts);
   const uint16_t whole = static_cast<uint16_t>(static_cast<unsigned>(clamped));
-  const uint16_t hundredths =
-      static_cast<uint16_t>(static_cast<unsigned>(clamped * 100.0f)) % 100;
+  const uint16_t hundredths = static_cast<uint16_t>(static_cast<unsigned>(clamped * 100.0f)) % 100;
   std::snprintf(out, size, "%u.%02uv %u%%", static_cast<unsigned>(whole),
                 static_cast<unsigned>(hundredths), shown);
 }

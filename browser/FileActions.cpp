@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "browser/FileInfo.h"
 #include "browser/SDBrowse.h"
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
-#include "browser/FileInfo.h"
 #include "ui/Icons.h"
 #include "ui/Keyboard.h"
 #include "ui/Popup.h"
@@ -16,8 +16,9 @@ constexpr uint32_t menuCount = 8;
 const char* const menuTexts[menuCount] = {"Info",   "Open as", "Copy",     "Move",
                                           "Delete", "Rename",  "New file", "New folder"};
 const unsigned char* const menuIcons[menuCount] = {
-    Icons::Actions::Info,       Icons::Actions::Open,   Icons::Actions::Copy,    Icons::Actions::Move,
-    Icons::Actions::DeleteFile, Icons::Actions::Rename, Icons::Actions::NewFile, Icons::Actions::NewFolder};
+    Icons::Actions::Info,    Icons::Actions::Open,       Icons::Actions::Copy,
+    Icons::Actions::Move,    Icons::Actions::DeleteFile, Icons::Actions::Rename,
+    Icons::Actions::NewFile, Icons::Actions::NewFolder};
 enum MenuItem : uint32_t { Info, OpenAs, Copy, Move, Delete, Rename, NewFile, NewFolder };
 
 // The file-system errors carry their result code after the title's trailing blank.
@@ -31,7 +32,9 @@ bool sameName(const std::string& a, size_t length, const std::string& b) {
   return true;
 }
 
-std::string lastName(const std::string& fullPath) { return fullPath.substr(fullPath.rfind('/') + 1); }
+std::string lastName(const std::string& fullPath) {
+  return fullPath.substr(fullPath.rfind('/') + 1);
+}
 
 // The menu's strings live only while it is shown, in a frame of their own that the action
 // chosen does not keep.
@@ -68,8 +71,10 @@ std::string FileActions::editable(const std::string& name, unsigned maxLength) {
 }
 
 void FileActions::onC(SDBrowse& browser) {
-  if (browser.movePending) completeMove(browser);
-  else fileMenu(browser);
+  if (browser.movePending)
+    completeMove(browser);
+  else
+    fileMenu(browser);
   browser.redraw = true;
 }
 
@@ -146,9 +151,9 @@ void FileActions::rename(SDBrowse& browser, const std::string& fullPath, const s
   Popup::keyboard("enter file name", buffer, nameMaxLength);
   if (!buffer[0]) return;
   if (offered.size() < name.size() && offered == buffer) return;
-  const FRESULT result = validName(buffer)
-                             ? f_rename(fullPath.c_str(), SDBrowse::joined(browser.path, buffer).c_str())
-                             : FR_INVALID_NAME;
+  const FRESULT result =
+      validName(buffer) ? f_rename(fullPath.c_str(), SDBrowse::joined(browser.path, buffer).c_str())
+                        : FR_INVALID_NAME;
   if (result != FR_OK) Popup::Error(fsErrorTitle, "renaming file\n" + fullPath, result);
 }
 
@@ -162,8 +167,10 @@ void FileActions::newFile(SDBrowse& browser) {
     return;
   }
   FileHandle* file = sdFs ? sdFs->open(newPath.c_str(), O_WRONLY_CREAT) : nullptr;
-  if (file) file->close();
-  else Popup::Error(fsErrorTitle, "file create error\n" + newPath, 0);
+  if (file)
+    file->close();
+  else
+    Popup::Error(fsErrorTitle, "file create error\n" + newPath, 0);
   browser.entryCount = browser.fileCount(browser.path);
 }
 

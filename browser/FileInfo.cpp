@@ -58,8 +58,9 @@ void fileInfo(const std::string& path) {
   Display::setCursor(0, 25);
   // The path takes the lines above the rule that the size line leaves.
   const unsigned pathLines = TextFit::linesBetween(25, tallRuleY) - 1;
-  Display::print(TextFit::fitLines(fmt(4, 30, TextFit::forScreen(path, TextFit::linesCharacters(pathLines, 30))),
-                                   pathLines, DialogFrame::textRight)
+  Display::print(TextFit::fitLines(
+                     fmt(4, 30, TextFit::forScreen(path, TextFit::linesCharacters(pathLines, 30))),
+                     pathLines, DialogFrame::textRight)
                      .c_str());
   Display::setColor(Palette::Detail);
   Display::print(fmt(4, 30, "Size: " + sizeText(fileStatus.fsize)).c_str());
@@ -95,7 +96,8 @@ bool PopInfo(const std::string& path) {
   // may each hold 1 KB, which together would not fit the heap.
   const unsigned rowLimit = unsigned(TextFit::rowBytes(room));
   printAt(besideIconX, 25, Palette::Headline, TextFit::fitEnd(Pop::getLongName(rowLimit), room));
-  printAt(besideIconX, 35, Palette::Detail, TextFit::fitEnd("by " + Pop::getAuthor(rowLimit), room));
+  printAt(besideIconX, 35, Palette::Detail,
+          TextFit::fitEnd("by " + Pop::getAuthor(rowLimit), room));
   off_t length = Pop::popFile->flen();
   printAt(56, 45, Palette::Detail, "Size: " + sizeText(length < 0 ? 0 : uint32_t(length)));
   if (!Pop::drawIcon36(15, 25)) Pop::drawIcon24(15, 25);
@@ -128,7 +130,8 @@ bool LoaderInfo(const std::string& path) {
   DialogFrame::frame(boxTop, boxHeight, Palette::Teal, 88);
   Display::drawBitmap(15, 45, Icons::Files::Der);
 
-  printAt(besideIconX, 45, Palette::Headline, TextFit::fitPath(path, DialogFrame::textRight - besideIconX));
+  printAt(besideIconX, 45, Palette::Headline,
+          TextFit::fitPath(path, DialogFrame::textRight - besideIconX));
   char line[24];
   std::snprintf(line, sizeof line, "Version %d", int(version));
   printAt(56, 55, Palette::Detail, line);

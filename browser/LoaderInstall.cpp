@@ -28,7 +28,8 @@ std::string LoaderInstall::refusal(uint32_t start, uint32_t size) {
   const uint32_t total = size < room ? size : room;
   if (start < areaErasingPage && total > areaErasingPage - start) {
     char text[80];
-    std::snprintf(text, sizeof text, "Loader from 0x%05X runs over 0x%05X, where flashing erases the area",
+    std::snprintf(text, sizeof text,
+                  "Loader from 0x%05X runs over 0x%05X, where flashing erases the area",
                   unsigned(start), unsigned(areaErasingPage));
     return text;
   }
@@ -64,8 +65,10 @@ bool LoaderInstall::install(const std::string& path) {
   const uint32_t room = FLASH_SIZE - start;
   const uint32_t total = size < room ? size : room;
   for (uint32_t off = 0;; off += FLASH_PAGE_SIZE) {
-    if (off == 0) Popup::Loading("Erasing old loader...");
-    else Popup::progressBar("Flashing Loader", off * 100 / total);
+    if (off == 0)
+      Popup::Loading("Erasing old loader...");
+    else
+      Popup::progressBar("Flashing Loader", off * 100 / total);
     // An image starting elsewhere in the area would be programmed over the old loader without
     // an erase: the page at the area's start, written erased, erases the area first.
     if (off == 0 && start != areaStart && start != areaErasingPage && !eraseArea(page))

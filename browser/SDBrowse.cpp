@@ -53,7 +53,8 @@ bool isProgramImage(const std::string& path) {
 }
 
 const unsigned char* typeIcon(const std::string& path) {
-  if (hasType(path, ".bin", ".BIN")) return isProgramImage(path) ? Icons::Files::PokiBin : Icons::Files::Bin;
+  if (hasType(path, ".bin", ".BIN"))
+    return isProgramImage(path) ? Icons::Files::PokiBin : Icons::Files::Bin;
   if (hasType(path, ".snd", ".SND") || hasType(path, ".raw", ".RAW")) return Icons::Files::Snd;
   if (hasType(path, ".wav", ".WAV")) return Icons::Files::Wav;
   if (hasType(path, ".txt", ".TXT")) return Icons::Files::Txt;
@@ -375,9 +376,10 @@ void SDBrowse::drawStatus(const std::string& fullPath, int16_t y) {
       // The author ends a blank's width before the size.
       const int authorRight = right - 10 - 4 * int(size.size()) - 3;
       const int authorRoom = authorRight - 35;
-      Display::print(TextFit::fitEnd("by " + Pop::getAuthor(unsigned(TextFit::rowBytes(authorRoom, font3x5))),
-                                     authorRoom, font3x5)
-                         .c_str());
+      Display::print(
+          TextFit::fitEnd("by " + Pop::getAuthor(unsigned(TextFit::rowBytes(authorRoom, font3x5))),
+                          authorRoom, font3x5)
+              .c_str());
       Pop::close();
     }
     Display::setFont(font5x7);

@@ -31,9 +31,9 @@ class SDBrowse {
 
   uint32_t subScreen;        // 0: the listing; 1: the sound player is open
   SoundPlayer* soundPlayer;  // owned while subScreen is 1
-  uint32_t first;        // index of the entry in the top row, a multiple of 5
-  uint32_t cursor;       // highlighted row, 0..4
-  uint32_t savedFirst;   // first and cursor when a folder was last entered
+  uint32_t first;            // index of the entry in the top row, a multiple of 5
+  uint32_t cursor;           // highlighted row, 0..4
+  uint32_t savedFirst;       // first and cursor when a folder was last entered
   uint32_t savedCursor;
   uint32_t entryCount;   // entries of the current folder, as last counted
   bool redraw;           // the next draw() paints the listing

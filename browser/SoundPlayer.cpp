@@ -128,7 +128,8 @@ void SoundPlayer::draw() {
   Display::setCursor(30, 30);
   Display::fontSize = name.size() <= largeNameLength ? 2 : 1;
   // A long name stays on its line, ending where the rows of the listing end.
-  Display::print(name.size() <= largeNameLength ? name.c_str() : TextFit::fitEnd(name, width - 5 - 30).c_str());
+  Display::print(name.size() <= largeNameLength ? name.c_str()
+                                                : TextFit::fitEnd(name, width - 5 - 30).c_str());
 
   Display::setFont(font3x5);
   Display::fontSize = 2;
@@ -141,7 +142,8 @@ void SoundPlayer::draw() {
   uint32_t percent = duration ? uint32_t(uint64_t(elapsed) * 100 / duration) : 0;
   if (percent > 100) percent = 100;
   const int16_t barWidth = width - 10;
-  ProgressBar::draw(5, height - 50, barWidth, 10, 3, int16_t(barWidth * percent > 399 ? barWidth * percent / 100 : 0));
+  ProgressBar::draw(5, height - 50, barWidth, 10, 3,
+                    int16_t(barWidth * percent > 399 ? barWidth * percent / 100 : 0));
 
   Display::setColor(Palette::Accent);
   Display::fillRect(0, height - 18, width, 1);
@@ -153,5 +155,6 @@ void SoundPlayer::draw() {
   Display::setCursor(5, height - 12);
   Display::print("B: back");
 
-  ProgressBar::draw(width - 60, height - 13, volumeBarWidth, 10, 2, int16_t(volumeBarStep * (volume / volumeStep)));
+  ProgressBar::draw(width - 60, height - 13, volumeBarWidth, 10, 2,
+                    int16_t(volumeBarStep * (volume / volumeStep)));
 }

@@ -37,7 +37,8 @@ bool choose(const char* folder, const char* lower, const char* upper, const char
       const std::string full = std::string(folder) + "/" + entry->d_name;
       FILINFO info = {};
       if (f_stat(full.c_str(), &info) != FR_OK || (info.fattrib & AM_ARC) == 0) continue;
-      if (full.find(lower) != std::string::npos || full.find(upper) != std::string::npos) return entry;
+      if (full.find(lower) != std::string::npos || full.find(upper) != std::string::npos)
+        return entry;
     }
   };
   // Each name only as far as its row of the menu can show it (as many characters as rowBytes
@@ -51,7 +52,8 @@ bool choose(const char* folder, const char* lower, const char* upper, const char
     if (entry == nullptr) break;
     const std::string_view name(entry->d_name);
     size_t cut = 0;
-    for (size_t k = 0; k < shown && cut < name.size(); ++k) cut += TextFit::characterBytes(name, cut);
+    for (size_t k = 0; k < shown && cut < name.size(); ++k)
+      cut += TextFit::characterBytes(name, cut);
     names[count++].assign(name.substr(0, cut));
   }
   dir->closedir();

@@ -6,10 +6,13 @@ namespace Pokitto {
 
 namespace {
 
-uint16_t keyEntry(unsigned slot) { return static_cast<uint16_t>(Cookie::KEY_TABLE + Cookie::KEY_LENGTH * slot); }
+uint16_t keyEntry(unsigned slot) {
+  return static_cast<uint16_t>(Cookie::KEY_TABLE + Cookie::KEY_LENGTH * slot);
+}
 uint16_t tableByte(unsigned block) { return static_cast<uint16_t>(Cookie::BLOCK_TABLE + block); }
 uint16_t dataByte(unsigned block, int32_t position) {
-  return static_cast<uint16_t>(Cookie::DATA_AREA + Cookie::BLOCK_SIZE * block + position % Cookie::BLOCK_SIZE);
+  return static_cast<uint16_t>(Cookie::DATA_AREA + Cookie::BLOCK_SIZE * block +
+                               position % Cookie::BLOCK_SIZE);
 }
 
 }  // namespace
@@ -71,7 +74,9 @@ int Cookie::initialize() {
 uint8_t Cookie::exists(const char* wanted) {
   for (unsigned slot = 0; slot < SLOTS; ++slot) {
     unsigned i = 0;
-    while (i < KEY_LENGTH && eeprom_read_byte(keyEntry(slot) + i) == static_cast<uint8_t>(wanted[i])) ++i;
+    while (i < KEY_LENGTH &&
+           eeprom_read_byte(keyEntry(slot) + i) == static_cast<uint8_t>(wanted[i]))
+      ++i;
     if (i == KEY_LENGTH) return static_cast<uint8_t>(slot);
   }
   return NONE;

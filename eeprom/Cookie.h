@@ -26,12 +26,19 @@ class Cookie {
   static constexpr uint16_t KEY_TABLE = 0;
   static constexpr uint16_t BLOCK_TABLE = 384;
   static constexpr uint16_t DATA_AREA = 496;
-  static constexpr uint8_t OWNED = 0x80;    // block-table bit: the block has an owner
-  static constexpr uint8_t NONE = 255;      // no slot, no block
+  static constexpr uint8_t OWNED = 0x80;  // block-table bit: the block has an owner
+  static constexpr uint8_t NONE = 255;    // no slot, no block
   // Bytes of an object that begin() skips: the record itself on the device.
   static constexpr uint32_t RECORD_SIZE = 25;
 
-  Cookie() : key{}, keySlot(NONE), initialized(0), dataSize(0), data(nullptr), position(0), block(NONE) {}
+  Cookie()
+      : key{},
+        keySlot(NONE),
+        initialized(0),
+        dataSize(0),
+        data(nullptr),
+        position(0),
+        block(NONE) {}
 
   // Binds the bytes of `object` after the record (size - RECORD_SIZE of them) to `key`.
   int begin(const char* key, int size, char* object);
@@ -44,32 +51,32 @@ class Cookie {
   // 0 = bound, 1 = the key table is full, 2 = not enough free blocks.
   int initialize();
 
-  uint8_t exists(const char* key);      // the slot of these 8 key bytes, or NONE
-  uint8_t getFreeKeytableSlot();         // the first free key entry, or NONE
-  bool isFreeBlock(uint8_t block);       // false past the last block
+  uint8_t exists(const char* key);  // the slot of these 8 key bytes, or NONE
+  uint8_t getFreeKeytableSlot();    // the first free key entry, or NONE
+  bool isFreeBlock(uint8_t block);  // false past the last block
   uint8_t getFreeBlocks();
   bool isMyBlock(uint8_t block);
   uint8_t getAssignedBlocks();
   bool blockIsOwnedBy(uint8_t block, uint8_t slot);
   void writeKeyToKeytable(const char* key, uint8_t slot);
-  bool reserveBlock();                   // the lowest free block goes to keySlot
+  bool reserveBlock();  // the lowest free block goes to keySlot
   void eraseKeytableEntry(uint8_t slot);
   // Erases the keys that own no block; releases the owned blocks only when no key is left.
   void cleanKeytable();
-  int findMyNextBlock();                 // the first own block from `block` on, or -1
-  void writeQueue(uint8_t value);        // one data byte at `position`, then advances
+  int findMyNextBlock();           // the first own block from `block` on, or -1
+  void writeQueue(uint8_t value);  // one data byte at `position`, then advances
   uint8_t readQueue();
   // All dataSize bytes from / to `data`, over the own blocks; false when unbound.
   bool saveCookie();
   bool loadCookie();
 
-  char key[KEY_LENGTH];   // blank-padded, no terminating zero
-  uint8_t keySlot;        // NONE when unbound
-  uint8_t initialized;    // 1 once bound to a slot with enough blocks
+  char key[KEY_LENGTH];  // blank-padded, no terminating zero
+  uint8_t keySlot;       // NONE when unbound
+  uint8_t initialized;   // 1 once bound to a slot with enough blocks
   int32_t dataSize;
   char* data;
-  int32_t position;       // byte counter of the current pass
-  uint8_t block;          // data block of the current pass; NONE when none is left
+  int32_t position;  // byte counter of the current pass
+  uint8_t block;     // data block of the current pass; NONE when none is left
 
  private:
   // The first block from `from` on that keySlot owns, or -1.

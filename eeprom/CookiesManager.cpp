@@ -34,15 +34,17 @@ constexpr int16_t GAUGE_WIDTH = 210;
 
 enum MenuItem : uint32_t { RESTORE, BACKUP, DELETE, MENU_ITEMS };
 const std::string MENU_TEXTS[MENU_ITEMS] = {"Restore Cookie", "Backup Cookie", "Delete Cookie"};
-const unsigned char* const MENU_ICONS[MENU_ITEMS] = {Icons::Actions::Restore, Icons::Actions::Backup,
-                                                     Icons::Actions::Delete};
+const unsigned char* const MENU_ICONS[MENU_ITEMS] = {
+    Icons::Actions::Restore, Icons::Actions::Backup, Icons::Actions::Delete};
 
 uint8_t ownerOf(uint8_t tableByte) { return tableByte & 0x7F; }
 
 // Whether a key byte may stand in a file name as it is: printable ASCII that a FAT name can
 // hold. Keys are ASCII; a byte above it (a damaged or foreign key) is not a character of the
 // card's names.
-bool nameChar(unsigned char c) { return c >= 0x20 && c < 0x7F && std::strchr("\"*/:<>?\\|", c) == nullptr; }
+bool nameChar(unsigned char c) {
+  return c >= 0x20 && c < 0x7F && std::strchr("\"*/:<>?\\|", c) == nullptr;
+}
 
 // The key as a text for the screen and for file names. In a name, a byte that cannot stand
 // there becomes '_'.
@@ -134,7 +136,8 @@ bool CookiesManager::update() {
 
 void CookiesManager::cookieMenu() {
   const bool onCookie = selectedIndex() < cookieCount;
-  const uint32_t choice = Popup::Menu("Cookie menu", MENU_TEXTS, MENU_ICONS, onCookie ? uint32_t{MENU_ITEMS} : 1u);
+  const uint32_t choice =
+      Popup::Menu("Cookie menu", MENU_TEXTS, MENU_ICONS, onCookie ? uint32_t{MENU_ITEMS} : 1u);
   if (choice == RESTORE) {
     chooseAndRestore();
   } else if (choice == BACKUP && onCookie) {
@@ -156,12 +159,15 @@ void CookiesManager::keepPositionInList() {
   if (selectedIndex() < cookieCount) return;
   cursor = 0;
   // With the only cookies of the last page gone, the page before it is shown.
-  if (first >= cookieCount) first = cookieCount == 0 ? 0 : (cookieCount - 1) / PAGE_ROWS * PAGE_ROWS;
+  if (first >= cookieCount)
+    first = cookieCount == 0 ? 0 : (cookieCount - 1) / PAGE_ROWS * PAGE_ROWS;
 }
 
 void CookiesManager::chooseAndRestore() {
   std::string path;
-  if (!BackupFiles::choose(FOLDER, ".pck", ".PCK", "0 Cookies File found! put your file in ", &path)) return;
+  if (!BackupFiles::choose(FOLDER, ".pck", ".PCK", "0 Cookies File found! put your file in ",
+                           &path))
+    return;
   switch (restoreFromFile(path)) {
     case Restored::Done:
       Popup::InfoBox("Restoring", "Restore Complete.");
@@ -184,13 +190,15 @@ bool CookiesManager::backupCookie(unsigned slot) {
   if (slot >= SLOTS) return false;
   char name[KEY_LENGTH + 1];
   keyText(keyTable[slot], name, true);
-  const std::string path = BackupFiles::firstFreeName(std::string(FOLDER) + "/" + name + "_", ".pck");
+  const std::string path =
+      BackupFiles::firstFreeName(std::string(FOLDER) + "/" + name + "_", ".pck");
   FileHandle* file = sdFs ? sdFs->open(path.c_str(), O_WRONLY_CREAT) : nullptr;
   if (file == nullptr) return false;
   const uint32_t count = blockCounts[slot];
   uint8_t countBytes[4];
   LittleEndian::write32(countBytes, count);
-  bool ok = writeAll(file, keyTable[slot], KEY_LENGTH) && writeAll(file, countBytes, sizeof countBytes);
+  bool ok =
+      writeAll(file, keyTable[slot], KEY_LENGTH) && writeAll(file, countBytes, sizeof countBytes);
   uint32_t written = 0;
   for (uint32_t b = 0; b < BLOCKS && ok; ++b) {
     if (blockTable[b] == 0 || ownerOf(blockTable[b]) != slot) continue;
@@ -208,7 +216,9 @@ bool CookiesManager::backupCookie(unsigned slot) {
   return true;
 }
 
-bool CookiesManager::restoreCookie(std::string path) { return restoreFromFile(path) == Restored::Done; }
+bool CookiesManager::restoreCookie(std::string path) {
+  return restoreFromFile(path) == Restored::Done;
+}
 
 CookiesManager::Restored CookiesManager::restoreFromFile(const std::string& path) {
   // Opened here, in a small frame: the file system's deepest paths never run on top of the
@@ -239,7 +249,8 @@ __attribute__((noinline)) CookiesManager::Restored CookiesManager::restoreFrom(F
   cookie.begin(key, static_cast<int>(size + Cookie::RECORD_SIZE), object);
   if (!cookie.initialized) return Restored::NoRoom;
   // A key that had room got its stored bytes loaded over the file's: the file's go back.
-  if (existing && (file->lseek(PCK_HEADER, 0) != static_cast<off_t>(PCK_HEADER) || !readAll(file, data, size))) {
+  if (existing && (file->lseek(PCK_HEADER, 0) != static_cast<off_t>(PCK_HEADER) ||
+                   !readAll(file, data, size))) {
     return Restored::ReadFailed;
   }
   cookie.saveCookie();
@@ -277,13 +288,17 @@ void CookiesManager::draw() {
   if (!redraw) return;
   Display::setColor(Palette::DarkGrey);
   Display::fillRect(0, Layout::screenTop, Display::width, 40);
-  ProgressBar::draw(5, 13, GAUGE_WIDTH, 16, 2, static_cast<int16_t>(cookieCount * GAUGE_WIDTH / SLOTS));
-  ProgressBar::draw(5, 31, GAUGE_WIDTH, 16, 2, static_cast<int16_t>(usedBlocks * GAUGE_WIDTH / BLOCKS));
+  ProgressBar::draw(5, 13, GAUGE_WIDTH, 16, 2,
+                    static_cast<int16_t>(cookieCount * GAUGE_WIDTH / SLOTS));
+  ProgressBar::draw(5, 31, GAUGE_WIDTH, 16, 2,
+                    static_cast<int16_t>(usedBlocks * GAUGE_WIDTH / BLOCKS));
   Display::setColor(Palette::TextOnDark);
   Display::setCursor(15, 18);
-  Display::printf("Cookies %02u/%02u", static_cast<unsigned>(cookieCount), static_cast<unsigned>(SLOTS));
+  Display::printf("Cookies %02u/%02u", static_cast<unsigned>(cookieCount),
+                  static_cast<unsigned>(SLOTS));
   Display::setCursor(15, 36);
-  Display::printf("Size %u B / %u B", static_cast<unsigned>(BLOCK_SIZE * usedBlocks), static_cast<unsigned>(STORE_BYTES));
+  Display::printf("Size %u B / %u B", static_cast<unsigned>(BLOCK_SIZE * usedBlocks),
+                  static_cast<unsigned>(STORE_BYTES));
 
   Display::setColor(Palette::ListBackground);
   Display::fillRect(0, 50, Display::width, 126);

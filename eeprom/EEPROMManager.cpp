@@ -18,10 +18,8 @@ using namespace Pokitto;
 namespace {
 
 const IconList::Row MENU_ROWS[EEPROMManager::ITEM_COUNT] = {
-    {"Cookies Manager", Icons::EEPROM::CookiesManager},
-    {"Backup EEPROM", Icons::EEPROM::Backup},
-    {"Restore EEPROM", Icons::EEPROM::Restore},
-    {"Format EEPROM", Icons::EEPROM::Format},
+    {"Cookies Manager", Icons::EEPROM::CookiesManager}, {"Backup EEPROM", Icons::EEPROM::Backup},
+    {"Restore EEPROM", Icons::EEPROM::Restore},         {"Format EEPROM", Icons::EEPROM::Format},
     {"EEPROM Hex Editor", Icons::EEPROM::HexEdit},
 };
 
@@ -126,7 +124,8 @@ bool EEPROMManager::backup() {
 
 void EEPROMManager::chooseAndRestore() {
   std::string path;
-  if (!BackupFiles::choose(FOLDER, ".rom", ".ROM", "0 Rom File found! put your file in ", &path)) return;
+  if (!BackupFiles::choose(FOLDER, ".rom", ".ROM", "0 Rom File found! put your file in ", &path))
+    return;
   if (restore(path)) {
     Popup::InfoBox("Restoring", "Restore Complete.");
   } else {

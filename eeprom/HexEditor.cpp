@@ -55,7 +55,8 @@ bool HexEditor::saveEEPROM(unsigned address) {
 void HexEditor::saveNeeded() {
   bool changed = false;
   for (uint8_t mark : modified) changed = changed || mark != 0;
-  if (changed && Popup::YesNo("EEPROM Modified", "Do you want to save the changes made to this chunk of EEPROM?"))
+  if (changed && Popup::YesNo("EEPROM Modified",
+                              "Do you want to save the changes made to this chunk of EEPROM?"))
     saveEEPROM(chunkAddress);
 }
 
@@ -154,9 +155,10 @@ void HexEditor::draw() {
   }
 
   Display::setColor(Palette::Highlight);
-  Display::fillRect(static_cast<int16_t>(7 * column + 39 - column % 2), static_cast<int16_t>(ROW_PITCH * row + 11),
-                    MARK_WIDTH, MARK_HEIGHT);
-  Display::fillRect(static_cast<int16_t>(CHAR_PITCH * (column / 2) + 162), rowY(row), MARK_WIDTH, MARK_HEIGHT);
+  Display::fillRect(static_cast<int16_t>(7 * column + 39 - column % 2),
+                    static_cast<int16_t>(ROW_PITCH * row + 11), MARK_WIDTH, MARK_HEIGHT);
+  Display::fillRect(static_cast<int16_t>(CHAR_PITCH * (column / 2) + 162), rowY(row), MARK_WIDTH,
+                    MARK_HEIGHT);
 
   for (uint32_t r = 0; r < ROWS; ++r) {
     const int16_t y = rowY(r);
@@ -179,7 +181,9 @@ void HexEditor::draw() {
           Display::printf("%01x", value & 0x0F);
         }
       }
-      Display::setColor(underCursor ? Palette::TextOnDark : modified[index] ? Palette::Orange : Palette::Text);
+      Display::setColor(underCursor       ? Palette::TextOnDark
+                        : modified[index] ? Palette::Orange
+                                          : Palette::Text);
       Display::setCursor(static_cast<int16_t>(CHAR_LEFT + CHAR_PITCH * i), y);
       Display::print(printable(value) ? static_cast<char>(value) : '.');
     }

@@ -2,8 +2,8 @@
 // Call it as Pokitto::time (or time(nullptr) with `using namespace Pokitto;`), never as the
 // C library's ::time or std::time, which on the host read the host's clock.
 #pragma once
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 
 namespace Pokitto {

@@ -1,8 +1,8 @@
 // An open file on the card. Closed and freed by its own close().
 #pragma once
+#include <sys/types.h>
 #include <cstddef>
 #include <cstdint>
-#include <sys/types.h>
 
 class FileHandle {
  public:

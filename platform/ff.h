@@ -35,13 +35,13 @@ constexpr uint8_t AM_DIR = 0x10;  // folder
 constexpr uint8_t AM_ARC = 0x20;  // archive
 
 typedef struct {
-  uint32_t fsize;    // size in bytes
-  uint16_t fdate;    // year - 1980 in bits 15-9, month in 8-5, day in 4-0
-  uint16_t ftime;    // hours in 15-11, minutes in 10-5, seconds / 2 in 4-0
-  uint8_t fattrib;   // AM_ bits
-  char fname[13];    // 8.3 name with the dot, NUL-terminated
-  char* lfname;      // long-name buffer, left null by the application
-  uint32_t lfsize;   // its size, 0
+  uint32_t fsize;   // size in bytes
+  uint16_t fdate;   // year - 1980 in bits 15-9, month in 8-5, day in 4-0
+  uint16_t ftime;   // hours in 15-11, minutes in 10-5, seconds / 2 in 4-0
+  uint8_t fattrib;  // AM_ bits
+  char fname[13];   // 8.3 name with the dot, NUL-terminated
+  char* lfname;     // long-name buffer, left null by the application
+  uint32_t lfsize;  // its size, 0
 } FILINFO;
 
 FRESULT f_stat(const char* path, FILINFO* info);

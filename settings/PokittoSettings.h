@@ -20,8 +20,8 @@ class PokittoSettings {
   static constexpr uint16_t VOLUME_WAIT_ADDRESS = 4003;  // seconds
   static constexpr uint16_t TIME_FORMAT_ADDRESS = 4004;  // 0 = 24 hours, 1 = 12 hours
   static constexpr uint16_t DATE_FORMAT_ADDRESS = 4007;  // 0 = dd-mm-yyyy, 1 = mm-dd-yyyy
-  static constexpr uint8_t VOLUME_STEP = 32;   // the level lives in the top three bits
-  static constexpr uint8_t VOLUME_LEVELS = 7;  // the highest level
+  static constexpr uint8_t VOLUME_STEP = 32;             // the level lives in the top three bits
+  static constexpr uint8_t VOLUME_LEVELS = 7;            // the highest level
   static constexpr uint32_t ROW_COUNT = 7;
 
   // Reads the five settings bytes.

@@ -124,13 +124,15 @@ void SDBench::draw() {
   drawBar(READ_BAR_Y, readProgress);
 
   Display::setColor(Palette::Text);
-  const uint32_t writeSpeed = phase == WRITING ? speed(BLOCK_SIZE, blockTime) : speed(FILE_SIZE, writeTotal);
+  const uint32_t writeSpeed =
+      phase == WRITING ? speed(BLOCK_SIZE, blockTime) : speed(FILE_SIZE, writeTotal);
   printAt(10, 62, "Write speed: ", writeSpeed, " KB/s");
   printAt(10, 72, "Total time: ", writeTotal, " ms");
   printAt(10, 82, "min time: ", writeMin, " ms");
   printAt(10, 92, "max time: ", writeMax, " ms");
   if (phase == WRITING) return;
-  const uint32_t readSpeed = phase == READING ? speed(BLOCK_SIZE, blockTime) : speed(FILE_SIZE, readTotal);
+  const uint32_t readSpeed =
+      phase == READING ? speed(BLOCK_SIZE, blockTime) : speed(FILE_SIZE, readTotal);
   printAt(10, 137, "Read speed: ", readSpeed, " KB/s");
   printAt(10, 147, "Total time: ", readTotal, " ms");
   printAt(10, 157, "min: ", readMin, " ms");

@@ -139,7 +139,8 @@ bool Settings::dumpBootRom() {
       file->close();
       return false;
     }
-    Popup::progressBar(BOOT_ROM_PATH, (address - DeviceMemory::BOOT_ROM) * 100 / DeviceMemory::BOOT_ROM_SIZE);
+    Popup::progressBar(BOOT_ROM_PATH,
+                       (address - DeviceMemory::BOOT_ROM) * 100 / DeviceMemory::BOOT_ROM_SIZE);
   }
   // The data reaches the card's directory entry only at close: a failed close is a failed dump.
   return file->close() == 0;

@@ -9,7 +9,13 @@ class SDBench;
 
 class Settings {
  public:
-  enum Item : uint32_t { POKITTO_SETTINGS, QUERNFOLD_SETTINGS, JUMP_TO_LOADER, DUMP_BOOT_ROM, SD_BENCHMARK };
+  enum Item : uint32_t {
+    POKITTO_SETTINGS,
+    QUERNFOLD_SETTINGS,
+    JUMP_TO_LOADER,
+    DUMP_BOOT_ROM,
+    SD_BENCHMARK
+  };
   static constexpr uint32_t ITEM_COUNT = 5;
   enum SubScreen : uint32_t { OWN_MENU = 0, POKITTO = 1, BENCHMARK = 3 };
 

@@ -61,7 +61,8 @@ constexpr int fieldCharacters = (fieldRight - textX + 1 + 2) / 12;
 // its last characters, those just typed; the cursor line ends at the field's edge.
 void drawTextField(const char* text) {
   std::string shown = TextFit::forScreen(text);
-  if (shown.size() > size_t(fieldCharacters)) shown.erase(0, shown.size() - size_t(fieldCharacters));
+  if (shown.size() > size_t(fieldCharacters))
+    shown.erase(0, shown.size() - size_t(fieldCharacters));
   Display::setColor(Palette::Surface);
   Display::fillRoundRect(fieldX, fieldY, fieldWidth, fieldHeight, 2);
   Display::setColor(Palette::Text);
@@ -70,17 +71,22 @@ void drawTextField(const char* text) {
   Display::setColor(Palette::Highlight);
   const int cursor = textX + 12 * int(shown.size());
   const int cursorWidth = cursor + 10 > fieldRight + 1 ? fieldRight + 1 - cursor : 10;
-  if (cursorWidth > 0) Display::drawFastHLine(static_cast<int16_t>(cursor), 74, static_cast<int16_t>(cursorWidth));
+  if (cursorWidth > 0)
+    Display::drawFastHLine(static_cast<int16_t>(cursor), 74, static_cast<int16_t>(cursorWidth));
 }
 
 void moveLeft(int8_t& column, int8_t row) {
   if (row == 0) {
     column = column >= 10 ? 9 : column == 0 ? 11 : column - 1;
   } else if (row == 4) {
-    if (column >= 10) column = 9;
-    else if (isExit(column)) column = 7;
-    else if (isSpace(column)) column = 2;
-    else column = 11;
+    if (column >= 10)
+      column = 9;
+    else if (isExit(column))
+      column = 7;
+    else if (isSpace(column))
+      column = 2;
+    else
+      column = 11;
   } else {
     column = column == 0 ? 11 : column - 1;
   }
@@ -88,10 +94,14 @@ void moveLeft(int8_t& column, int8_t row) {
 
 void moveRight(int8_t& column, int8_t row) {
   if (row == 4) {
-    if (isSwitch(column)) column = 3;
-    else if (isSpace(column)) column = 8;
-    else if (isExit(column)) column = 10;
-    else column = 0;
+    if (isSwitch(column))
+      column = 3;
+    else if (isSpace(column))
+      column = 8;
+    else if (isExit(column))
+      column = 10;
+    else
+      column = 0;
   } else if (column == 11 || (row == 0 && column == 10)) {
     column = 0;
   } else {
@@ -158,19 +168,28 @@ void keyboardDrawLayout(const char* layout) {
 void keyboardDrawCursorReal(int8_t column, int8_t row, uint8_t page, bool highlighted) {
   const char* layout = keyboardLayout[page & 1];
   if (row == 0 && column >= 10) {
-    keyboardDrawBackspace(highlighted ? cursorFill : specialFill, highlighted ? cursorGlyph : specialGlyph);
+    keyboardDrawBackspace(highlighted ? cursorFill : specialFill,
+                          highlighted ? cursorGlyph : specialGlyph);
   } else if (row == 4) {
-    if (isSwitch(column)) drawSwitchLabel(layout, highlighted ? cursorFill : specialFill, highlighted ? cursorGlyph : specialGlyph);
-    else if (isSpace(column)) keyboardDrawSpace(highlighted ? cursorFill : specialFill);
-    else if (isExit(column)) keyboardDrawExit(highlighted ? cursorFill : exitFill, cursorGlyph);
-    else keyboardDrawSelect(highlighted ? cursorFill : enterFill, cursorGlyph);
+    if (isSwitch(column))
+      drawSwitchLabel(layout, highlighted ? cursorFill : specialFill,
+                      highlighted ? cursorGlyph : specialGlyph);
+    else if (isSpace(column))
+      keyboardDrawSpace(highlighted ? cursorFill : specialFill);
+    else if (isExit(column))
+      keyboardDrawExit(highlighted ? cursorFill : exitFill, cursorGlyph);
+    else
+      keyboardDrawSelect(highlighted ? cursorFill : enterFill, cursorGlyph);
   } else {
-    keyboardDrawKey(keyboardCellX(column), keyboardCellY(row), static_cast<char>(keyboardGetChar(column, row, layout)),
+    keyboardDrawKey(keyboardCellX(column), keyboardCellY(row),
+                    static_cast<char>(keyboardGetChar(column, row, layout)),
                     highlighted ? cursorFill : keyFill, highlighted ? cursorGlyph : keyGlyph);
   }
 }
 
-void keyboardDrawCursor(int8_t column, int8_t row, uint8_t page) { keyboardDrawCursorReal(column, row, page, true); }
+void keyboardDrawCursor(int8_t column, int8_t row, uint8_t page) {
+  keyboardDrawCursorReal(column, row, page, true);
+}
 
 void keyboardEraseCursor(int8_t column, int8_t row, uint8_t page) {
   keyboardDrawCursorReal(column, row, page, false);
@@ -201,7 +220,8 @@ void keyboard(std::string title, char* buffer, unsigned maxLength) {
   if (start > size_t(maxText)) {
     const std::string_view text(buffer, start);
     size_t whole = 0;
-    while (whole + TextFit::characterBytes(text, whole) <= size_t(maxText)) whole += TextFit::characterBytes(text, whole);
+    while (whole + TextFit::characterBytes(text, whole) <= size_t(maxText))
+      whole += TextFit::characterBytes(text, whole);
     start = whole;
     buffer[start] = 0;
   }
@@ -225,7 +245,8 @@ void keyboard(std::string title, char* buffer, unsigned maxLength) {
     keyboardEraseCursor(column, row, page);
     if (Buttons::repeat(BTN_LEFT, 5)) moveLeft(column, row);
     if (Buttons::repeat(BTN_RIGHT, 5)) moveRight(column, row);
-    row = static_cast<int8_t>(row + (Buttons::repeat(BTN_DOWN, 5) ? 1 : 0) - (Buttons::repeat(BTN_UP, 5) ? 1 : 0));
+    row = static_cast<int8_t>(row + (Buttons::repeat(BTN_DOWN, 5) ? 1 : 0) -
+                              (Buttons::repeat(BTN_UP, 5) ? 1 : 0));
     if (row >= KEYBOARD_ROWS) row = 0;
     if (row < 0) row = KEYBOARD_ROWS - 1;
     keyboardDrawCursor(column, row, page);

@@ -27,19 +27,19 @@ constexpr uint8_t DarkGreen = 14;
 constexpr uint8_t LightGreen = 15;
 
 // The roles that recur across the screens.
-constexpr uint8_t Text = NearBlack;            // ordinary text on light surfaces
-constexpr uint8_t Surface = White;             // dialogs, menus and list rows
-constexpr uint8_t TextOnDark = White;          // labels on dark or coloured surfaces
-constexpr uint8_t DarkBackground = DarkGrey;   // splash, main menu, sound player
-constexpr uint8_t Dim = LightGrey;             // secondary marks, empty part of bars
-constexpr uint8_t ListBackground = Teal;       // browser, settings, EEPROM screens
-constexpr uint8_t Highlight = SkyBlue;         // the selection, wherever it is
-constexpr uint8_t Transparent = Pink;          // skipped by bitmaps and text backgrounds
-constexpr uint8_t Confirm = LightGreen;        // "A: ..." buttons, filled part of bars
-constexpr uint8_t Cancel = DarkRed;            // "B: ..." buttons
-constexpr uint8_t Headline = DarkBlue;         // headline of the information dialogs
-constexpr uint8_t Detail = Purple;             // detail text of the information dialogs
-constexpr uint8_t Accent = Yellow;             // the sound player's accents
+constexpr uint8_t Text = NearBlack;           // ordinary text on light surfaces
+constexpr uint8_t Surface = White;            // dialogs, menus and list rows
+constexpr uint8_t TextOnDark = White;         // labels on dark or coloured surfaces
+constexpr uint8_t DarkBackground = DarkGrey;  // splash, main menu, sound player
+constexpr uint8_t Dim = LightGrey;            // secondary marks, empty part of bars
+constexpr uint8_t ListBackground = Teal;      // browser, settings, EEPROM screens
+constexpr uint8_t Highlight = SkyBlue;        // the selection, wherever it is
+constexpr uint8_t Transparent = Pink;         // skipped by bitmaps and text backgrounds
+constexpr uint8_t Confirm = LightGreen;       // "A: ..." buttons, filled part of bars
+constexpr uint8_t Cancel = DarkRed;           // "B: ..." buttons
+constexpr uint8_t Headline = DarkBlue;        // headline of the information dialogs
+constexpr uint8_t Detail = Purple;            // detail text of the information dialogs
+constexpr uint8_t Accent = Yellow;            // the sound player's accents
 
 // For Display::setInvisibleColor: no colour is skipped (POP icons use all sixteen).
 constexpr uint8_t Opaque = 255;

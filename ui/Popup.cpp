@@ -45,7 +45,9 @@ std::string fmt(unsigned margin, unsigned width, std::string text) {
       return out;
     }
     size_t b = width > 1 ? width - 1 : 1;
-    while (b > half && b > 1 && isAlphanumeric(text[start + b]) && isAlphanumeric(text[start + b - 1])) --b;
+    while (b > half && b > 1 && isAlphanumeric(text[start + b]) &&
+           isAlphanumeric(text[start + b - 1]))
+      --b;
     out.append(text, start, b).push_back('\n');
     start += b;
   }
@@ -61,9 +63,10 @@ void drawPopup(const std::string& title, const std::string& body, uint8_t color)
   // The body as far as its lines can show it: a message with a long path is wrapped only
   // that far.
   const unsigned lines = TextFit::linesBetween(bodyY, buttonY);
-  Display::print(TextFit::fitLines(fmt(4, 32, TextFit::forScreen(body, TextFit::linesCharacters(lines, 32))), lines,
-                                   DialogFrame::textRight)
-                     .c_str());
+  Display::print(
+      TextFit::fitLines(fmt(4, 32, TextFit::forScreen(body, TextFit::linesCharacters(lines, 32))),
+                        lines, DialogFrame::textRight)
+          .c_str());
 }
 
 bool YesNo(std::string title, std::string question) {

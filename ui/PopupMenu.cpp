@@ -16,8 +16,8 @@ constexpr int16_t entryX = 35;
 void drawMenu(const std::string& title, const std::string* entries,
               const unsigned char* const* icons, uint32_t count, uint32_t highlighted) {
   const int16_t top = static_cast<int16_t>(88 - 5 * count);
-  DialogFrame::frame(static_cast<int16_t>(top - 10), static_cast<int16_t>(10 * count + 20), Palette::Text,
-                     static_cast<int16_t>(top + 3));
+  DialogFrame::frame(static_cast<int16_t>(top - 10), static_cast<int16_t>(10 * count + 20),
+                     Palette::Text, static_cast<int16_t>(top + 3));
   Display::setCursor(titleX, top - 7);
   Display::print(TextFit::fitEnd(title, DialogFrame::textRight - titleX).c_str());
   for (uint32_t i = 0; i < count; ++i) {

@@ -29,7 +29,8 @@ std::string cutEnd(const std::string& s, int room, const unsigned char* font) {
   const int mark = advanceOf(TextFit::cutMark, font);
   size_t keep = 0;
   int used = 0;
-  while (keep < s.size() && used + advance(s[keep], font) + mark - 1 <= room) used += advance(s[keep++], font);
+  while (keep < s.size() && used + advance(s[keep], font) + mark - 1 <= room)
+    used += advance(s[keep++], font);
   while (keep > 0 && s[keep - 1] == ' ') --keep;
   std::string out = s.substr(0, keep) + TextFit::cutMark;
   while (!out.empty() && TextFit::width(out, font) > room) out.pop_back();
@@ -40,7 +41,8 @@ std::string cutPath(const std::string& s, int room, const unsigned char* font) {
   const int mark = advanceOf(TextFit::cutMark, font);
   size_t from = s.size();
   int used = 0;
-  while (from > 0 && used + advance(s[from - 1], font) + mark - 1 <= room) used += advance(s[--from], font);
+  while (from > 0 && used + advance(s[from - 1], font) + mark - 1 <= room)
+    used += advance(s[--from], font);
   const size_t slash = s.find('/', from);
   if (slash != std::string::npos && slash + 1 < s.size()) from = slash;
   while (from < s.size() && s[from] == ' ') ++from;
@@ -68,7 +70,9 @@ size_t characterBytes(std::string_view text, size_t at) {
   const int more = continuationBytes(static_cast<unsigned char>(text[at]));
   if (more <= 0) return 1;
   size_t k = 1;
-  while (k <= size_t(more) && at + k < text.size() && (static_cast<unsigned char>(text[at + k]) & 0xC0) == 0x80) ++k;
+  while (k <= size_t(more) && at + k < text.size() &&
+         (static_cast<unsigned char>(text[at + k]) & 0xC0) == 0x80)
+    ++k;
   // A character cut short counts its lead byte only; its stray continuation bytes count one
   // each.
   return k == size_t(more) + 1 ? k : 1;
@@ -130,7 +134,8 @@ std::string fitCount(const std::string& text, size_t count) {
   return s.substr(0, keep) + cutMark;
 }
 
-std::string fitLines(const std::string& wrapped, unsigned lines, int room, const unsigned char* font) {
+std::string fitLines(const std::string& wrapped, unsigned lines, int room,
+                     const unsigned char* font) {
   // The lines kept and whether more follow, then the text built in a string of its size: no
   // copy of the lines is held beside it.
   size_t kept = 0, keptEnd = 0;

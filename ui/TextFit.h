@@ -6,7 +6,8 @@
 // `replacement` glyph (in a text of one row, a line break as well: fitEnd, fitPath and
 // fitCount), and a text too long for its box is cut to the characters that fit with
 // "..." marking the cut: names and other texts keep their start, paths on one line keep their
-// end from a folder boundary. A text that fits comes back unchanged, so it is drawn exactly where it was.
+// end from a folder boundary. A text that fits comes back unchanged, so it is drawn exactly where
+// it was.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -39,8 +39,8 @@ constexpr FieldPlace DATE_PLACES[3] = {{65, 55}, {95, 85}, {135, 115}};
 void drawField(const FieldPlace& place, const char* format, unsigned number, bool active) {
   const int16_t c = place.arrowCentre;
   Display::setColor(active ? Palette::Highlight : Palette::Text);
-  Display::fillTriangle(c - ARROW_HALF_WIDTH, UP_ARROW_BASE_Y, c + ARROW_HALF_WIDTH, UP_ARROW_BASE_Y,
-                        c, UP_ARROW_TIP_Y);
+  Display::fillTriangle(c - ARROW_HALF_WIDTH, UP_ARROW_BASE_Y, c + ARROW_HALF_WIDTH,
+                        UP_ARROW_BASE_Y, c, UP_ARROW_TIP_Y);
   Display::fillTriangle(c - ARROW_HALF_WIDTH, DOWN_ARROW_BASE_Y, c + ARROW_HALF_WIDTH,
                         DOWN_ARROW_BASE_Y, c, DOWN_ARROW_TIP_Y);
   Display::setCursor(place.numberX, DIGITS_Y);

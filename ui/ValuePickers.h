@@ -14,7 +14,9 @@ constexpr uint32_t PICKER_CANCEL = 0xFFFFFFFF;
 constexpr uint8_t VOLUME_CANCEL = 255;
 
 // A time: the hour (0..23) in the upper 16 bits, the minute (0..59) in the lower 16.
-constexpr uint32_t packTime(uint32_t hour, uint32_t minute) { return hour << 16 | (minute & 0xFFFF); }
+constexpr uint32_t packTime(uint32_t hour, uint32_t minute) {
+  return hour << 16 | (minute & 0xFFFF);
+}
 // A date as the C library's broken-down time counts it: the year since 1900 in bits 16..31,
 // the month 0..11 in bits 8..15, the day of the month 1..31 in bits 0..7.
 constexpr uint32_t packDate(uint32_t yearsSince1900, uint32_t month, uint32_t day) {
@@ -23,7 +25,9 @@ constexpr uint32_t packDate(uint32_t yearsSince1900, uint32_t month, uint32_t da
 
 // The hour 0..23 as the 12-hour clock shows it: 12 for 0, 1..12 as they are, 13..23 less 12
 // (with AM for 0..11 and PM for 12..23).
-constexpr unsigned twelveHour(unsigned hour) { return hour == 0 ? 12 : (hour > 12 ? hour - 12 : hour); }
+constexpr unsigned twelveHour(unsigned hour) {
+  return hour == 0 ? 12 : (hour > 12 ? hour - 12 : hour);
+}
 
 // Hours and minutes. UP and DOWN step the active field (every 4 frames while held) and wrap
 // (23 to 0, 59 to 0 and back) without carrying into the other field; LEFT and RIGHT choose

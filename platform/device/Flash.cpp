@@ -25,7 +25,8 @@ __attribute__((noinline)) int copyAligned(uint32_t address, const uint8_t* data)
 int CopyPageToFlash(uint32_t address, const uint8_t* data) {
   DeviceKit::interruptsOff();
   const bool aligned = (reinterpret_cast<uintptr_t>(data) & 3) == 0;
-  const int r = aligned || !data ? BootRom::copyPage(rom(), address, data) : copyAligned(address, data);
+  const int r =
+      aligned || !data ? BootRom::copyPage(rom(), address, data) : copyAligned(address, data);
   DeviceKit::interruptsOn();
   return r;
 }

@@ -42,7 +42,9 @@ int mounted(FatCard** out) {
 }
 
 FileHandle* fileHandle(FatCard& card, FatFile* file) { return new CardFileHandle(card, file); }
-DirHandle* dirHandle(FatCard& card, const FatDirCursor& cursor) { return new CardDirHandle(card, cursor); }
+DirHandle* dirHandle(FatCard& card, const FatDirCursor& cursor) {
+  return new CardDirHandle(card, cursor);
+}
 
 }  // namespace KitCard
 

@@ -93,7 +93,8 @@ class LcdDriver {
     const int y1 = y + h > Lcd::kHeight ? Lcd::kHeight : y + h;
     if (x0 >= x1 || y0 >= y1) return;
     uint32_t words[16];
-    for (int i = 0; i < 16; ++i) words[i] = static_cast<uint32_t>(palette[i]) << Board::kLcdDataShift;
+    for (int i = 0; i < 16; ++i)
+      words[i] = static_cast<uint32_t>(palette[i]) << Board::kLcdDataShift;
     setWindow(static_cast<uint8_t>(y0), static_cast<uint8_t>(x0), static_cast<uint8_t>(y1 - 1),
               static_cast<uint8_t>(x1 - 1));
     if (x0 == 0 && x1 == Lcd::kWidth) {
@@ -113,7 +114,8 @@ class LcdDriver {
   // The screen push's inner loop: one buffer byte, two bus words. WR is toggled low and high
   // again through the port's NOT register, so the loop needs one register address less; it
   // is compiled for speed, as it moves 38,720 words a frame.
-  __attribute__((noinline, optimize("O2"))) void pushPairs(const uint8_t* src, int bytes, const uint32_t* words) {
+  __attribute__((noinline, optimize("O2"))) void pushPairs(const uint8_t* src, int bytes,
+                                                           const uint32_t* words) {
     const uint32_t mpin = Chip::gpioMpin(Board::kLcdDataPort);
     const uint32_t toggle = Chip::gpioNot(Board::kLcdWr.port);
     const uint32_t wr = Board::kLcdWr.mask();
@@ -140,8 +142,12 @@ class LcdDriver {
   void setOutput(int port, uint32_t mask) {
     bus_.write(Chip::gpioDir(port), bus_.read(Chip::gpioDir(port)) | mask);
   }
-  static uint8_t clampRow(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v >= Lcd::kHeight ? Lcd::kHeight - 1 : v); }
-  static uint8_t clampColumn(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v >= Lcd::kWidth ? Lcd::kWidth - 1 : v); }
+  static uint8_t clampRow(int v) {
+    return static_cast<uint8_t>(v < 0 ? 0 : v >= Lcd::kHeight ? Lcd::kHeight - 1 : v);
+  }
+  static uint8_t clampColumn(int v) {
+    return static_cast<uint8_t>(v < 0 ? 0 : v >= Lcd::kWidth ? Lcd::kWidth - 1 : v);
+  }
   static void swap(uint8_t& a, uint8_t& b) {
     const uint8_t t = a;
     a = b;

@@ -67,7 +67,7 @@ class SampleRing {
   uint8_t data_[kSize];
   volatile uint32_t read_ = 0;
   volatile uint32_t write_ = 0;
-  uint32_t restarts_[kRestarts] = {};   // where each pass of the file starts in the ring
-  volatile uint32_t restartsMade_ = 0;  // by the writer
-  volatile uint32_t restartsTaken_ = 0; // by the reader
+  uint32_t restarts_[kRestarts] = {};    // where each pass of the file starts in the ring
+  volatile uint32_t restartsMade_ = 0;   // by the writer
+  volatile uint32_t restartsTaken_ = 0;  // by the reader
 };

@@ -12,12 +12,12 @@ namespace Sd {
 enum Type : int { kNone = 0, kMmc = 1, kSd = 2, kSdhc = 3, kUnknown = 4 };
 constexpr uint32_t kBlock = 512;
 // Bounds of the waits, in bytes exchanged.
-constexpr int kResponseBytes = 10;        // for R1 after a command
-constexpr int kReadyBytes = 50000;        // for the card to release the bus before a command
-constexpr int kReadTokenBytes = 100000;   // for the data token of a read (about 100 ms fast)
-constexpr int kWriteBusyBytes = 600000;   // for the end of programming (about 250 ms fast)
-constexpr int kInitTries = 4000;          // ACMD41 rounds while the card starts (about 1 s slow)
-constexpr int kIdleTries = 10;            // CMD0 rounds
+constexpr int kResponseBytes = 10;       // for R1 after a command
+constexpr int kReadyBytes = 50000;       // for the card to release the bus before a command
+constexpr int kReadTokenBytes = 100000;  // for the data token of a read (about 100 ms fast)
+constexpr int kWriteBusyBytes = 600000;  // for the end of programming (about 250 ms fast)
+constexpr int kInitTries = 4000;         // ACMD41 rounds while the card starts (about 1 s slow)
+constexpr int kIdleTries = 10;           // CMD0 rounds
 // SSP0 clock prescale: 48 MHz / 120 = 400 kHz while starting, 48 MHz / 2 = 24 MHz after.
 constexpr uint32_t kSlowPrescale = 120;
 constexpr uint32_t kFastPrescale = 2;
@@ -65,7 +65,8 @@ class SdCard {
       if (ocr[0] & 0x40) type = Sd::kSdhc;
       deselect();
     }
-    if (type == Sd::kSd && command(16, Sd::kBlock, 0x15, false) != 0x00) return finish(Sd::kUnknown);
+    if (type == Sd::kSd && command(16, Sd::kBlock, 0x15, false) != 0x00)
+      return finish(Sd::kUnknown);
     bus_.write(Chip::Ssp::CPSR, Sd::kFastPrescale);
     return finish(type);
   }
@@ -111,7 +112,8 @@ class SdCard {
     bus_.write(Syscon::SSP0CLKDIV, 1);
     bus_.write(Syscon::PRESETCTRL, bus_.read(Syscon::PRESETCTRL) | Syscon::kSsp0Reset);
     for (const auto& pin : Board::kSdSpiPins) bus_.write(IOCON + pin.offset, pin.function);
-    bus_.write(gpioDir(Board::kSdCs.port), bus_.read(gpioDir(Board::kSdCs.port)) | Board::kSdCs.mask());
+    bus_.write(gpioDir(Board::kSdCs.port),
+               bus_.read(gpioDir(Board::kSdCs.port)) | Board::kSdCs.mask());
     bus_.write(Ssp::CR1, 0);
     bus_.write(Ssp::CR0, Ssp::k8BitFrames);
     bus_.write(Ssp::CPSR, Sd::kSlowPrescale);

@@ -49,7 +49,8 @@ extern "C" void CT32B0_IRQHandler() {
   if (t != SampleRing::kEmpty) {
     // The count of samples played starts again with the file.
     streamcounter = t == SampleRing::kRestart ? 1 : streamcounter + 1;
-    if (g_amp) out = static_cast<uint8_t>(kSilence + (static_cast<int>(raw) - kSilence) * g_volume / 255);
+    if (g_amp)
+      out = static_cast<uint8_t>(kSilence + (static_cast<int>(raw) - kSilence) * g_volume / 255);
   }
   dac(out);
 }
@@ -85,13 +86,16 @@ namespace Sound {
 
 void ampEnable(uint8_t on) {
   g_amp = on != 0;
-  const uint32_t reg = on ? Chip::gpioSet(Board::kAmpEnable.port) : Chip::gpioClr(Board::kAmpEnable.port);
+  const uint32_t reg =
+      on ? Chip::gpioSet(Board::kAmpEnable.port) : Chip::gpioClr(Board::kAmpEnable.port);
   Mmio::write(reg, Board::kAmpEnable.mask());
 }
 
 uint8_t getVolume() { return g_volume; }
 
-void setVolume(int volume) { g_volume = static_cast<uint8_t>(volume < 0 ? 0 : volume > 255 ? 255 : volume); }
+void setVolume(int volume) {
+  g_volume = static_cast<uint8_t>(volume < 0 ? 0 : volume > 255 ? 255 : volume);
+}
 
 int playMusicStream(const char* path, uint8_t /*options*/) {
   closeStream();

@@ -28,8 +28,8 @@ using Handler = void (*)();
 
 struct VectorTable {
   uint32_t* stack;
-  Handler core[15];     // exceptions 1..15
-  Handler irq[32];      // interrupts 0..31 (exceptions 16..47)
+  Handler core[15];  // exceptions 1..15
+  Handler irq[32];   // interrupts 0..31 (exceptions 16..47)
 };
 
 constexpr int kChecksumIndex = 7;  // word 7 of the table: minus the sum of words 0..6
@@ -43,23 +43,22 @@ __attribute__((section(".isr_vector"), used)) const VectorTable g_vectors = {
         Unused_Handler,     // 2 NMI
         HardFault_Handler,  // 3 hard fault
         nullptr, nullptr, nullptr,
-        nullptr,            // 7: the checksum, written after linking
+        nullptr,  // 7: the checksum, written after linking
         nullptr, nullptr, nullptr,
-        Unused_Handler,     // 11 SVCall
+        Unused_Handler,  // 11 SVCall
         nullptr, nullptr,
-        Unused_Handler,     // 14 PendSV
-        Unused_Handler,     // 15 SysTick
+        Unused_Handler,  // 14 PendSV
+        Unused_Handler,  // 15 SysTick
     },
     {
-        Unused_Handler, Unused_Handler, Unused_Handler, Unused_Handler,  // PINT0-3
-        Unused_Handler, Unused_Handler, Unused_Handler, Unused_Handler,  // PINT4-7
-        Unused_Handler, Unused_Handler, Unused_Handler, Unused_Handler,
-        Unused_Handler, Unused_Handler, Unused_Handler, Unused_Handler,
-        Unused_Handler, Unused_Handler,
+        Unused_Handler,    Unused_Handler, Unused_Handler, Unused_Handler,  // PINT0-3
+        Unused_Handler,    Unused_Handler, Unused_Handler, Unused_Handler,  // PINT4-7
+        Unused_Handler,    Unused_Handler, Unused_Handler, Unused_Handler, Unused_Handler,
+        Unused_Handler,    Unused_Handler, Unused_Handler, Unused_Handler, Unused_Handler,
         CT32B0_IRQHandler,  // 18 CT32B0: the sound samples
-        Unused_Handler, Unused_Handler, Unused_Handler, Unused_Handler, Unused_Handler,
-        Unused_Handler, Unused_Handler, Unused_Handler, Unused_Handler, Unused_Handler,
-        Unused_Handler, Unused_Handler, Unused_Handler,
+        Unused_Handler,    Unused_Handler, Unused_Handler, Unused_Handler, Unused_Handler,
+        Unused_Handler,    Unused_Handler, Unused_Handler, Unused_Handler, Unused_Handler,
+        Unused_Handler,    Unused_Handler, Unused_Handler,
     },
 };
 static_assert(sizeof(VectorTable) == 48 * 4, "16 core vectors and 32 interrupts");

@@ -14,9 +14,12 @@ struct CardCounters {
   uint64_t us = 0;
 
   CardCounters operator-(const CardCounters& o) const {
-    return {reads - o.reads,         writes - o.writes,
-            fatReads - o.fatReads,   fatWrites - o.fatWrites,
-            folderReads - o.folderReads, folderWrites - o.folderWrites,
+    return {reads - o.reads,
+            writes - o.writes,
+            fatReads - o.fatReads,
+            fatWrites - o.fatWrites,
+            folderReads - o.folderReads,
+            folderWrites - o.folderWrites,
             us - o.us};
   }
 };
@@ -77,7 +80,6 @@ class BlockDevice {
   bool tearing() const { return tearing_; }
 
  private:
-
   uint64_t sectors_ = 0;
   CardCounters counters_;
   uint64_t failRead_ = 0;

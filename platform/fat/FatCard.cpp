@@ -4,9 +4,9 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/ff.h"
 #include "platform/fat/FatHooks.h"
 #include "platform/fat/FatName.h"
+#include "platform/ff.h"
 
 namespace {
 void put16(uint8_t* p, uint32_t v) {
@@ -24,7 +24,8 @@ void fillStat(const FatEntry& e, FatStat* out) {
   out->attr = e.attr & 0x3F;
   out->shortName = FatName::shortText(e.shortName, e.caseBits);
   // The long name converted where it is, not copied first.
-  out->name = e.longName.empty() ? FatName::toUtf8(FatName::fromLatin1(out->shortName)) : FatName::toUtf8(e.longName);
+  out->name = e.longName.empty() ? FatName::toUtf8(FatName::fromLatin1(out->shortName))
+                                 : FatName::toUtf8(e.longName);
 }
 }  // namespace
 
@@ -58,8 +59,7 @@ int FatCard::existing(const char* path, FatLookup* at) {
 
 bool FatCard::openForWrite(uint64_t sector, uint16_t offset) const {
   for (const auto& f : files_) {
-    if ((f->mode() & FatFile::kWrite) && f->entrySector() == sector &&
-        f->entryOffset() == offset) {
+    if ((f->mode() & FatFile::kWrite) && f->entrySector() == sector && f->entryOffset() == offset) {
       return true;
     }
   }
@@ -80,8 +80,9 @@ void FatCard::newModel(uint8_t attr, uint8_t model[32]) const {
 
 int FatCard::open(const char* path, int flags, FatFile** out) {
   *out = nullptr;
-  unsigned mode = (flags & kReadWrite) ? FatFile::kRead | FatFile::kWrite
-                  : (flags & kWriteOnly) ? FatFile::kWrite : FatFile::kRead;
+  unsigned mode = (flags & kReadWrite)   ? FatFile::kRead | FatFile::kWrite
+                  : (flags & kWriteOnly) ? FatFile::kWrite
+                                         : FatFile::kRead;
   bool writing = mode & FatFile::kWrite;
   FatLookup at;
   int r = resolve(path, &at, writing && (flags & kCreate));

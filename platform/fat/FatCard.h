@@ -19,7 +19,7 @@ struct FatStat {
   // "NAME.EXT" as the card holds it, one byte a character (Latin-1 above 0x7F; what FILINFO's
   // 13 bytes get), the case bits applied.
   std::string shortName;
-  std::string name;       // the long name, else the 8.3 name (UTF-8)
+  std::string name;  // the long name, else the 8.3 name (UTF-8)
 };
 
 class FatCard {

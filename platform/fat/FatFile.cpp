@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/ff.h"
 #include "platform/fat/FatHooks.h"
+#include "platform/ff.h"
 
 namespace {
 void put16(uint8_t* p, uint32_t v) {
@@ -183,8 +183,10 @@ ssize_t FatFile::write(const void* buffer, size_t length) {
 }
 
 int64_t FatFile::seek(int64_t offset, int whence) {
-  int64_t base = whence == 0 ? 0 : whence == 1 ? static_cast<int64_t>(pos_)
-                 : whence == 2 ? static_cast<int64_t>(size_) : -1;
+  int64_t base = whence == 0   ? 0
+                 : whence == 1 ? static_cast<int64_t>(pos_)
+                 : whence == 2 ? static_cast<int64_t>(size_)
+                               : -1;
   if (base < 0) return -1;
   int64_t target = base + offset;
   if (target < 0 || target > 0xFFFFFFFFll) return -1;
@@ -199,7 +201,7 @@ int FatFile::sync() {
   if (changed_) {
     uint16_t date, time;
     FatVolume::stamp(FatHooks::now(), &date, &time);
-    model_[11] |= 0x20;  // archive
+    model_[11] |= 0x20;        // archive
     put16(model_ + 18, date);  // last access
     put16(model_ + 20, vol_->fatType() == 32 ? first_ >> 16 : 0);
     put16(model_ + 22, time);

@@ -1,9 +1,9 @@
 // An open file on a FatVolume: its chain, position and one sector of buffered data (the
 // directory entry is brought up to date by close()).
 #pragma once
+#include <sys/types.h>
 #include <cstddef>
 #include <cstdint>
-#include <sys/types.h>
 
 #include "platform/fat/FatVolume.h"
 
@@ -46,7 +46,7 @@ class FatFile {
   uint32_t first_;
   uint32_t size_;
   uint64_t pos_ = 0;
-  uint32_t cluster_ = 0;       // cluster number `clusterIndex_` of the chain, 0 = unknown
+  uint32_t cluster_ = 0;  // cluster number `clusterIndex_` of the chain, 0 = unknown
   uint32_t clusterIndex_ = 0;
   bool changed_ = false;
   bool failed_ = false;

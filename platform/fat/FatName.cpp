@@ -132,8 +132,10 @@ bool toShort(const std::u16string& name, uint8_t shortName[11], uint8_t* caseBit
     }
     if (fits) {
       for (int part = 0; part < 2; ++part) {
-        if (lower[part] && upper[part]) *needsLong = true;
-        else if (lower[part]) *caseBits |= part == 0 ? kLowerBase : kLowerExt;
+        if (lower[part] && upper[part])
+          *needsLong = true;
+        else if (lower[part])
+          *caseBits |= part == 0 ? kLowerBase : kLowerExt;
       }
       if (*needsLong) *caseBits = 0;
       if (shortName[0] == 0xE5) shortName[0] = 0x05;
@@ -192,9 +194,12 @@ bool tailShape(const uint8_t basis[11], const uint8_t shortName[11], unsigned* v
   int i = tilde + 1;
   for (; i < 8 && shortName[i] != ' '; ++i) {
     uint8_t c = shortName[i];
-    if (c >= '0' && c <= '9') v = v * 16 + (c - '0');
-    else if (c >= 'A' && c <= 'F') v = v * 16 + (c - 'A' + 10);
-    else return false;
+    if (c >= '0' && c <= '9')
+      v = v * 16 + (c - '0');
+    else if (c >= 'A' && c <= 'F')
+      v = v * 16 + (c - 'A' + 10);
+    else
+      return false;
   }
   if (i == tilde + 1) return false;
   for (; i < 8; ++i) {
@@ -228,7 +233,8 @@ void withTail(const uint8_t basis[11], const std::u16string& name, int n, uint8_
 
 uint8_t checksum(const uint8_t shortName[11]) {
   uint8_t sum = 0;
-  for (int i = 0; i < 11; ++i) sum = static_cast<uint8_t>(((sum & 1) << 7) + (sum >> 1) + shortName[i]);
+  for (int i = 0; i < 11; ++i)
+    sum = static_cast<uint8_t>(((sum & 1) << 7) + (sum >> 1) + shortName[i]);
   return sum;
 }
 

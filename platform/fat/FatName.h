@@ -26,8 +26,7 @@ bool usable(const std::u16string& name);
 // the name fits it without loss; then `caseBits` may hold the lower-case bits and
 // `needsLong` says whether a long-name entry must keep the case. Returns false when the
 // name does not fit 8.3: `shortName` then holds the basis for a numeric tail.
-bool toShort(const std::u16string& name, uint8_t shortName[11], uint8_t* caseBits,
-             bool* needsLong);
+bool toShort(const std::u16string& name, uint8_t shortName[11], uint8_t* caseBits, bool* needsLong);
 // The basis with numeric tail number n (1, 2, ...): sequential tails for the first tries,
 // tails made from a hash of the name after that.
 void withTail(const uint8_t basis[11], const std::u16string& name, int n, uint8_t out[11]);

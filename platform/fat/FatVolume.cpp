@@ -3,8 +3,8 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/ff.h"
 #include "platform/fat/FatName.h"
+#include "platform/ff.h"
 
 namespace {
 
@@ -509,7 +509,6 @@ int FatVolume::allocate(uint32_t prev, uint32_t* out) {
   return FR_DENIED;
 }
 
-
 int FatVolume::freeChain(uint32_t first) {
   if (!validCluster(first)) return FR_INT_ERR;
   uint32_t c = first;
@@ -601,7 +600,7 @@ int FatVolume::advance(FatDirCursor* cur) {
 }
 
 int FatVolume::take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, uint16_t off,
-                     uint32_t folder, bool every, FatEntry* out) const {
+                    uint32_t folder, bool every, FatEntry* out) const {
   if (e[0] == 0) return FR_NO_FILE;
   if (e[0] == kDeleted) {
     g.expect = 0;
@@ -666,8 +665,8 @@ int FatVolume::take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, ui
   }
   en.attr = attr;
   en.caseBits = e[12] & (FatName::kLowerBase | FatName::kLowerExt);
-  en.firstCluster = type_ == 32 ? (static_cast<uint32_t>(le16(e + 20)) << 16) | le16(e + 26)
-                                : le16(e + 26);
+  en.firstCluster =
+      type_ == 32 ? (static_cast<uint32_t>(le16(e + 20)) << 16) | le16(e + 26) : le16(e + 26);
   en.size = le32(e + 28);
   en.time = le16(e + 22);
   en.date = le16(e + 24);
@@ -737,16 +736,16 @@ int FatVolume::recall(const std::u16string& name, FatEntry* out) {
   uint32_t firstPart = hintSlot_ / 16, lastPart = hintShort_ / 16;
   if (lastPart - firstPart > 2) return FR_NO_FILE;
   if (lastPart - firstPart == 2) {
-    bool oneRun = hintFolder_ == 0 ||
-                  (hintFirstSector_ >= dataStart_ && hintSector_ >= dataStart_ &&
-                   (hintFirstSector_ - dataStart_) / sectorsPerCluster_ ==
-                       (hintSector_ - dataStart_) / sectorsPerCluster_);
+    bool oneRun =
+        hintFolder_ == 0 || (hintFirstSector_ >= dataStart_ && hintSector_ >= dataStart_ &&
+                             (hintFirstSector_ - dataStart_) / sectorsPerCluster_ ==
+                                 (hintSector_ - dataStart_) / sectorsPerCluster_);
     if (!oneRun || hintSector_ != hintFirstSector_ + 2) return FR_NO_FILE;
   }
   Gather g;
   for (uint32_t i = hintSlot_; i <= hintShort_; ++i) {
     uint32_t part = i / 16;
-    uint64_t lba = part == firstPart ? hintFirstSector_
+    uint64_t lba = part == firstPart  ? hintFirstSector_
                    : part == lastPart ? hintSector_
                                       : hintFirstSector_ + 1;
     const uint8_t* s = sector(lba);
@@ -993,7 +992,7 @@ int FatVolume::growFolder(FatDirCursor* cur) {
 }
 
 int FatVolume::addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* out,
-                         const FatEntry* replacing) {
+                        const FatEntry* replacing) {
   const uint32_t folder = at.parent;
   const std::u16string& name = at.lastName;
   if (replacing && replacing->folder != folder) replacing = nullptr;
@@ -1078,9 +1077,9 @@ int FatVolume::addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* 
     std::memcpy(out->shortName, shortName, 11);
     out->attr = model[11];
     out->caseBits = caseBits;
-    out->firstCluster = type_ == 32 ? (static_cast<uint32_t>(le16(model + 20)) << 16) |
-                                          le16(model + 26)
-                                    : le16(model + 26);
+    out->firstCluster = type_ == 32
+                            ? (static_cast<uint32_t>(le16(model + 20)) << 16) | le16(model + 26)
+                            : le16(model + 26);
     out->size = le32(model + 28);
     out->time = le16(model + 22);
     out->date = le16(model + 24);

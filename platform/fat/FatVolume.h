@@ -29,11 +29,11 @@ struct FatEntry {
   uint32_t size = 0;
   uint16_t time = 0;
   uint16_t date = 0;
-  uint32_t folder = 0;      // first cluster of the folder holding it (0: fixed root)
-  uint32_t firstSlot = 0;   // index of its first slot (the long-name slots come first)
-  uint32_t slot = 0;        // index of its 8.3 slot
-  uint64_t sector = 0;      // where the 8.3 slot lies
-  uint64_t firstSector = 0; // where the first slot lies
+  uint32_t folder = 0;       // first cluster of the folder holding it (0: fixed root)
+  uint32_t firstSlot = 0;    // index of its first slot (the long-name slots come first)
+  uint32_t slot = 0;         // index of its 8.3 slot
+  uint64_t sector = 0;       // where the 8.3 slot lies
+  uint64_t firstSector = 0;  // where the first slot lies
   uint16_t offset = 0;
 
   std::u16string name() const;  // the long name, else the 8.3 name
@@ -56,34 +56,34 @@ struct FatCreatePlan {
   static constexpr int kTails = 99;     // numeric tails tried
   static constexpr int kMaxSlots = 21;  // 20 long-name slots and the 8.3 slot
   bool ready = false;
-  int result = 0;          // FR_OK, or FR_DENIED when every tail is taken
+  int result = 0;  // FR_OK, or FR_DENIED when every tail is taken
   uint32_t folder = 0;
   uint8_t shortName[11] = {};
   uint8_t caseBits = 0;
   uint32_t longSlots = 0;
-  FatDirCursor run;        // the run's first slot, its cluster known
+  FatDirCursor run;  // the run's first slot, its cluster known
 };
 
 // What a path leads to.
 struct FatLookup {
   bool isRoot = false;
   bool found = false;
-  uint32_t parent = 0;         // the folder holding the last component
-  std::u16string lastName;     // the last component
-  FatEntry entry;              // when found
+  uint32_t parent = 0;      // the folder holding the last component
+  std::u16string lastName;  // the last component
+  FatEntry entry;           // when found
   // First clusters of every folder passed, the parent last. Complete whenever the last
   // component is not found; an entry recalled from the last listing or search (see
   // FatVolume::lookup) has only the root here.
   std::vector<uint32_t> trail;
-  bool hashed = false;         // every component is a valid name: `pathHash` holds
-  uint64_t pathHash = 0;       // the whole path's identity (FatName::addToPath)
-  FatCreatePlan plan;          // when looked up for creating and not found
+  bool hashed = false;    // every component is a valid name: `pathHash` holds
+  uint64_t pathHash = 0;  // the whole path's identity (FatName::addToPath)
+  FatCreatePlan plan;     // when looked up for creating and not found
 };
 
 class FatVolume {
  public:
   static constexpr uint32_t kSector = BlockDevice::kSectorSize;
-  static constexpr int kCacheSlots = 2;  // sectors held for folders, FAT, boot and FSInfo
+  static constexpr int kCacheSlots = 2;           // sectors held for folders, FAT, boot and FSInfo
   static constexpr uint32_t kMaxEntries = 65536;  // entries a folder may hold
 
   FatVolume() = default;
@@ -158,8 +158,7 @@ class FatVolume {
   // --- Sectors of file data (no caching beyond keeping cached copies in step).
   bool readData(uint64_t sector, uint8_t* out);
   // `kind` only tells the counters what was written (a new folder's zeroed cluster).
-  bool writeData(uint64_t sector, const uint8_t* data,
-                 BlockDevice::Kind kind = BlockDevice::kData);
+  bool writeData(uint64_t sector, const uint8_t* data, BlockDevice::Kind kind = BlockDevice::kData);
   // The 32 bytes of a directory slot, through the sector cache.
   bool readEntry(uint64_t sector, uint16_t offset, uint8_t out[32]);
   // Writes what is held back: the FAT sector, then FSInfo.
@@ -189,11 +188,11 @@ class FatVolume {
   };
 
   int tryMount(uint64_t start);
-  Slot* cached(uint64_t lba);     // the cache slot holding the sector, null when none
+  Slot* cached(uint64_t lba);  // the cache slot holding the sector, null when none
   uint8_t* sector(uint64_t lba);
-  int commit(uint64_t lba);       // writes a cached sector through, the FAT first
+  int commit(uint64_t lba);                      // writes a cached sector through, the FAT first
   BlockDevice::Kind kindOf(uint64_t lba) const;  // for the counters
-  int markFat(uint64_t lba);      // a cached FAT sector changed
+  int markFat(uint64_t lba);                     // a cached FAT sector changed
   int flushFat();
   int writeFatSector(Slot& slot);
   int getFat(uint32_t c, uint32_t* value);
@@ -208,8 +207,8 @@ class FatVolume {
   // Takes the slot `e` (index `here`, in sector `lba` at `off`) of `folder`: FR_OK with `out`
   // filled at an 8.3 slot a listing shows (with `every`, at any 8.3 slot but the volume
   // label), FR_NO_FILE at the end mark, else kMore.
-  int take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, uint16_t off,
-           uint32_t folder, bool every, FatEntry* out) const;
+  int take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, uint16_t off, uint32_t folder,
+           bool every, FatEntry* out) const;
   // The remembered entry read again from its sectors: FR_OK when it is still there and
   // carries `name`, FR_NO_FILE when it cannot be told without a search.
   int recall(const std::u16string& name, FatEntry* out);
@@ -238,7 +237,7 @@ class FatVolume {
   uint64_t dataStart_ = 0;
   uint32_t clusters_ = 0;
   uint32_t rootCluster_ = 0;
-  uint32_t fsInfo_ = 0;        // sector of FSInfo within the volume, 0 when none
+  uint32_t fsInfo_ = 0;  // sector of FSInfo within the volume, 0 when none
   uint32_t freeCount_ = 0xFFFFFFFF;
   uint32_t nextFree_ = 2;
   bool fsInfoDirty_ = false;
@@ -269,12 +268,12 @@ class FatVolume {
   // What the last entry listed or found leaves behind; all of it is dropped when an entry is
   // added or removed anywhere, the entry and the path also when a FAT entry or file data is
   // written. On the device: 4 + 2 + 2 + 4 + 4 + 8 bytes and the flags, 28 bytes.
-  bool hintValid_ = false;      // the next search in `hintFolder_` starts at `hintSlot_`
-  bool hintEntry_ = false;      // the entry from `hintSlot_` to `hintShort_` lies in these sectors
-  bool hintPath_ = false;       // `hintFolder_` is where the path `hintPathHash_` leads
+  bool hintValid_ = false;  // the next search in `hintFolder_` starts at `hintSlot_`
+  bool hintEntry_ = false;  // the entry from `hintSlot_` to `hintShort_` lies in these sectors
+  bool hintPath_ = false;   // `hintFolder_` is where the path `hintPathHash_` leads
   uint32_t hintFolder_ = 0;
-  uint32_t hintSlot_ = 0;       // 16 bits on the device (kMaxEntries)
-  uint32_t hintShort_ = 0;      // its 8.3 slot; 16 bits on the device
+  uint32_t hintSlot_ = 0;         // 16 bits on the device (kMaxEntries)
+  uint32_t hintShort_ = 0;        // its 8.3 slot; 16 bits on the device
   uint64_t hintFirstSector_ = 0;  // 32 bits on the device (an SDHC card's sector number)
   uint64_t hintSector_ = 0;
   uint64_t hintPathHash_ = 0;

@@ -16,6 +16,7 @@ bool MemoryDevice::readRaw(uint64_t sector, uint8_t* out) {
 }
 
 bool MemoryDevice::writeRaw(uint64_t sector, const uint8_t* data) {
-  std::memcpy(bytes_.data() + sector * kSectorSize, data, tearing() ? kSectorSize / 2 : kSectorSize);
+  std::memcpy(bytes_.data() + sector * kSectorSize, data,
+              tearing() ? kSectorSize / 2 : kSectorSize);
   return true;
 }

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "platform/ff.h"
 #include "platform/fat/FatCard.h"
+#include "platform/ff.h"
 #include "platform/host/fat/ImageDevice.h"
 
 namespace {
@@ -34,7 +34,8 @@ std::string noVolumeNote(const std::string& imagePath) {
   if (r == FR_OK) return "";
   return imagePath + " holds no FAT volume (result " + std::to_string(r) +
          "); the program runs with it as the device would. Make a card image with: " + cardTool() +
-         " create NEW.img 64 (and import a folder onto it with: " + cardTool() + " import NEW.img FOLDER)";
+         " create NEW.img 64 (and import a folder onto it with: " + cardTool() +
+         " import NEW.img FOLDER)";
 }
 
 }  // namespace CardCheck

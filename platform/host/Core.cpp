@@ -10,8 +10,8 @@
 
 namespace {
 
-bool g_frameOpen = false;    // a frame was started and its push is still due
-bool g_anyFrame = false;     // at least one frame was started
+bool g_frameOpen = false;  // a frame was started and its push is still due
+bool g_anyFrame = false;   // at least one frame was started
 uint64_t g_frameStartUs = 0;
 uint32_t g_periodMs = 1000 / FrameLoop::kDefaultFps;
 uint64_t g_begins = 0;

@@ -3,18 +3,18 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/fat/FatHooks.h"
 #include "platform/host/HeapMeter.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/VirtualTime.h"
 #include "platform/host/fat/CardSlot.h"
-#include "platform/fat/FatHooks.h"
 
 namespace CostReport {
 namespace {
 
-CardCounters g_base;          // the card's counters when counting started
-CardCounters g_frameStart;    // ... when the current frame's first transfer began
-CardCounters g_last;          // ... after the last transfer
+CardCounters g_base;        // the card's counters when counting started
+CardCounters g_frameStart;  // ... when the current frame's first transfer began
+CardCounters g_last;        // ... after the last transfer
 uint64_t g_frame = 0;
 bool g_inFrame = false;
 std::vector<Frame> g_slow;
@@ -44,15 +44,14 @@ void spend(uint64_t us) {
 
 std::string line(const CardCounters& c) {
   char buf[200];
-  std::snprintf(buf, sizeof buf,
-                "%llu sectors read (%llu FAT, %llu folder), %llu written (%llu FAT, %llu folder), "
-                "%.1f ms",
-                static_cast<unsigned long long>(c.reads),
-                static_cast<unsigned long long>(c.fatReads),
-                static_cast<unsigned long long>(c.folderReads),
-                static_cast<unsigned long long>(c.writes),
-                static_cast<unsigned long long>(c.fatWrites),
-                static_cast<unsigned long long>(c.folderWrites), c.us / 1000.0);
+  std::snprintf(
+      buf, sizeof buf,
+      "%llu sectors read (%llu FAT, %llu folder), %llu written (%llu FAT, %llu folder), "
+      "%.1f ms",
+      static_cast<unsigned long long>(c.reads), static_cast<unsigned long long>(c.fatReads),
+      static_cast<unsigned long long>(c.folderReads), static_cast<unsigned long long>(c.writes),
+      static_cast<unsigned long long>(c.fatWrites), static_cast<unsigned long long>(c.folderWrites),
+      c.us / 1000.0);
   return buf;
 }
 
@@ -80,9 +79,10 @@ std::string text() {
   std::string out = "card cost (0.3 ms a sector read, 1.5 ms a sector written)\n";
   out += "whole run: " + line(total()) + "\n";
   std::vector<Frame> frames = slowFrames();
-  out += "frames over " + std::to_string(kSlowFrameUs / 1000) + " ms of card time: " +
-         std::to_string(frames.size()) + "\n";
-  for (const Frame& f : frames) out += "frame " + std::to_string(f.number) + ": " + line(f.cost) + "\n";
+  out += "frames over " + std::to_string(kSlowFrameUs / 1000) +
+         " ms of card time: " + std::to_string(frames.size()) + "\n";
+  for (const Frame& f : frames)
+    out += "frame " + std::to_string(f.number) + ": " + line(f.cost) + "\n";
   const std::vector<HeapMeter::Block> blocks = HeapMeter::peakBlocks();
   out += "heap at its peak: " + std::to_string(HeapMeter::peakBytes()) + " bytes in " +
          std::to_string(blocks.size()) + " blocks";

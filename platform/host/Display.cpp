@@ -27,8 +27,8 @@ void update(bool useDirectMode, uint8_t updRectX, uint8_t updRectY, uint8_t updR
             uint8_t updRectH) {
   if (!useDirectMode) {
     HostDevice::pushToLcd(updRectX, updRectY, updRectW, updRectH);
-    const uint64_t area = static_cast<uint64_t>(std::min<int>(updRectW, W)) *
-                          std::min<int>(updRectH, H);
+    const uint64_t area =
+        static_cast<uint64_t>(std::min<int>(updRectW, W)) * std::min<int>(updRectH, H);
     VirtualTime::advanceUs(HostDevice::kPushUs * area / (W * H));
     HostDevice::lcdPushed();
   }
@@ -61,18 +61,20 @@ std::string checkText(int x, int y, const std::string& text, uint8_t colour,
   for (const char ch : text) {
     const unsigned char c = static_cast<unsigned char>(ch);
     if (!ScreenBuffer::layoutChar(c, font, fontSize, x, y)) continue;
-    const unsigned char* rows = (c >= first && c < first + count) ? font + 4 + (c - first) * gh : nullptr;
+    const unsigned char* rows =
+        (c >= first && c < first + count) ? font + 4 + (c - first) * gh : nullptr;
     for (int r = 0; r < gh * size; ++r) {
       for (int col = 0; col < gw * size; ++col) {
         const int px = x + col, py = y + r;
         if (px < 0 || py < 0 || px >= W || py >= H) continue;
         const bool set = rows && (rows[r / size] & (0x80u >> (col / size)));
-        const uint8_t got = Pokitto::Display::getPixel(static_cast<int16_t>(px), static_cast<int16_t>(py));
+        const uint8_t got =
+            Pokitto::Display::getPixel(static_cast<int16_t>(px), static_cast<int16_t>(py));
         if (set != (got == colour)) {
           char text[160];
           std::snprintf(text, sizeof text,
-                        "'%c' at (%d, %d): pixel (%d, %d) is colour %d, %s colour %d", ch, x, y,
-                        px, py, got, set ? "expected" : "a clear glyph pixel in", colour);
+                        "'%c' at (%d, %d): pixel (%d, %d) is colour %d, %s colour %d", ch, x, y, px,
+                        py, got, set ? "expected" : "a clear glyph pixel in", colour);
           return text;
         }
       }

@@ -59,7 +59,8 @@ void start_application(uint32_t address) {
   const HeapMeter::Paused paused;  // the hand-over's message is the simulator's
   const uint8_t* ram = HostDevice::usbRam();
   std::string name;
-  for (uint32_t i = 0; i < HostDevice::kUsbRamSize && ram[i]; ++i) name += static_cast<char>(ram[i]);
+  for (uint32_t i = 0; i < HostDevice::kUsbRamSize && ram[i]; ++i)
+    name += static_cast<char>(ram[i]);
   char text[64];
   std::snprintf(text, sizeof text, "start_application 0x%08X", address);
   std::string message = std::string(text) + ", file name \"" + name + "\"";

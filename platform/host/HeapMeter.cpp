@@ -161,7 +161,8 @@ std::vector<Block> peakBlocks() {
     std::lock_guard<std::mutex> lock(g_lock);
     blocks.assign(g_peakBlocks, g_peakBlocks + g_peakCount);
   }
-  std::sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) { return a.charged > b.charged; });
+  std::sort(blocks.begin(), blocks.end(),
+            [](const Block& a, const Block& b) { return a.charged > b.charged; });
   return blocks;
 }
 
@@ -183,10 +184,18 @@ using HeapMeter::deallocate;
 
 void* operator new(std::size_t size) { return allocate(size, 0, false); }
 void* operator new[](std::size_t size) { return allocate(size, 0, false); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size, 0, true); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size, 0, true); }
-void* operator new(std::size_t size, std::align_val_t align) { return allocate(size, size_t(align), false); }
-void* operator new[](std::size_t size, std::align_val_t align) { return allocate(size, size_t(align), false); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return allocate(size, 0, true);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return allocate(size, 0, true);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+  return allocate(size, size_t(align), false);
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+  return allocate(size, size_t(align), false);
+}
 void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
   return allocate(size, size_t(align), true);
 }

@@ -12,7 +12,8 @@ bool insertImage(const std::string& imagePath, std::string* error);
 // FAT32 by size). Changes made on it are not written back to the folder; the image is gone
 // when the slot is emptied or the program ends. What the card cannot hold is left out (see
 // CardImport::importTree), one line in `skipped` for each ("PATH skipped: why").
-bool insertFolder(const std::string& hostDir, std::string* error, std::vector<std::string>* skipped = nullptr);
+bool insertFolder(const std::string& hostDir, std::string* error,
+                  std::vector<std::string>* skipped = nullptr);
 // Empties the slot: the card initialisation fails (card type 4).
 void remove();
 // Whether a card image sits in the slot.

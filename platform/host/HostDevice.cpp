@@ -2,8 +2,8 @@
 #include "platform/host/HostDevice.h"
 
 #include "platform/Clock.h"
-#include "platform/host/VirtualTime.h"
 #include "platform/fat/FatHooks.h"
+#include "platform/host/VirtualTime.h"
 
 namespace {
 DeviceConfig g_config;

@@ -101,7 +101,8 @@ bool KeyScript::load(const std::string& path, std::string* error) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   bool ok = f != nullptr;
   char buffer[4096];
-  for (size_t n; ok && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.write(buffer, std::streamsize(n));
+  for (size_t n; ok && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+    text.write(buffer, std::streamsize(n));
   if (f) {
     ok = ok && !std::ferror(f);
     std::fclose(f);
@@ -118,10 +119,17 @@ void KeyScript::runAction(const Step& step) {
   std::string error;
   bool ok = true;
   switch (step.kind) {
-    case Png: ok = Capture::writePng(step.path, &error); break;
-    case Lcd: ok = Capture::writeLcd(step.path, &error); break;
-    case Fb: ok = Capture::writeFb(step.path, &error); break;
-    default: break;
+    case Png:
+      ok = Capture::writePng(step.path, &error);
+      break;
+    case Lcd:
+      ok = Capture::writeLcd(step.path, &error);
+      break;
+    case Fb:
+      ok = Capture::writeFb(step.path, &error);
+      break;
+    default:
+      break;
   }
   if (!ok) {
     throw SimStop{SimStop::Fault, SimExit::Usage,
@@ -144,12 +152,23 @@ std::string KeyScript::keysSoFar() const {
     if (current && done_ == 0) break;
     const uint32_t count = current ? done_ : s.count;
     switch (s.kind) {
-      case Wait: out += "wait " + std::to_string(count) + "\n"; break;
-      case Press: out += std::string("press ") + kKeyNames[s.key] + "\n"; break;
-      case Hold: out += std::string("hold ") + kKeyNames[s.key] + " " + std::to_string(count) + "\n"; break;
-      case Down: out += std::string("down ") + kKeyNames[s.key] + "\n"; break;
-      case Up: out += std::string("up ") + kKeyNames[s.key] + "\n"; break;
-      default: break;
+      case Wait:
+        out += "wait " + std::to_string(count) + "\n";
+        break;
+      case Press:
+        out += std::string("press ") + kKeyNames[s.key] + "\n";
+        break;
+      case Hold:
+        out += std::string("hold ") + kKeyNames[s.key] + " " + std::to_string(count) + "\n";
+        break;
+      case Down:
+        out += std::string("down ") + kKeyNames[s.key] + "\n";
+        break;
+      case Up:
+        out += std::string("up ") + kKeyNames[s.key] + "\n";
+        break;
+      default:
+        break;
     }
   }
   return out;
@@ -182,7 +201,9 @@ uint8_t KeyScript::nextFrame() {
   uint8_t mask = down_;
   uint32_t frames = 1;
   switch (s.kind) {
-    case Wait: frames = s.count; break;
+    case Wait:
+      frames = s.count;
+      break;
     case Press:
       frames = 2;
       mask = done_ == 0 ? (down_ | key) : (down_ & ~key);
@@ -191,8 +212,10 @@ uint8_t KeyScript::nextFrame() {
       frames = s.count;
       mask = down_ | key;
       break;
-    case Quit: throw SimStop{SimStop::Quit, SimExit::Normal, "quit"};
-    default: break;
+    case Quit:
+      throw SimStop{SimStop::Quit, SimExit::Normal, "quit"};
+    default:
+      break;
   }
   if (++done_ >= frames) {
     if (s.kind == Hold || s.kind == Press) down_ &= ~key;

@@ -30,8 +30,8 @@
 // and the application's static state as it is initialised (quernfold_reset: the application
 // object, the POP reader), what a run before left open released. So a run in a process that
 // made other runs before gives what it gives in a process of its own. Its heap is empty then
-// (HeapMeter::powerOn), and what the start-up statics allocate is the program's. The driver a run left in
-// sdFs is deleted then: a test that sets sdFs itself gives it one made with new, or puts it
+// (HeapMeter::powerOn), and what the start-up statics allocate is the program's. The driver a run
+// left in sdFs is deleted then: a test that sets sdFs itself gives it one made with new, or puts it
 // back to null before the next reset.
 #pragma once
 #include <cstdint>
@@ -66,7 +66,8 @@ class SimHarness {
   class Watcher {
    public:
     virtual void runStarts() = 0;
-    virtual void shows(const std::string& keys, const std::string& capturePath) = 0;  // "" at the end
+    virtual void shows(const std::string& keys,
+                       const std::string& capturePath) = 0;  // "" at the end
 
    protected:
     ~Watcher() = default;

@@ -43,9 +43,9 @@ struct Buffer {
 struct Stream {
   FileHandle* file = nullptr;
   Buffer buffers[kBuffers];
-  size_t play = 0;  // the buffer the interrupt plays
-  size_t at = 0;    // its next sample
-  size_t fill = 0;  // the next buffer to refill (buffers are played and refilled in turn)
+  size_t play = 0;    // the buffer the interrupt plays
+  size_t at = 0;      // its next sample
+  size_t fill = 0;    // the next buffer to refill (buffers are played and refilled in turn)
   bool dead = false;  // the file gives no more data (empty, or the card failed)
   bool playing = false;
 } g_stream;
@@ -110,7 +110,9 @@ bool refillOne() {
   g_stream.fill = (g_stream.fill + 1) % kBuffers;
 
   const uint64_t frame = HostDevice::framesConsumed();
-  if (g_stats.refills) g_stats.maxFramesBetweenRefills = std::max(g_stats.maxFramesBetweenRefills, frame - g_lastRefillFrame);
+  if (g_stats.refills)
+    g_stats.maxFramesBetweenRefills =
+        std::max(g_stats.maxFramesBetweenRefills, frame - g_lastRefillFrame);
   g_lastRefillFrame = frame;
   ++g_stats.refills;
   return true;

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -102,8 +102,8 @@ bool StateFile::load(const std::string& what, const std::string& path, size_t si
   if (!ok) {
     *error = what + " file '" + path + "' is not a regular file";
   } else if (static_cast<size_t>(st.st_size) != size) {
-    *error = what + " file '" + path + "' has " + std::to_string(st.st_size) +
-             " bytes, expected " + std::to_string(size);
+    *error = what + " file '" + path + "' has " + std::to_string(st.st_size) + " bytes, expected " +
+             std::to_string(size);
     ok = false;
   } else if (!readAll(fd, bytes_.data(), size)) {
     *error = what + " file '" + path + "': cannot read: " + sysError();

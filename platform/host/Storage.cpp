@@ -1,8 +1,8 @@
 // The device's persistent memories: EEPROM and flash (state files) and the boot ROM.
 #include "platform/Eeprom.h"
 #include "platform/Flash.h"
-#include "platform/host/HostMemory.h"
 #include "platform/host/HostDevice.h"
+#include "platform/host/HostMemory.h"
 #include "platform/host/StateFile.h"
 
 #include <cstring>

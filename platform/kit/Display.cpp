@@ -200,7 +200,8 @@ int16_t getCursorX() { return static_cast<int16_t>(g_cursorX); }
 int16_t getCursorY() { return static_cast<int16_t>(g_cursorY); }
 
 void print(char ch) {
-  if (ScreenBuffer::layoutChar(static_cast<unsigned char>(ch), g_font, fontSize, g_cursorX, g_cursorY)) {
+  if (ScreenBuffer::layoutChar(static_cast<unsigned char>(ch), g_font, fontSize, g_cursorX,
+                               g_cursorY)) {
     drawGlyph(g_cursorX, g_cursorY, static_cast<unsigned char>(ch));
     g_cursorX += ScreenBuffer::glyphAdvance(g_font, fontSize);
   }

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
 
   // An interactive run (no script, not --headless) opens the window front end where there is
   // a display; without one it runs headless as below.
-  if (!options.headless && options.script.empty() && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))) {
+  if (!options.headless && options.script.empty() &&
+      (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))) {
     const int code = quernfold_window_run(argc, argv);
     if (code != kNoDisplay) return code;
   }

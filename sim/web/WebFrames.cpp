@@ -7,10 +7,11 @@
 
 // The page's side (page/quernfold.js sets these on the module): shows the LCD, plays the
 // samples, and resolves once real time has reached dueMs (performance.now()).
-EM_ASYNC_JS(void, quernfold_page_frame, (const uint16_t* lcd, const uint8_t* sound, int soundCount, double dueMs), {
-  await Module.pageFrame(HEAPU16.subarray(lcd >> 1, (lcd >> 1) + 220 * 176),
-                         HEAPU8.subarray(sound, sound + soundCount), dueMs);
-});
+EM_ASYNC_JS(void, quernfold_page_frame,
+            (const uint16_t* lcd, const uint8_t* sound, int soundCount, double dueMs), {
+              await Module.pageFrame(HEAPU16.subarray(lcd >> 1, (lcd >> 1) + 220 * 176),
+                                     HEAPU8.subarray(sound, sound + soundCount), dueMs);
+            });
 EM_JS(int, quernfold_page_buttons, (), { return Module.pageButtons(); });
 
 namespace {

@@ -14,7 +14,8 @@
 #include "platform/host/SimOptions.h"
 
 // Tells the page that the run is over, with quernfold-sim's exit code and why.
-EM_JS(void, quernfold_page_ended, (int code, const char* why), { Module.pageEnded(code, UTF8ToString(why)); });
+EM_JS(void, quernfold_page_ended, (int code, const char* why),
+      { Module.pageEnded(code, UTF8ToString(why)); });
 
 namespace {
 
@@ -32,7 +33,8 @@ int main(int argc, char** argv) {
   if (!options.parse(argc, argv, &error)) return fail(error);
   SimHarness sim(options.deviceConfig());
   if (!sim.ok()) return fail(sim.error());
-  if (!options.noCard && !options.card.empty() && !HostCard::insertImage(options.card, &error)) return fail(error);
+  if (!options.noCard && !options.card.empty() && !HostCard::insertImage(options.card, &error))
+    return fail(error);
 
   WebFrames frames;
   HostDevice::setSoundTap(&WebFrames::soundPlayed, &frames);

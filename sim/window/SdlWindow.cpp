@@ -14,15 +14,16 @@ bool SdlWindow::open(std::string* error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: crisp 3 x 3 pixels
   // The window can be made larger; the picture then grows by whole multiples, centred.
   window_ = SDL_CreateWindow("Quernfold  (arrows; Z/Enter = A, X/Backspace = B, C; F12 = picture)",
-                             SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 220 * kScale, 176 * kScale,
-                             SDL_WINDOW_RESIZABLE);
+                             SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 220 * kScale,
+                             176 * kScale, SDL_WINDOW_RESIZABLE);
   if (window_) SDL_SetWindowMinimumSize(window_, 220, 176);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_ && window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_) {
     SDL_RenderSetLogicalSize(renderer_, 220, 176);
     SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 220, 176);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 220, 176);
   }
   if (!texture_) {
     *error = SDL_GetError();
@@ -54,17 +55,25 @@ void SdlWindow::present(const uint16_t* lcd) {
 
 int SdlWindow::buttonForKey(int key) {
   switch (key) {
-    case SDLK_LEFT: return 0;
-    case SDLK_UP: return 1;
-    case SDLK_RIGHT: return 2;
-    case SDLK_DOWN: return 3;
+    case SDLK_LEFT:
+      return 0;
+    case SDLK_UP:
+      return 1;
+    case SDLK_RIGHT:
+      return 2;
+    case SDLK_DOWN:
+      return 3;
     case SDLK_z:
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return 4;
+    case SDLK_KP_ENTER:
+      return 4;
     case SDLK_x:
-    case SDLK_BACKSPACE: return 5;
-    case SDLK_c: return 6;
-    default: return -1;
+    case SDLK_BACKSPACE:
+      return 5;
+    case SDLK_c:
+      return 6;
+    default:
+      return -1;
   }
 }
 
@@ -72,7 +81,9 @@ void SdlWindow::poll() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: closed_ = true; break;
+      case SDL_QUIT:
+        closed_ = true;
+        break;
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
         if (e.key.keysym.sym == SDLK_ESCAPE) closed_ = true;
@@ -88,9 +99,12 @@ void SdlWindow::poll() {
       case SDL_WINDOWEVENT:
         // Keys let go while the window was in the background would stay held for ever.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_ = 0;
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) repaint_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          repaint_ = true;
         break;
-      default: break;
+      default:
+        break;
     }
   }
 }

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "SdlWindow.h"
 #include "platform/host/KeyScript.h"
 #include "platform/host/KeySource.h"
-#include "SdlWindow.h"
 
 class WindowFrames : public KeySource {
  public:

@@ -33,12 +33,14 @@ int quernfold_window_run(int argc, char** argv) {
   if (!options.parse(argc, argv, &error)) return usageError(error);
   if (options.help) {
     std::printf("%s%s", SimOptions::usage(), SimOptions::optionHelp());
-    std::printf("\nIn the window: arrows; Z or Enter = A; X or Backspace = B; C = C; F12 saves a PNG of\n"
-                "the screen in %s; Escape or closing the window ends the run.\n",
-                QUERNFOLD_SCREENSHOT_DIR);
+    std::printf(
+        "\nIn the window: arrows; Z or Enter = A; X or Backspace = B; C = C; F12 saves a PNG of\n"
+        "the screen in %s; Escape or closing the window ends the run.\n",
+        QUERNFOLD_SCREENSHOT_DIR);
     return 0;
   }
-  if (options.headless) return usageError("--headless: the window always opens one; quernfold-sim runs headless");
+  if (options.headless)
+    return usageError("--headless: the window always opens one; quernfold-sim runs headless");
   if (!options.chooseFiles(QUERNFOLD_SAMPLE_DIR, &error)) {
     std::fprintf(stderr, "quernfold-window: %s\n", error.c_str());
     return SimExit::Usage;
@@ -55,8 +57,10 @@ int quernfold_window_run(int argc, char** argv) {
   // Without a display SDL falls back to drawing nowhere; that is no window for a user (unless
   // it was asked for by name).
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !std::getenv("SDL_VIDEODRIVER")) {
-    std::fprintf(stderr, "quernfold-window: no display (SDL found only its '%s' video driver)\n", driver.c_str());
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+      !std::getenv("SDL_VIDEODRIVER")) {
+    std::fprintf(stderr, "quernfold-window: no display (SDL found only its '%s' video driver)\n",
+                 driver.c_str());
     return kNoDisplay;
   }
   SdlWindow window;

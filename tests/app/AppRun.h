@@ -18,7 +18,8 @@ namespace app {
 using Run = support::Run;
 
 // `script` may capture the screen buffer with "fb @NAME"; the captures come back by NAME.
-inline Run run(const std::string& image, const std::string& script, const DeviceConfig& config = {}) {
+inline Run run(const std::string& image, const std::string& script,
+               const DeviceConfig& config = {}) {
   return support::runEntry(quernfold_entry, image, script, config);
 }
 

@@ -1,8 +1,8 @@
 // The main menu on the simulated device: moves, entering and leaving screens, its drawing.
 #include <gtest/gtest.h>
 
-#include "tests/app/AppRun.h"
 #include "settings/About.h"
+#include "tests/app/AppRun.h"
 #include "ui/Icons.h"
 
 namespace {
@@ -26,23 +26,25 @@ TEST_P(MainMenuMoves, HighlightsTheExpectedItem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MainMenuMoves,
-    ::testing::Values(
-        MoveCase{"nothing pressed", "", 0},
-        MoveCase{"UP in the top row", "press RIGHT\npress UP\n", 1},
-        MoveCase{"UP from Help", "press DOWN\npress UP\n", 0},
-        MoveCase{"DOWN on Settings", "press RIGHT\npress RIGHT\npress DOWN\n", 2},
-        MoveCase{"DOWN on Help", "press DOWN\npress DOWN\n", 3},
-        MoveCase{"DOWN on About", "press RIGHT\npress DOWN\npress DOWN\n", 4},
-        MoveCase{"LEFT on SD Card", "press LEFT\n", 0},
-        MoveCase{"RIGHT on About", "press DOWN\npress RIGHT\npress RIGHT\n", 4},
-        MoveCase{"RIGHT on Settings to Help", "press RIGHT\npress RIGHT\npress RIGHT\n", 3},
-        MoveCase{"and LEFT back to Settings",
-                 "press RIGHT\npress RIGHT\npress RIGHT\npress LEFT\n", 2},
-        MoveCase{"held RIGHT repeats every second frame", "hold RIGHT 5\n", 3},
-        MoveCase{"one move a frame: UP wins over RIGHT",
-                 "press DOWN\ndown UP\ndown RIGHT\nwait 1\nup UP\nup RIGHT\n", 0},
-        MoveCase{"B and C do nothing", "press RIGHT\npress B\npress C\n", 1}),
-    [](const ::testing::TestParamInfo<MoveCase>& info) { return "case" + std::to_string(info.index); });
+    ::testing::Values(MoveCase{"nothing pressed", "", 0},
+                      MoveCase{"UP in the top row", "press RIGHT\npress UP\n", 1},
+                      MoveCase{"UP from Help", "press DOWN\npress UP\n", 0},
+                      MoveCase{"DOWN on Settings", "press RIGHT\npress RIGHT\npress DOWN\n", 2},
+                      MoveCase{"DOWN on Help", "press DOWN\npress DOWN\n", 3},
+                      MoveCase{"DOWN on About", "press RIGHT\npress DOWN\npress DOWN\n", 4},
+                      MoveCase{"LEFT on SD Card", "press LEFT\n", 0},
+                      MoveCase{"RIGHT on About", "press DOWN\npress RIGHT\npress RIGHT\n", 4},
+                      MoveCase{"RIGHT on Settings to Help",
+                               "press RIGHT\npress RIGHT\npress RIGHT\n", 3},
+                      MoveCase{"and LEFT back to Settings",
+                               "press RIGHT\npress RIGHT\npress RIGHT\npress LEFT\n", 2},
+                      MoveCase{"held RIGHT repeats every second frame", "hold RIGHT 5\n", 3},
+                      MoveCase{"one move a frame: UP wins over RIGHT",
+                               "press DOWN\ndown UP\ndown RIGHT\nwait 1\nup UP\nup RIGHT\n", 0},
+                      MoveCase{"B and C do nothing", "press RIGHT\npress B\npress C\n", 1}),
+    [](const ::testing::TestParamInfo<MoveCase>& info) {
+      return "case" + std::to_string(info.index);
+    });
 
 TEST(MainMenu, Drawing) {
   const app::Run r = app::run(app::readyCard(), kAfterSplash + "press RIGHT\nwait 1\n");
@@ -100,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "press DOWN\npress RIGHT\npress A\nwait 2\npress A\nwait 2\n"
                                 "press A\nwait 2\npress B\n",
                                 4}),
-    [](const ::testing::TestParamInfo<LeaveCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<LeaveCase>& info) {
+      return "case" + std::to_string(info.index);
+    });
 
 // Entering a screen again makes it afresh: the row highlighted on the earlier visit is gone,
 // the first row is highlighted again (the icon lists of the EEPROM manager and the settings).
@@ -110,8 +114,10 @@ TEST(MainMenu, EnteringAScreenAgainStartsItAfresh) {
     const char* toItem;
   } cases[] = {{"EEPROM", "press RIGHT\n"}, {"Settings", "press RIGHT\npress RIGHT\n"}};
   for (const auto& c : cases) {
-    const std::string visit = "press A\nwait 2\npress DOWN\npress DOWN\nwait 1\nfb @first\npress B\nwait 2\n";
-    const app::Run r = app::run(app::readyCard(), kAfterSplash + c.toItem + visit + "press A\nwait 2\n");
+    const std::string visit =
+        "press A\nwait 2\npress DOWN\npress DOWN\nwait 1\nfb @first\npress B\nwait 2\n";
+    const app::Run r =
+        app::run(app::readyCard(), kAfterSplash + c.toItem + visit + "press A\nwait 2\n");
     const probe::Shot& first = r.shots.at("first");
     EXPECT_TRUE(probe::pixelIs(first, 6, 16, 3)) << c.what;
     EXPECT_TRUE(probe::pixelIs(first, 6, 56, 7)) << c.what;

@@ -98,10 +98,12 @@ TEST(RunAfterRun, GivesWhatTheFirstRunOfAProcessGives) {
   };
   const Before befores[] = {
       // The browser with the game's second screenshot on the LCD: its file is open.
-      {"a game's screenshots", "wait 10\npress A\nwait 2\npress A\nwait 2\npress A\nwait 2\npress A\nwait 2\n"},
+      {"a game's screenshots",
+       "wait 10\npress A\nwait 2\npress A\nwait 2\npress A\nwait 2\npress A\nwait 2\n"},
       // The hex editor open in the EEPROM screen (the menu on its last item), its cursor moved.
-      {"the hex editor", "wait 10\npress RIGHT\npress A\nwait 2\npress DOWN\npress DOWN\npress DOWN\n"
-                         "press DOWN\npress A\nwait 2\npress DOWN\npress RIGHT\nwait 2\n"},
+      {"the hex editor",
+       "wait 10\npress RIGHT\npress A\nwait 2\npress DOWN\npress DOWN\npress DOWN\n"
+       "press DOWN\npress A\nwait 2\npress DOWN\npress RIGHT\nwait 2\n"},
       // The settings menu on its second item.
       {"the settings", "wait 10\npress RIGHT\npress RIGHT\npress A\nwait 2\npress DOWN\nwait 2\n"},
   };

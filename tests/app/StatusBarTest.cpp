@@ -63,24 +63,22 @@ class BatteryText : public ::testing::TestWithParam<VoltCase> {};
 
 TEST_P(BatteryText, ShowsVoltsAndCharge) {
   const VoltCase c = GetParam();
-  const probe::Shot s = withBar(device(c.volts, HostDevice::kScriptedEpoch, c.referenceZero),
-                                [](StatusBar& bar) {
-                                  bar.update();
-                                  bar.draw();
-                                });
+  const probe::Shot s =
+      withBar(device(c.volts, HostDevice::kScriptedEpoch, c.referenceZero), [](StatusBar& bar) {
+        bar.update();
+        bar.draw();
+      });
   expectBar(s, "01-01-2026 00:00", c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Volts, BatteryText,
-                         ::testing::Values(VoltCase{3.7, false, "3.70v 37%"},
-                                           VoltCase{3.05, false, "3.05v 0%"},
-                                           VoltCase{4.2, false, "4.20v 100%"},
-                                           VoltCase{5.0, false, "5.00v 100%"},
-                                           VoltCase{3.4, false, "3.40v 0%"},
-                                           VoltCase{4.2, true, "3.70v 37%"}),
-                         [](const ::testing::TestParamInfo<VoltCase>& info) {
-                           return "case" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Volts, BatteryText,
+    ::testing::Values(VoltCase{3.7, false, "3.70v 37%"}, VoltCase{3.05, false, "3.05v 0%"},
+                      VoltCase{4.2, false, "4.20v 100%"}, VoltCase{5.0, false, "5.00v 100%"},
+                      VoltCase{3.4, false, "3.40v 0%"}, VoltCase{4.2, true, "3.70v 37%"}),
+    [](const ::testing::TestParamInfo<VoltCase>& info) {
+      return "case" + std::to_string(info.index);
+    });
 
 TEST(StatusBar, DateAndTimeDayFirst) {
   const probe::Shot s = withBar(device(3.7, 1551949500), [](StatusBar& bar) {
@@ -108,22 +106,24 @@ TEST(StatusBar, BatteryMeasuredEveryFourthNewSecond) {
     bar.update();  // the first new second measures 3.7 V
     bar.draw();
     seconds.push_back(probe::Shot{
-        std::vector<uint8_t>(HostDevice::screenBuffer(), HostDevice::screenBuffer() + 220 * 176), {}});
+        std::vector<uint8_t>(HostDevice::screenBuffer(), HostDevice::screenBuffer() + 220 * 176),
+        {}});
     HostDevice::resetAnalog(4.2, false);
     for (int second = 1; second <= 5; ++second) {
       VirtualTime::advanceUs(1000000);
       bar.update();
       bar.update();  // the same second again changes nothing
       bar.draw();
-      seconds.push_back(probe::Shot{std::vector<uint8_t>(HostDevice::screenBuffer(),
-                                                         HostDevice::screenBuffer() + 220 * 176),
-                                    {}});
+      seconds.push_back(probe::Shot{
+          std::vector<uint8_t>(HostDevice::screenBuffer(), HostDevice::screenBuffer() + 220 * 176),
+          {}});
     }
   });
   ASSERT_EQ(seconds.size(), 6u);
   for (int second = 0; second < 6; ++second) {
     const char* text = second < 4 ? "3.70v 37%" : "4.20v 100%";
-    EXPECT_TRUE(probe::textAt(seconds[second], text, 165, 2, 3, font3x5, 1, 1)) << "second " << second;
+    EXPECT_TRUE(probe::textAt(seconds[second], text, 165, 2, 3, font3x5, 1, 1))
+        << "second " << second;
   }
   EXPECT_TRUE(probe::textAt(seconds[5], "01-01-2026 00:00", 5, 2, 3, font3x5));
 }
@@ -134,7 +134,7 @@ TEST(StatusBar, BatteryMeasuredEveryFourthNewSecond) {
 // that the hundredths are truncated (4.2 V is 4.1999998 as a float).
 TEST(StatusBar, BatteryTextInSinglePrecision) {
   const std::pair<float, const char*> cases[] = {
-      {3.8f, "3.80v 50%"}, {3.05f, "3.05v 0%"}, {3.7f, "3.70v 37%"},
+      {3.8f, "3.80v 50%"}, {3.05f, "3.05v 0%"},  {3.7f, "3.70v 37%"},
       {3.4f, "3.40v 0%"},  {4.2f, "4.19v 100%"}, {3.39f, "3.39v 0%"},
   };
   for (const auto& [volts, text] : cases) {
@@ -145,8 +145,8 @@ TEST(StatusBar, BatteryTextInSinglePrecision) {
 }
 
 TEST(StatusBar, ClockAtZeroKeepsTheBarBlankUntilItMoves) {
-  const app::Run r = app::run(app::readyCard(), "wait 12\nfb @early\nwait 60\nfb @later\n",
-                              device(3.7, 0));
+  const app::Run r =
+      app::run(app::readyCard(), "wait 12\nfb @early\nwait 60\nfb @later\n", device(3.7, 0));
   EXPECT_TRUE(probe::filled(r.shots.at("early"), 0, 0, 220, 10, 1));
   EXPECT_EQ(app::highlighted(r.shots.at("early")), 0);
   expectBar(r.shots.at("later"), "01-01-1970 00:00", "3.70v 37%");

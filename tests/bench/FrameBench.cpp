@@ -21,7 +21,8 @@ std::vector<uint8_t> makeIcon() {
   std::vector<uint8_t> icon(2 + 48 * 48 / 2);
   icon[0] = 48;
   icon[1] = 48;
-  for (size_t i = 2; i < icon.size(); ++i) icon[i] = static_cast<uint8_t>((i * 7) ^ 0x93);  // some 9s
+  for (size_t i = 2; i < icon.size(); ++i)
+    icon[i] = static_cast<uint8_t>((i * 7) ^ 0x93);  // some 9s
   return icon;
 }
 
@@ -37,7 +38,8 @@ void BusyFrame(benchmark::State& state) {
     while (!Core::update()) {
     }
     Display::fillScreen(1);
-    for (int i = 0; i < 5; ++i) Display::drawBitmap(static_cast<int16_t>(10 + 42 * i), 20, icon.data());
+    for (int i = 0; i < 5; ++i)
+      Display::drawBitmap(static_cast<int16_t>(10 + 42 * i), 20, icon.data());
     for (int line = 0; line < 10; ++line) {
       Display::setCursor(0, static_cast<int16_t>(80 + 9 * line));
       Display::print("The quick brown fox jumps over 123");
@@ -45,8 +47,8 @@ void BusyFrame(benchmark::State& state) {
     Core::update();  // the push
     benchmark::DoNotOptimize(sim.lcdPixel(0, 0));
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                             benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BusyFrame);
 
@@ -58,7 +60,8 @@ class FpsReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const auto fps = run.counters.find("fps");
-      if (fps != run.counters.end() && (lowest < 0 || fps->second.value < lowest)) lowest = fps->second.value;
+      if (fps != run.counters.end() && (lowest < 0 || fps->second.value < lowest))
+        lowest = fps->second.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -73,8 +76,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   if (reporter.lowest < kFloorFps) {
-    std::fprintf(stderr, "device_bench: %.0f frames per second, below the floor of %.0f\n", reporter.lowest,
-                 kFloorFps);
+    std::fprintf(stderr, "device_bench: %.0f frames per second, below the floor of %.0f\n",
+                 reporter.lowest, kFloorFps);
     return 1;
   }
   return 0;

@@ -10,12 +10,14 @@
 namespace {
 
 TEST(AppBrowse, MainMenuOpensAndLeavesTheBrowser) {
-  std::string image = CardImage(testDir()).folder("/GAMES").file("/notes.txt", Bytes(1536, 'n')).build();
+  std::string image =
+      CardImage(testDir()).folder("/GAMES").file("/notes.txt", Bytes(1536, 'n')).build();
   std::string dir = testDir();
   SimHarness sim;
   std::string error;
   ASSERT_TRUE(HostCard::insertImage(image, &error)) << error;
-  ASSERT_TRUE(sim.script("wait 15\npress A\nwait 2\nfb " + dir + "/list.fb\npress DOWN\nwait 1\nfb " + dir +
+  ASSERT_TRUE(sim.script("wait 15\npress A\nwait 2\nfb " + dir +
+                         "/list.fb\npress DOWN\nwait 1\nfb " + dir +
                          "/down.fb\npress B\nwait 2\nfb " + dir + "/menu.fb\n"));
   sim.run([] {
     quernfold.init();
@@ -42,7 +44,8 @@ TEST(AppBrowse, MainMenuOpensAndLeavesTheBrowser) {
   };
   EXPECT_GT(highlight(26, 20), 0);
   EXPECT_EQ(highlight(86, 20), 0);
-  EXPECT_TRUE(probe::pixelIs(menu, 100, 150, 1));  // the menu's dark background where the listing was
+  EXPECT_TRUE(
+      probe::pixelIs(menu, 100, 150, 1));  // the menu's dark background where the listing was
 }
 
 }  // namespace

@@ -112,20 +112,59 @@ Bytes patched(size_t offset, std::initializer_list<uint8_t> bytes) {
 
 TEST(BmpViewerErrors, HeaderErrorsShowTheirDialogAndDrawNothing) {
   const BadHeader cases[] = {
-      {"32 bits", [] { return imageMagickBmp(pattern(8, 8), "-alpha on -define bmp:format=bmp4 BMP:"); },
+      {"32 bits",
+       [] { return imageMagickBmp(pattern(8, 8), "-alpha on -define bmp:format=bmp4 BMP:"); },
        "Only 24 bits Bmp are supported"},
       {"8 bits", [] { return imageMagickBmp(pattern(8, 8), "-type Palette -compress none BMP3:"); },
        "Only 24 bits Bmp are supported"},
-      {"compressed", [] { return patched(30, {1, 0, 0, 0}); }, "Only uncompressed Bmp are supported"},
-      {"2 planes", [] { return patched(26, {2, 0}); }, "Planes must be 1"},
-      {"not BM", [] { return patched(0, {'P', '6'}); }, "Not a valid bmp file"},
-      {"header cut", [] { Bytes b = imageMagickBmp(pattern(8, 8)); b.resize(30); return b; }, "Not a valid bmp file"},
+      {"compressed",
+       [] {
+         return patched(30, {1, 0, 0, 0});
+       },
+       "Only uncompressed Bmp are supported"},
+      {"2 planes",
+       [] {
+         return patched(26, {2, 0});
+       },
+       "Planes must be 1"},
+      {"not BM",
+       [] {
+         return patched(0, {'P', '6'});
+       },
+       "Not a valid bmp file"},
+      {"header cut",
+       [] {
+         Bytes b = imageMagickBmp(pattern(8, 8));
+         b.resize(30);
+         return b;
+       },
+       "Not a valid bmp file"},
       {"empty file", [] { return Bytes{}; }, "Not a valid bmp file"},
-      {"width 0", [] { return patched(18, {0, 0, 0, 0}); }, "Not a valid bmp file"},
-      {"height 0", [] { return patched(22, {0, 0, 0, 0}); }, "Not a valid bmp file"},
-      {"negative width", [] { return patched(18, {0xF8, 0xFF, 0xFF, 0xFF}); }, "Not a valid bmp file"},
-      {"row size overflows", [] { return patched(18, {0xAB, 0xAA, 0xAA, 0x55}); }, "Not a valid bmp file"},
-      {"lowest height", [] { return patched(22, {0, 0, 0, 0x80}); }, "Not a valid bmp file"},
+      {"width 0",
+       [] {
+         return patched(18, {0, 0, 0, 0});
+       },
+       "Not a valid bmp file"},
+      {"height 0",
+       [] {
+         return patched(22, {0, 0, 0, 0});
+       },
+       "Not a valid bmp file"},
+      {"negative width",
+       [] {
+         return patched(18, {0xF8, 0xFF, 0xFF, 0xFF});
+       },
+       "Not a valid bmp file"},
+      {"row size overflows",
+       [] {
+         return patched(18, {0xAB, 0xAA, 0xAA, 0x55});
+       },
+       "Not a valid bmp file"},
+      {"lowest height",
+       [] {
+         return patched(22, {0, 0, 0, 0x80});
+       },
+       "Not a valid bmp file"},
   };
   for (const BadHeader& c : cases) {
     SCOPED_TRACE(c.name);

@@ -29,13 +29,15 @@ Picture pattern(int width, int height, int seed) {
 Bytes imageMagickBmp(const Picture& picture, const std::string& extraOptions) {
   std::string dir = fresh(testDir() + "/im");
   shell("mkdir -p '" + dir + "'");
-  std::string header = "P6 " + std::to_string(picture.width) + " " + std::to_string(picture.height) + " 255\n";
+  std::string header =
+      "P6 " + std::to_string(picture.width) + " " + std::to_string(picture.height) + " 255\n";
   Bytes ppm(header.begin(), header.end());
   ppm.insert(ppm.end(), picture.rgb.begin(), picture.rgb.end());
   writeHostFile(dir + "/in.ppm", ppm);
-  std::string command = std::string(QUERNFOLD_CONVERT) + " '" + dir + "/in.ppm' " +
-                        (extraOptions.empty() ? std::string("-type TrueColor BMP3:") : extraOptions) +
-                        "'" + dir + "/out.bmp'";
+  std::string command =
+      std::string(QUERNFOLD_CONVERT) + " '" + dir + "/in.ppm' " +
+      (extraOptions.empty() ? std::string("-type TrueColor BMP3:") : extraOptions) + "'" + dir +
+      "/out.bmp'";
   EXPECT_EQ(shell(command), 0) << command;
   return readHostFile(dir + "/out.bmp");
 }

@@ -41,4 +41,3 @@ Bytes imageMagickBmp(const Picture& picture, const std::string& extraOptions = "
 Bytes topDownBmp(const Picture& picture);
 // RGB565 by truncation.
 uint16_t rgb565(const uint8_t* rgb);
-

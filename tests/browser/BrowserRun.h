@@ -30,11 +30,13 @@ class BrowserRun : public ::testing::Test {
     bool left = false;
     const bool first = !started;
     started = true;
-    peakHeap = harness->run([&] {
-                          if (first) browser->init();
-                          support::screenFrames(*browser);
-                          left = true;
-                        }).peakHeap;
+    peakHeap = harness
+                   ->run([&] {
+                     if (first) browser->init();
+                     support::screenFrames(*browser);
+                     left = true;
+                   })
+                   .peakHeap;
     return left;
   }
   // A script line that captures the screen buffer under a name, and the capture.

@@ -23,7 +23,8 @@ constexpr uint32_t bigSize = 1 << 20;
 // A file whose every sector says which one it is, so that its sectors can be found on the card.
 Bytes taggedFile() {
   Bytes b(bigSize, 0x5A);
-  for (uint32_t s = 0; s < bigSize / sector; s++) std::snprintf(reinterpret_cast<char*>(&b[s * sector]), 16, "QFBLK%08u", s);
+  for (uint32_t s = 0; s < bigSize / sector; s++)
+    std::snprintf(reinterpret_cast<char*>(&b[s * sector]), 16, "QFBLK%08u", s);
   return b;
 }
 
@@ -105,10 +106,14 @@ class FileActionsCost : public BrowserRun {
   // One line of the cost report; the big file's data sectors are counted while it exists.
   void report(const char* what, const Cost& c, bool fileExists = true) {
     char data[64] = "";
-    if (fileExists) std::snprintf(data, sizeof data, "; its data %zu read, %zu written", c.fileReads, c.fileWrites);
+    if (fileExists)
+      std::snprintf(data, sizeof data, "; its data %zu read, %zu written", c.fileReads,
+                    c.fileWrites);
     char line[240];
-    std::snprintf(line, sizeof line, "%s: %zu sectors written (%zu of the FAT), %zu read%s; %.1f ms\n", what, c.writes,
-                  c.fatWrites, c.reads, data, (c.reads * BlockDevice::kReadUs + c.writes * BlockDevice::kWriteUs) / 1000.0);
+    std::snprintf(line, sizeof line,
+                  "%s: %zu sectors written (%zu of the FAT), %zu read%s; %.1f ms\n", what, c.writes,
+                  c.fatWrites, c.reads, data,
+                  (c.reads * BlockDevice::kReadUs + c.writes * BlockDevice::kWriteUs) / 1000.0);
     std::ofstream("cost-figures.txt", std::ios::app) << line;
     std::printf("%s", line);
   }
@@ -117,14 +122,19 @@ class FileActionsCost : public BrowserRun {
 };
 
 TEST_F(FileActionsCost, RenameAndMoveWriteOnlyEntriesDeleteWritesEachFatSectorOnce) {
-  start(CardImage(testDir()).file("/big.dat", taggedFile()).folder("/DIR").file("/small.txt", Bytes(10, 's')).build());
+  start(CardImage(testDir())
+            .file("/big.dat", taggedFile())
+            .folder("/DIR")
+            .file("/small.txt", Bytes(10, 's'))
+            .build());
   g = geometry(readHostFile(image));
   ASSERT_NE(g.fileFirst, 0u);
   ASSERT_EQ(g.fats, 2u);
   run("wait 1\n");
 
-  const Cost rename = measured(menu(5) + KeyboardScript().back().back().back().back().type("2.dat").enter().script() +
-                               "wait 1\n");
+  const Cost rename = measured(
+      menu(5) + KeyboardScript().back().back().back().back().type("2.dat").enter().script() +
+      "wait 1\n");
   EXPECT_TRUE(CardImage::consistent(image)) << "after rename";
   report("FAT16, 2 KB clusters: rename a 1 MB file (listing included)", rename);
   EXPECT_EQ(rename.fileReads + rename.fileWrites, 0u);
@@ -133,7 +143,8 @@ TEST_F(FileActionsCost, RenameAndMoveWriteOnlyEntriesDeleteWritesEachFatSectorOn
 
   const int big = rowOf("", "big2.dat");
   const int dir = rowOf("", "DIR");
-  const Cost move = measured(down(big) + menu(3) + down(dir - big) + "press A\nwait 1\npress C\nwait 1\npress A\nwait 1\n");
+  const Cost move = measured(down(big) + menu(3) + down(dir - big) +
+                             "press A\nwait 1\npress C\nwait 1\npress A\nwait 1\n");
   EXPECT_TRUE(CardImage::consistent(image)) << "after move";
   report("move it into a folder (listings included)", move);
   EXPECT_EQ(browser->path, "/DIR");
@@ -150,12 +161,14 @@ TEST_F(FileActionsCost, RenameAndMoveWriteOnlyEntriesDeleteWritesEachFatSectorOn
   // Its clusters' FAT entries lie in these sectors; each is written once to each copy.
   const uint32_t firstCluster = uint32_t((g.fileFirst - g.dataStart) / g.perCluster + 2);
   const uint32_t clusters = bigSize / sector / g.perCluster;
-  const uint32_t touched = (2 * (firstCluster + clusters - 1)) / sector - (2 * firstCluster) / sector + 1;
+  const uint32_t touched =
+      (2 * (firstCluster + clusters - 1)) / sector - (2 * firstCluster) / sector + 1;
   EXPECT_EQ(remove.fatSectors.size(), touched);
   EXPECT_EQ(remove.fatWrites, touched * g.fats);
   EXPECT_TRUE(remove.eachFatSectorOncePerCopy);
 
-  const Cost newFile = measured("press B\nwait 1\n" + menu(6) + KeyboardScript().type("n.txt").enter().script() + "wait 1\n");
+  const Cost newFile = measured("press B\nwait 1\n" + menu(6) +
+                                KeyboardScript().type("n.txt").enter().script() + "wait 1\n");
   EXPECT_TRUE(CardImage::consistent(image)) << "after newFile";
   report("new file (listings included)", newFile, false);
   EXPECT_EQ(newFile.fatWrites, 0u);

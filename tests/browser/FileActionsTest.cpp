@@ -41,7 +41,8 @@ class FileMenu : public BrowserRun {
 }
 
 // The error dialog: its title with the code, the first line of the message and the second.
-void expectError(const Shot& s, const std::string& title, const std::string& line1, const std::string& line2 = "") {
+void expectError(const Shot& s, const std::string& title, const std::string& line1,
+                 const std::string& line2 = "") {
   EXPECT_TRUE(probe::pixelIs(s, 10, 88, 11));
   EXPECT_TRUE(probe::textAt(s, title, 110 - 3 * int(title.size()), 45, 11)) << title;
   EXPECT_TRUE(probe::textAt(s, line1, 16, 70, 11, font5x7, 1, 0)) << line1;
@@ -51,7 +52,8 @@ void expectError(const Shot& s, const std::string& title, const std::string& lin
 }
 // The question with its two lines; a first line that fills the dialog's width puts the second
 // one after an empty line, at the margin.
-void expectQuestion(const Shot& s, const std::string& line1, const std::string& line2, bool wrapped = false) {
+void expectQuestion(const Shot& s, const std::string& line1, const std::string& line2,
+                    bool wrapped = false) {
   EXPECT_TRUE(probe::pixelIs(s, 10, 88, 0));
   EXPECT_TRUE(probe::textAt(s, "Are you sure?", 110 - 3 * 13, 45, 0));
   EXPECT_TRUE(probe::textAt(s, line1, 16, 70, 0, font5x7, 1, 0)) << line1;
@@ -69,9 +71,11 @@ TEST_F(FileMenu, TitleEntriesAndIcons) {
   // Eight entries: the frame's top at 88 - 5 * 8 - 10.
   const int top = 48;
   EXPECT_TRUE(probe::textAt(m, "File menu", 20, top - 7, 0));
-  const char* texts[] = {"Info", "Open as", "Copy", "Move", "Delete", "Rename", "New file", "New folder"};
-  const unsigned char* icons[] = {Icons::Actions::Info,       Icons::Actions::Open,   Icons::Actions::Copy,
-                                  Icons::Actions::Move,       Icons::Actions::DeleteFile, Icons::Actions::Rename,
+  const char* texts[] = {"Info",   "Open as", "Copy",     "Move",
+                         "Delete", "Rename",  "New file", "New folder"};
+  const unsigned char* icons[] = {Icons::Actions::Info,       Icons::Actions::Open,
+                                  Icons::Actions::Copy,       Icons::Actions::Move,
+                                  Icons::Actions::DeleteFile, Icons::Actions::Rename,
                                   Icons::Actions::NewFile,    Icons::Actions::NewFolder};
   for (int i = 0; i < 8; i++) {
     EXPECT_TRUE(probe::textAt(m, texts[i], 35, top + 7 + 10 * i, i == 0 ? 3 : 0)) << texts[i];
@@ -84,8 +88,8 @@ TEST_F(FileMenu, TitleEntriesAndIcons) {
 
 TEST_F(FileMenu, InfoOpenAsAndCopy) {
   start(CardImage(testDir()).file("/a.txt", Bytes(1536, 'a')).build());
-  run(menu(0) + "wait 1\n" + fb("info") + "press A\n" + menu(1) + "wait 1\n" + fb("open") + "press A\n" + menu(2) +
-      "wait 1\n" + fb("copy") + "press A\nwait 1\n" + fb("after"));
+  run(menu(0) + "wait 1\n" + fb("info") + "press A\n" + menu(1) + "wait 1\n" + fb("open") +
+      "press A\n" + menu(2) + "wait 1\n" + fb("copy") + "press A\nwait 1\n" + fb("after"));
   EXPECT_TRUE(probe::textAt(fbOf("info"), "/a.txt", 16, 25, 4));
   expectError(fbOf("open"), "Error 0", "Not implemented");
   expectError(fbOf("copy"), "Error 0", "Not implemented");
@@ -100,16 +104,17 @@ TEST_F(FileMenu, MoveMarksTheEntryAndCompletesInAnotherFolder) {
             .folder("/DIR/SUB")
             .build());
   // Mark, then C in the folder the file lies in: code 8, still pending.
-  run(menu(3) + "wait 1\n" + fb("marked") + "press C\nwait 1\n" + fb("askHere") + "press A\nwait 1\n" + fb("here") +
-      "press A\nwait 1\n" + fb("stillMarked"));
+  run(menu(3) + "wait 1\n" + fb("marked") + "press C\nwait 1\n" + fb("askHere") +
+      "press A\nwait 1\n" + fb("here") + "press A\nwait 1\n" + fb("stillMarked"));
   EXPECT_TRUE(probe::bitmapAt(fbOf("marked"), Icons::Actions::Move, 207, 12));
   EXPECT_EQ(browser->movePath, "/a.txt");
   expectQuestion(fbOf("askHere"), "Do you want to move file here:", "/a.txt", true);
   expectError(fbOf("here"), "Error  8", "moving file", "/a.txt");
   EXPECT_TRUE(probe::bitmapAt(fbOf("stillMarked"), Icons::Actions::Move, 207, 12));
   // No in DIR, then yes in DIR/SUB: the question names the same source both times.
-  run("press DOWN\npress A\nwait 1\npress C\nwait 1\n" + fb("askDir") + "press B\nwait 1\n" + fb("no") +
-      "press A\nwait 1\npress C\nwait 1\n" + fb("askSub") + "press A\nwait 1\n" + fb("moved"));
+  run("press DOWN\npress A\nwait 1\npress C\nwait 1\n" + fb("askDir") + "press B\nwait 1\n" +
+      fb("no") + "press A\nwait 1\npress C\nwait 1\n" + fb("askSub") + "press A\nwait 1\n" +
+      fb("moved"));
   expectQuestion(fbOf("askDir"), "Do you want to move file here:", "/a.txt", true);
   EXPECT_TRUE(probe::bitmapAt(fbOf("no"), Icons::Actions::Move, 207, 12));
   expectQuestion(fbOf("askSub"), "Do you want to move file here:", "/a.txt", true);
@@ -125,11 +130,15 @@ TEST_F(FileMenu, MoveMarksTheEntryAndCompletesInAnotherFolder) {
 }
 
 TEST_F(FileMenu, FolderIsNeverMovedIntoItselfOrItsOwnFolders) {
-  start(CardImage(testDir()).folder("/DIR").folder("/DIR/SUB").file("/DIR/SUB/x.txt", Bytes(5, 'x')).build());
+  start(CardImage(testDir())
+            .folder("/DIR")
+            .folder("/DIR/SUB")
+            .file("/DIR/SUB/x.txt", Bytes(5, 'x'))
+            .build());
   const Bytes before = readHostFile(image);
   run(menu(3) + "wait 1\npress A\nwait 1\npress C\nwait 1\npress A\nwait 1\n" + fb("itself") +
-      "press A\nwait 1\npress A\nwait 1\npress C\nwait 1\npress A\nwait 1\n" + fb("inside") + "press A\nwait 1\n" +
-      fb("after"));
+      "press A\nwait 1\npress A\nwait 1\npress C\nwait 1\npress A\nwait 1\n" + fb("inside") +
+      "press A\nwait 1\n" + fb("after"));
   EXPECT_EQ(browser->movePath, "/DIR");
   expectError(fbOf("itself"), "Error  7", "moving file", "/DIR/DIR");
   expectError(fbOf("inside"), "Error  7", "moving file", "/DIR/SUB/DIR");
@@ -144,17 +153,18 @@ TEST(FileActionsRules, WithinAFolderAndItsOwnFolders) {
     const char* entry;
     bool within;
   } cases[] = {
-      {"/DIR", "/DIR", true},        {"/DIR/SUB", "/DIR", true},   {"/dir/sub", "/DIR", true},
-      {"/DIRECTORY", "/DIR", false}, {"", "/DIR", false},          {"/OTHER/DIR", "/DIR", false},
+      {"/DIR", "/DIR", true},        {"/DIR/SUB", "/DIR", true}, {"/dir/sub", "/DIR", true},
+      {"/DIRECTORY", "/DIR", false}, {"", "/DIR", false},        {"/OTHER/DIR", "/DIR", false},
       {"/DIR", "/DIR/SUB", false},   {"/A/B/C", "/A/B", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(FileActions::within(c.folder, c.entry), c.within) << c.folder << " " << c.entry;
+  for (const Case& c : cases)
+    EXPECT_EQ(FileActions::within(c.folder, c.entry), c.within) << c.folder << " " << c.entry;
 }
 
 TEST(FileActionsRules, NamesThatAreNotOneEntry) {
   const char* good[] = {"a", "New Folder", "a.b.c", ".hidden", "x..y", "[1];'=,-", "!@#$%^&()_+{}"};
-  const char* bad[] = {"", ".", "..", "...", " ", ". .", "a/b", "/", "a\\b", "a:b", "a*b",
-                       "a?b", "a\"b", "a<b", "a>b", "a|b", "tab\there"};
+  const char* bad[] = {"",    ".",   "..",  "...",  " ",   ". .", "a/b", "/",        "a\\b",
+                       "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b", "tab\there"};
   for (const char* n : good) EXPECT_TRUE(FileActions::validName(n)) << n;
   for (const char* n : bad) EXPECT_FALSE(FileActions::validName(n)) << n;
   // A long name is offered cut, never inside a character of several bytes.
@@ -173,14 +183,15 @@ TEST_F(FileMenu, DeleteAsksThenDeletesOrShowsTheRefusal) {
             .file("/b.txt", Bytes(10, 'b'))
             .build());
   // No keeps the file; yes deletes it.
-  run(menu(4) + "wait 1\n" + fb("ask") + "press B\nwait 1\n" + menu(4) + "press A\nwait 1\n" + fb("deleted"));
+  run(menu(4) + "wait 1\n" + fb("ask") + "press B\nwait 1\n" + menu(4) + "press A\nwait 1\n" +
+      fb("deleted"));
   expectQuestion(fbOf("ask"), "Do you want to delete:", "/a.txt");
   EXPECT_FALSE(onCard("/a.txt"));
   EXPECT_EQ(browser->entryCount, 3u);
   EXPECT_TRUE(probe::textAt(fbOf("deleted"), "FULL", 35, rowY(0), 3));
   // A folder with entries and a read-only file are refused; nothing changes.
-  run(menu(4) + "press A\nwait 1\n" + fb("full") + "press A\npress DOWN\n" + menu(4) + "press A\nwait 1\n" +
-      fb("locked") + "press A\n");
+  run(menu(4) + "press A\nwait 1\n" + fb("full") + "press A\npress DOWN\n" + menu(4) +
+      "press A\nwait 1\n" + fb("locked") + "press A\n");
   expectError(fbOf("full"), "Error  7", "deleting file", "/FULL");
   expectError(fbOf("locked"), "Error  7", "deleting file", "/locked.txt");
   EXPECT_TRUE(onCard("/FULL/x.txt"));
@@ -196,15 +207,17 @@ TEST_F(FileMenu, BackIntoAFolderAMoveLeftShorterHighlightsItsNewLastEntry) {
   for (int i = 0; i < 6; i++) card.file("/f" + std::to_string(i) + ".txt", Bytes(10, 'f'));
   start(card.folder("/DIR").build());
   // f5 marked on the second page, DIR entered from the row below it, f5 moved in there.
-  run("wait 1\npress RIGHT\n" + menu(3) + "press DOWN\npress A\nwait 1\npress C\nwait 1\npress A\nwait 1\n" +
-      fb("moved") + "press B\nwait 1\n" + fb("back") + "press UP\nwait 1\n" + fb("up"));
+  run("wait 1\npress RIGHT\n" + menu(3) +
+      "press DOWN\npress A\nwait 1\npress C\nwait 1\npress A\nwait 1\n" + fb("moved") +
+      "press B\nwait 1\n" + fb("back") + "press UP\nwait 1\n" + fb("up"));
   EXPECT_TRUE(probe::textAt(fbOf("moved"), "f5.txt", 35, rowY(0), 3));
   EXPECT_FALSE(browser->movePending);
   const Shot back = fbOf("back");
   EXPECT_TRUE(probe::textAt(back, "/", 15, 12, 3));
   EXPECT_TRUE(probe::filled(back, 5, rowY(0) - 2, 210, 2, Palette::Highlight));
   EXPECT_TRUE(probe::textAt(back, "DIR", 35, rowY(0), Palette::TextOnDark));
-  EXPECT_TRUE(probe::filled(back, 5, rowY(1) - 2, 210, 4 * 30, Palette::ListBackground));  // nothing below
+  EXPECT_TRUE(
+      probe::filled(back, 5, rowY(1) - 2, 210, 4 * 30, Palette::ListBackground));  // nothing below
   EXPECT_EQ(browser->entryCount, 6u);
   EXPECT_TRUE(probe::textAt(fbOf("up"), "f4.txt", 35, rowY(4), 3));
   EXPECT_TRUE(onCard("/DIR/f5.txt"));
@@ -216,7 +229,8 @@ TEST_F(FileMenu, DeletingTheLastEntryOfAPageMovesTheCursorToTheNewLast) {
   CardImage card(testDir());
   for (int i = 0; i < 6; i++) card.file("/f" + std::to_string(i) + ".txt", Bytes(10, 'f'));
   start(card.build());
-  run("wait 1\npress RIGHT\n" + menu(4) + "press A\nwait 1\n" + fb("after") + "press UP\nwait 1\n" + fb("up"));
+  run("wait 1\npress RIGHT\n" + menu(4) + "press A\nwait 1\n" + fb("after") + "press UP\nwait 1\n" +
+      fb("up"));
   EXPECT_EQ(browser->entryCount, 5u);  // f5 deleted, then UP from f4 to f3
   const Shot after = fbOf("after");
   EXPECT_TRUE(probe::textAt(after, "f4.txt", 35, rowY(4), 3));
@@ -230,10 +244,13 @@ TEST_F(FileMenu, DeletingTheLastEntryOfAPageMovesTheCursorToTheNewLast) {
 }
 
 TEST_F(FileMenu, RenameTypesTheNewNameAndRefusesWhatIsNotAName) {
-  start(CardImage(testDir()).file("/a.txt", Bytes(700, 'a')).file("/other.txt", Bytes(1, 'o')).build());
+  start(CardImage(testDir())
+            .file("/a.txt", Bytes(700, 'a'))
+            .file("/other.txt", Bytes(1, 'o'))
+            .build());
   // The keyboard offers the current name; B twice removes "xt", then "md" makes a.tmd.
-  run(menu(5) + "wait 1\n" + fb("keyboard") + KeyboardScript().back().back().type("md").enter().script() + "wait 1\n" +
-      fb("renamed"));
+  run(menu(5) + "wait 1\n" + fb("keyboard") +
+      KeyboardScript().back().back().type("md").enter().script() + "wait 1\n" + fb("renamed"));
   EXPECT_TRUE(probe::textAt(fbOf("keyboard"), "enter file name", 17, 46, 3));
   EXPECT_TRUE(probe::textAt(fbOf("keyboard"), "a.txt", 7, 58, 0, font5x7, 2, 0));
   EXPECT_FALSE(onCard("/a.txt"));
@@ -242,13 +259,15 @@ TEST_F(FileMenu, RenameTypesTheNewNameAndRefusesWhatIsNotAName) {
   // card says 8. With "/", a colon or only dots: 6, and the card is not touched.
   EXPECT_TRUE(probe::textAt(fbOf("renamed"), "other.txt", 35, rowY(0), 3));
   EXPECT_TRUE(probe::textAt(fbOf("renamed"), "a.tmd", 35, rowY(1), 0));
-  run("press DOWN\n" + menu(5) + KeyboardScript().enter().script() + "wait 1\n" + fb("same") + "press A\n");
+  run("press DOWN\n" + menu(5) + KeyboardScript().enter().script() + "wait 1\n" + fb("same") +
+      "press A\n");
   expectError(fbOf("same"), "Error  8", "renaming file", "/a.tmd");
   const Bytes before = readHostFile(image);
-  run(menu(5) + KeyboardScript().type("/x").enter().script() + "wait 1\n" + fb("slash") + "press A\n" + menu(5) +
-      KeyboardScript().type(":").enter().script() + "wait 1\n" + fb("colon") + "press A\n" + menu(5) +
-      KeyboardScript().back().back().back().back().back().type("..").enter().script() + "wait 1\n" + fb("dots") +
-      "press A\n");
+  run(menu(5) + KeyboardScript().type("/x").enter().script() + "wait 1\n" + fb("slash") +
+      "press A\n" + menu(5) + KeyboardScript().type(":").enter().script() + "wait 1\n" +
+      fb("colon") + "press A\n" + menu(5) +
+      KeyboardScript().back().back().back().back().back().type("..").enter().script() + "wait 1\n" +
+      fb("dots") + "press A\n");
   expectError(fbOf("slash"), "Error  6", "renaming file", "/a.tmd");
   expectError(fbOf("colon"), "Error  6", "renaming file", "/a.tmd");
   expectError(fbOf("dots"), "Error  6", "renaming file", "/a.tmd");
@@ -264,7 +283,8 @@ TEST_F(FileMenu, ANameLongerThanTheKeyboardIsOfferedCut) {
   start(CardImage(testDir()).file("/" + longName, Bytes(5, 'l')).build());
   const Bytes before = readHostFile(image);
   // Taken back unedited: no rename to the shorter name, no dialog.
-  run(menu(5) + "wait 1\n" + fb("offered") + KeyboardScript().enter().script() + "wait 1\n" + fb("after"));
+  run(menu(5) + "wait 1\n" + fb("offered") + KeyboardScript().enter().script() + "wait 1\n" +
+      fb("after"));
   EXPECT_TRUE(readHostFile(image) == before);
   EXPECT_TRUE(probe::textAt(fbOf("after"), longName.substr(0, 20), 35, rowY(0), 3, font5x7, 1, 0));
   // Edited, the shorter name is what the user typed.
@@ -277,8 +297,9 @@ TEST_F(FileMenu, NewFileAndNewFolder) {
   start(CardImage(testDir()).folder("/EMPTY").file("/keep.txt", Bytes(20, 'k')).build());
   // In an empty folder: the actions on an entry have none; a new file and folder can be made.
   run("wait 1\npress A\n" + menu(0) + "wait 1\n" + fb("noEntry") + "press A\n" + menu(6) +
-      KeyboardScript().type("notes.txt").enter().script() + "wait 1\n" + fb("newFile") + menu(7) + "wait 1\n" +
-      fb("proposed") + KeyboardScript().enter().script() + "wait 1\n" + fb("newFolder"));
+      KeyboardScript().type("notes.txt").enter().script() + "wait 1\n" + fb("newFile") + menu(7) +
+      "wait 1\n" + fb("proposed") + KeyboardScript().enter().script() + "wait 1\n" +
+      fb("newFolder"));
   expectError(fbOf("noEntry"), "Error 0", "No file selected");
   EXPECT_TRUE(probe::textAt(fbOf("newFile"), "notes.txt", 35, rowY(0), 3));
   EXPECT_EQ(shellOutput("mdir -b -i '" + image + "' ::/EMPTY/notes.txt"), "::/EMPTY/notes.txt\n");
@@ -289,10 +310,11 @@ TEST_F(FileMenu, NewFileAndNewFolder) {
   EXPECT_EQ(browser->entryCount, 2u);
   // Again: the folder exists (8); a new file on an existing name keeps its contents; a name
   // that is no name is refused (6) and makes nothing.
-  run(menu(7) + KeyboardScript().enter().script() + "wait 1\n" + fb("again") + "press A\npress B\nwait 1\npress DOWN\n" +
-      menu(6) + KeyboardScript().type("keep.txt").enter().script() + "wait 1\n" + fb("existing") + menu(6) +
-      KeyboardScript().type("a\\b").enter().script() + "wait 1\n" + fb("badFile") + "press A\n" + menu(7) +
-      KeyboardScript().exit().script() + "wait 1\n" + fb("cancelled"));
+  run(menu(7) + KeyboardScript().enter().script() + "wait 1\n" + fb("again") +
+      "press A\npress B\nwait 1\npress DOWN\n" + menu(6) +
+      KeyboardScript().type("keep.txt").enter().script() + "wait 1\n" + fb("existing") + menu(6) +
+      KeyboardScript().type("a\\b").enter().script() + "wait 1\n" + fb("badFile") + "press A\n" +
+      menu(7) + KeyboardScript().exit().script() + "wait 1\n" + fb("cancelled"));
   EXPECT_EQ(shellOutput("mtype -i '" + image + "' ::/keep.txt"), std::string(20, 'k'));
   EXPECT_TRUE(probe::textAt(fbOf("existing"), "keep.txt", 35, rowY(1), 3));
   expectError(fbOf("again"), "Error  8", "mkdir error", "/EMPTY/New Folder");

@@ -19,8 +19,10 @@ constexpr long may25of2019 = 1558742400;  // 2019-05-25 00:00:00 UTC
 
 TEST(SizeText, KilobytesWithOneDigit) {
   const std::pair<uint32_t, const char*> cases[] = {
-      {0, "0.0 KB"},     {100, "0.0 KB"},  {101, "0.0 KB"},  {102, "0.1 KB"},
-      {1023, "0.9 KB"},  {1024, "1.0 KB"}, {1536, "1.5 KB"}, {2047, "1.9 KB"},
+      {0, "0.0 KB"},      {100, "0.0 KB"},
+      {101, "0.0 KB"},    {102, "0.1 KB"},
+      {1023, "0.9 KB"},   {1024, "1.0 KB"},
+      {1536, "1.5 KB"},   {2047, "1.9 KB"},
       {10240, "10.0 KB"}, {0xFFFFFFFFu, "4194303.9 KB"},
   };
   for (const auto& [bytes, text] : cases) EXPECT_EQ(Popup::sizeText(bytes), text) << bytes;
@@ -69,8 +71,8 @@ TEST_F(FileInfo, SizeTimeStampAndAttributes) {
     SCOPED_TRACE(c.path);
     Shot fb = show(c.path);
     EXPECT_TRUE(probe::filled(fb, 20, 19, 180, 5, 3));  // the tall frame's surface
-    EXPECT_TRUE(probe::pixelIs(fb, 10, 80, 6));                 // its outline
-    EXPECT_TRUE(probe::pixelIs(fb, 15, 68, 6));                 // the rule
+    EXPECT_TRUE(probe::pixelIs(fb, 10, 80, 6));         // its outline
+    EXPECT_TRUE(probe::pixelIs(fb, 15, 68, 6));         // the rule
     EXPECT_TRUE(probe::pixelIs(fb, 204, 68, 6));
     EXPECT_TRUE(probe::textAt(fb, c.path, 16, 25, 4));
     EXPECT_TRUE(probe::textAt(fb, c.size, 16, 33, 8));
@@ -131,7 +133,8 @@ TEST_F(FileInfo, ClosesOnAOrBButNotOnTheOpeningPress) {
 }
 
 TEST_F(FileInfo, StatusThatCannotBeReadIsAnError) {
-  Shot expected = referenceScreen(6, [] { Popup::Error("Error ", "Cannot read the file information", FR_NO_FILE); });
+  Shot expected = referenceScreen(
+      6, [] { Popup::Error("Error ", "Cannot read the file information", FR_NO_FILE); });
   // A good query first: nothing of it may come back for the missing file.
   show("/b2047.bin", "press A\n");
   Shot fb = show("/gone.txt");
@@ -148,7 +151,8 @@ class PopInfo : public ::testing::Test {
   std::string card(const PopWriter& w) {
     return CardImage(testDir()).file("/game.pop", w.bytes()).file("/other.txt", Bytes(10)).build();
   }
-  bool run(const std::string& image, const std::string& script, Shot* fb, bool* returned = nullptr) {
+  bool run(const std::string& image, const std::string& script, Shot* fb,
+           bool* returned = nullptr) {
     SimHarness sim;
     startDevice(image);
     Display::fillScreen(1);
@@ -172,7 +176,8 @@ TEST_F(PopInfo, GamePage) {
   PopWriter w;
   w.addText(PopWriter::LongName, "Quern Racer");
   w.addText(PopWriter::Author, "Ada");
-  w.addText(PopWriter::Description, "Race the mill wheel down the river, grinding grain as you go, before the flood.");
+  w.addText(PopWriter::Description,
+            "Race the mill wheel down the river, grinding grain as you go, before the flood.");
   w.addIcon24(icon(24, 2, 5));
   w.addIcon36(icon(36, 12, 9));
   w.setImage(PopWriter::programImage(1200));
@@ -186,10 +191,16 @@ TEST_F(PopInfo, GamePage) {
   size_t size = w.bytes().size();
   EXPECT_TRUE(probe::textAt(fb, "Size: " + Popup::sizeText(uint32_t(size)), 56, 45, 8));
   // The 36 x 36 icon, index 9 drawn as it is.
-  for (int i = 0; i < 36 * 36; i++) ASSERT_TRUE(probe::pixelIs(fb, 15 + i % 36, 25 + i / 36, (i % 3) ? 12 : 9)) << i;
-  std::string lines = Popup::fmt(4, 32, "Race the mill wheel down the river, grinding grain as you go, before the flood.");
+  for (int i = 0; i < 36 * 36; i++)
+    ASSERT_TRUE(probe::pixelIs(fb, 15 + i % 36, 25 + i / 36, (i % 3) ? 12 : 9)) << i;
+  std::string lines = Popup::fmt(
+      4, 32, "Race the mill wheel down the river, grinding grain as you go, before the flood.");
   EXPECT_TRUE(probe::textAt(fb, lines.substr(0, lines.find('\n')), 0, 75, 0));
-  EXPECT_TRUE(probe::textAt(fb, lines.substr(lines.find('\n') + 1, lines.find('\n', lines.find('\n') + 1) - lines.find('\n') - 1), 0, 83, 0));
+  EXPECT_TRUE(
+      probe::textAt(fb,
+                    lines.substr(lines.find('\n') + 1,
+                                 lines.find('\n', lines.find('\n') + 1) - lines.find('\n') - 1),
+                    0, 83, 0));
   EXPECT_TRUE(probe::pixelIs(fb, 24, 145, 6));
   EXPECT_TRUE(probe::textAt(fb, "A: Screenshots", 33, 141, 3));
   EXPECT_TRUE(probe::pixelIs(fb, 129, 145, 6));
@@ -203,7 +214,8 @@ TEST_F(PopInfo, TwentyFourPixelIconAndNoAuthor) {
   std::string image = card(w);
   Shot fb;
   run(image, "wait 2\n", &fb);
-  for (int i = 0; i < 24 * 24; i++) ASSERT_TRUE(probe::pixelIs(fb, 15 + i % 24, 25 + i / 24, (i % 3) ? 14 : 9)) << i;
+  for (int i = 0; i < 24 * 24; i++)
+    ASSERT_TRUE(probe::pixelIs(fb, 15 + i % 24, 25 + i / 24, (i % 3) ? 14 : 9)) << i;
   EXPECT_TRUE(probe::pixelIs(fb, 15 + 30, 25 + 30, 3));  // nothing beyond the small icon
   EXPECT_TRUE(probe::textAt(fb, "by ", 56, 35, 8, font5x7, 1, 30));
 }
@@ -286,7 +298,8 @@ TEST(LoaderInfo, VersionAndSize) {
     EXPECT_TRUE(probe::textAt(fb, "A: Install", 33, 121, 3));
     EXPECT_TRUE(probe::textAt(fb, "B: Close", 138, 121, 3));
   }
-  for (const auto& [script, expected] : {std::pair{"wait 1\npress A\n", true}, std::pair{"wait 1\npress B\n", false}}) {
+  for (const auto& [script, expected] :
+       {std::pair{"wait 1\npress A\n", true}, std::pair{"wait 1\npress B\n", false}}) {
     SimHarness sim;
     startDevice(image);
     sim.script(script);

@@ -11,10 +11,10 @@
 
 #include "browser/SDBrowse.h"
 #include "platform/SDFileSystem.h"
+#include "platform/fat/FatCard.h"
 #include "platform/host/HostCard.h"
 #include "platform/host/SimHarness.h"
 #include "platform/host/fat/CardSlot.h"
-#include "platform/fat/FatCard.h"
 #include "platform/host/fat/ImageDevice.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/SimRun.h"
@@ -47,8 +47,7 @@ TEST_P(FolderCost, BigFolderAtDeviceSpeed) {
   // FAT16 with 2048-byte clusters, FAT32 with 512-byte clusters, as mkfs.fat makes them.
   const std::string image = support::tempPath("card.img");
   ASSERT_EQ(support::shell("rm -f '" + image + "' && mkfs.fat -C -F " + std::to_string(c.fat) +
-                           (c.fat == 16 ? " -s 4" : " -s 1") + " '" + image +
-                           "' 65536 >/dev/null"),
+                           (c.fat == 16 ? " -s 4" : " -s 1") + " '" + image + "' 65536 >/dev/null"),
             0);
 
   // Filling the folder: files of 100 bytes, so that the folder's clusters lie between theirs.
@@ -65,7 +64,8 @@ TEST_P(FolderCost, BigFolderAtDeviceSpeed) {
     for (int i = 0; i < c.entries; ++i) {
       CardCounters before = dev.counters();
       FatFile* f;
-      ASSERT_EQ(card.open(("/Big/" + nameOf(i)).c_str(), FatCard::kWriteOnly | FatCard::kCreate, &f), 0);
+      ASSERT_EQ(
+          card.open(("/Big/" + nameOf(i)).c_str(), FatCard::kWriteOnly | FatCard::kCreate, &f), 0);
       ASSERT_EQ(f->write(data.data(), data.size()), 100);
       ASSERT_EQ(card.close(f), 0);
       if (i == c.entries - 1) createLast = dev.counters() - before;
@@ -77,14 +77,16 @@ TEST_P(FolderCost, BigFolderAtDeviceSpeed) {
   std::string fsck = support::shellOutput("fsck.fat -n '" + image + "' 2>&1", &rc);
   EXPECT_EQ(rc, 0) << fsck;
   // mtools reads every name back, tails included, as the card layer wrote them.
-  std::string listed = support::shellOutput("MTOOLS_SKIP_CHECK=1 mdir -b -i '" + image + "' ::/Big", &rc);
+  std::string listed =
+      support::shellOutput("MTOOLS_SKIP_CHECK=1 mdir -b -i '" + image + "' ::/Big", &rc);
   EXPECT_EQ(rc, 0);
   EXPECT_NE(listed.find("/Big/" + nameOf(c.entries - 1) + "\n"), std::string::npos);
   EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), c.entries);
   // The 8.3 names with their numeric tails, as mtools reads them and as the card layer does.
   {
     std::map<std::string, std::string> mtools, layer;
-    std::stringstream in(support::shellOutput("MTOOLS_SKIP_CHECK=1 mdir -a -i '" + image + "' ::/Big"));
+    std::stringstream in(
+        support::shellOutput("MTOOLS_SKIP_CHECK=1 mdir -a -i '" + image + "' ::/Big"));
     for (std::string line; std::getline(in, line);) {
       if (line.size() <= 42 || line.compare(42, 5, "Note ") != 0) continue;
       auto trim = [](std::string t) { return t.erase(t.find_last_not_of(' ') + 1); };
@@ -189,7 +191,8 @@ TEST_P(FolderCost, BigFolderAtDeviceSpeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Card, FolderCost,
-                         ::testing::Values(Case{16, 500}, Case{16, 2000}, Case{32, 500}, Case{32, 2000}),
+                         ::testing::Values(Case{16, 500}, Case{16, 2000}, Case{32, 500},
+                                           Case{32, 2000}),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return "Fat" + std::to_string(info.param.fat) + "_" +
                                   std::to_string(info.param.entries);

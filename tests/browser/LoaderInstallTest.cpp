@@ -46,7 +46,7 @@ Bytes oldFlash() {
 struct Pushes {
   std::vector<char> kinds;
   std::vector<int> widths;
-  Bytes flashAtNotice;       // the loader's area when the notice was first shown
+  Bytes flashAtNotice;          // the loader's area when the notice was first shown
   int failReadsAtProgress = 0;  // after this progress push the card stops answering
 };
 
@@ -55,17 +55,27 @@ void record(void* user) {
   const uint8_t* fb = HostDevice::screenBuffer();
   char kind = 0;
   switch (fb[88 * 220 + 10]) {
-    case 5: kind = 'L'; break;
-    case 10: kind = 'P'; break;
-    case 14: kind = 'I'; break;
-    case 11: kind = 'E'; break;
-    default: return;
+    case 5:
+      kind = 'L';
+      break;
+    case 10:
+      kind = 'P';
+      break;
+    case 14:
+      kind = 'I';
+      break;
+    case 11:
+      kind = 'E';
+      break;
+    default:
+      return;
   }
   if (kind == 'P') {
     int w = 0;
     while (w < 190 && fb[102 * 220 + 15 + w] == 15) w++;
     p.widths.push_back(w);
-    if (int(p.widths.size()) == p.failReadsAtProgress) CardSlot::instance().device().failReadAfter(1);
+    if (int(p.widths.size()) == p.failReadsAtProgress)
+      CardSlot::instance().device().failReadAfter(1);
   } else if (!p.kinds.empty() && p.kinds.back() == kind) {
     return;  // a dialog waiting for its key, frame after frame
   }
@@ -158,8 +168,10 @@ TEST_F(LoaderInstallRun, LargestLoaderTakesOnePageWriteAPageAndReadsTheFileOnce)
   std::ofstream report("cost-figures.txt", std::ios::app);
   report << "install a 28 KB loader at 0x39000: 112 page writes, " << reads
          << " card sectors read for 56 sectors of file\n";
-  std::printf("install a 28 KB loader at 0x39000: 112 page writes, %u card sectors read for 56 sectors of file\n",
-              unsigned(reads));
+  std::printf(
+      "install a 28 KB loader at 0x39000: 112 page writes, %u card sectors read for 56 sectors of "
+      "file\n",
+      unsigned(reads));
 }
 
 TEST_F(LoaderInstallRun, StartInsideTheAreaErasesItFirst) {
@@ -240,17 +252,20 @@ TEST_P(LoaderRefusals, NothingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Starts, LoaderRefusals,
-    ::testing::Values(Refusal{"start 0 from a damaged trailer", 4096, 0, "Loader start 0x00000"},
-                      Refusal{"start inside the running program", 4096, 0x10000, "Loader start 0x10000"},
-                      Refusal{"start just below the area", 4096, 0x37F00, "Loader start 0x37F00"},
-                      Refusal{"start off a page boundary", 4096, 0x39080, "Loader start 0x39080"},
-                      Refusal{"start at the end of flash", 4096, 0x40000, "Loader start 0x40000"},
-                      Refusal{"start far past the flash", 4096, 0xFFFFFF00, "Loader start 0xFFFFFF00"},
-                      Refusal{"32 KB from 0x38000 runs over the erasing page", 0x8000, 0x38000,
-                              "Loader from 0x38000 runs over"},
-                      Refusal{"empty file", 0, 0, "Loader file too short"},
-                      Refusal{"shorter than its trailer", 7, 0, "Loader file too short"}),
-    [](const ::testing::TestParamInfo<Refusal>& info) { return "Case" + std::to_string(info.index); });
+    ::testing::Values(
+        Refusal{"start 0 from a damaged trailer", 4096, 0, "Loader start 0x00000"},
+        Refusal{"start inside the running program", 4096, 0x10000, "Loader start 0x10000"},
+        Refusal{"start just below the area", 4096, 0x37F00, "Loader start 0x37F00"},
+        Refusal{"start off a page boundary", 4096, 0x39080, "Loader start 0x39080"},
+        Refusal{"start at the end of flash", 4096, 0x40000, "Loader start 0x40000"},
+        Refusal{"start far past the flash", 4096, 0xFFFFFF00, "Loader start 0xFFFFFF00"},
+        Refusal{"32 KB from 0x38000 runs over the erasing page", 0x8000, 0x38000,
+                "Loader from 0x38000 runs over"},
+        Refusal{"empty file", 0, 0, "Loader file too short"},
+        Refusal{"shorter than its trailer", 7, 0, "Loader file too short"}),
+    [](const ::testing::TestParamInfo<Refusal>& info) {
+      return "Case" + std::to_string(info.index);
+    });
 
 TEST(LoaderInstallRules, AcceptedStarts) {
   EXPECT_EQ(LoaderInstall::refusal(0x38000, 0x1000), "");

@@ -29,7 +29,8 @@ TEST_F(LongGameTexts, ShowAsTheWholeTextsWithinTheHeap) {
     const char* what;
     std::string name, author, description;
   } cases[] = {
-      {"ASCII words", filled("Quern", most), filled("Ada Miller ", most), filled("Grind the grain. ", most)},
+      {"ASCII words", filled("Quern", most), filled("Ada Miller ", most),
+       filled("Grind the grain. ", most)},
       {"two-byte characters", filled("\xC3\xA9", most), filled("Zo\xC3\xAB ", most),
        filled("M\xC3\xBChle und K\xC3\xB6rner ", most)},
       {"line breaks", filled("A\nB", most), filled("\r\n", most), filled("short line\n", most)},

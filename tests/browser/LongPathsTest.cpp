@@ -27,17 +27,21 @@ const std::string file(const char* ext) { return outer + "/" + std::string(251, 
 // The first line of a dialog's body as the whole text shows it (Popup::drawPopup), without
 // its margin of four blanks (16 pixels).
 std::string bodyLine(const std::string& text) {
-  const std::string lines = TextFit::fitLines(Popup::fmt(4, 32, TextFit::forScreen(text)),
-                                              TextFit::linesBetween(70, Popup::buttonY), DialogFrame::textRight);
+  const std::string lines =
+      TextFit::fitLines(Popup::fmt(4, 32, TextFit::forScreen(text)),
+                        TextFit::linesBetween(70, Popup::buttonY), DialogFrame::textRight);
   return lines.substr(4, lines.find_first_of('\n') - 4);
 }
 
 // Each line of `lines` (one newline after each) where the kit prints it from (x, y).
-::testing::AssertionResult linesAt(const Shot& shot, const std::string& lines, int x, int y, uint8_t colour) {
+::testing::AssertionResult linesAt(const Shot& shot, const std::string& lines, int x, int y,
+                                   uint8_t colour) {
   for (size_t at = 0; at < lines.size(); y += 8) {
     const size_t end = lines.find('\n', at);
-    const std::string line = lines.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    if (auto r = probe::textAt(shot, line, x, y, colour, font5x7, 1, 0); !r) return r << " (the line at y " << y << ")";
+    const std::string line =
+        lines.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (auto r = probe::textAt(shot, line, x, y, colour, font5x7, 1, 0); !r)
+      return r << " (the line at y " << y << ")";
     if (end == std::string::npos) break;
     at = end + 1;
   }
@@ -57,7 +61,9 @@ class LongPaths : public BrowserRun {
   }
   static std::string card() {
     const std::string image = support::tempPath("long-paths.img");
-    EXPECT_EQ(support::shell("rm -f '" + image + "' && mkfs.fat -C -F 16 '" + image + "' 16384 >/dev/null"), 0);
+    EXPECT_EQ(support::shell("rm -f '" + image + "' && mkfs.fat -C -F 16 '" + image +
+                             "' 16384 >/dev/null"),
+              0);
     ImageDevice dev;
     std::string error;
     EXPECT_TRUE(dev.open(image, false, &error)) << error;
@@ -84,8 +90,9 @@ TEST_F(LongPaths, DialogsAndPagesWithinTheHeap) {
   const std::string sound =
       "press DOWN\npress DOWN\npress DOWN\npress DOWN\nwait 1\npress A\nwait 10\npress B\nwait 3\n"
       "press UP\npress UP\npress UP\npress UP\nwait 1\n";
-  const std::string markBin = "press DOWN\npress DOWN\npress DOWN\nwait 1\npress C\nwait 3\n"
-                              "press DOWN\npress DOWN\npress DOWN\npress A\nwait 3\n";
+  const std::string markBin =
+      "press DOWN\npress DOWN\npress DOWN\nwait 1\npress C\nwait 3\n"
+      "press DOWN\npress DOWN\npress DOWN\npress A\nwait 3\n";
   struct Case {
     const char* what;
     std::string keys;  // from the listing of the outer folder
@@ -93,20 +100,25 @@ TEST_F(LongPaths, DialogsAndPagesWithinTheHeap) {
     int x, y;
     uint8_t colour;
   } cases[] = {
-      {"the inner folder, one more than the browser enters", "press A\nwait 3\n", bodyLine("Path too long"), 16, 70,
-       Palette::Orange},
+      {"the inner folder, one more than the browser enters", "press A\nwait 3\n",
+       bodyLine("Path too long"), 16, 70, Palette::Orange},
       {"the Delete question",
-       "press DOWN\nwait 1\npress C\nwait 3\npress DOWN\npress DOWN\npress DOWN\npress DOWN\npress A\nwait 3\n",
+       "press DOWN\nwait 1\npress C\nwait 3\npress DOWN\npress DOWN\npress DOWN\npress DOWN\npress "
+       "A\nwait 3\n",
        bodyLine("Do you want to delete:\n" + file(".txt")), 16, 70, Palette::Text},
       {"the Move question in the root", markBin + "press B\nwait 3\npress C\nwait 3\n",
        bodyLine("Do you want to move file here:\n" + file(".bin")), 16, 70, Palette::Text},
-      {"the Move question in the root after a sound", sound + markBin + "press B\nwait 3\npress C\nwait 3\n",
+      {"the Move question in the root after a sound",
+       sound + markBin + "press B\nwait 3\npress C\nwait 3\n",
        bodyLine("Do you want to move file here:\n" + file(".bin")), 16, 70, Palette::Text},
-      {"Info of a file after a sound", sound + "press DOWN\nwait 1\npress C\nwait 3\npress A\nwait 3\n",
-       TextFit::fitLines(Popup::fmt(4, 30, file(".txt")), TextFit::linesBetween(25, 68) - 1, DialogFrame::textRight),
+      {"Info of a file after a sound",
+       sound + "press DOWN\nwait 1\npress C\nwait 3\npress A\nwait 3\n",
+       TextFit::fitLines(Popup::fmt(4, 30, file(".txt")), TextFit::linesBetween(25, 68) - 1,
+                         DialogFrame::textRight),
        0, 25, Palette::Headline},
       {"the game page after a sound", sound + "press RIGHT\nwait 3\npress A\nwait 3\n",
-       TextFit::fitEnd(std::string(Pop::maxTextLength, 'N'), DialogFrame::textRight - 56), 56, 25, Palette::Headline},
+       TextFit::fitEnd(std::string(Pop::maxTextLength, 'N'), DialogFrame::textRight - 56), 56, 25,
+       Palette::Headline},
       {"the loader page after a sound", sound + "press DOWN\npress DOWN\nwait 1\npress A\nwait 3\n",
        TextFit::fitPath(file(".der"), DialogFrame::textRight - 56), 56, 45, Palette::Headline},
   };

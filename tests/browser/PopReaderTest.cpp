@@ -54,7 +54,7 @@ TEST_F(PopReader, MissingRecordsEndAtTheImage) {
 
 TEST_F(PopReader, UnknownRecordsAreSkippedByTheirLength) {
   PopWriter w;
-  w.addRecord(3, Bytes(1000, 8));  // an id the reader does not know, full of 8s
+  w.addRecord(3, Bytes(1000, 8));                  // an id the reader does not know, full of 8s
   w.addRecord(12, Bytes{7, 0, 0, 0, 9, 0, 0, 0});  // data that looks like a header
   w.addText(PopWriter::Description, "Grind the grain.");
   w.setImage(PopWriter::programImage(64));
@@ -98,10 +98,12 @@ TEST_F(PopReader, IconsDrawEveryIndexAndLeaveNineTransparent) {
   ASSERT_TRUE(Pop::drawIcon36(150, 100));
   const uint8_t* fb = HostDevice::screenBuffer();
   for (int r = 0; r < 24; r++)
-    for (int c = 0; c < 24; c++) ASSERT_EQ(fb[(60 + r) * 220 + 50 + c], px24[size_t(r) * 24 + c]) << r << "," << c;
+    for (int c = 0; c < 24; c++)
+      ASSERT_EQ(fb[(60 + r) * 220 + 50 + c], px24[size_t(r) * 24 + c]) << r << "," << c;
   for (int r = 0; r < 36; r++)
-    for (int c = 0; c < 36; c++) ASSERT_EQ(fb[(100 + r) * 220 + 150 + c], px36[size_t(r) * 36 + c]) << r << "," << c;
-  EXPECT_EQ(fb[59 * 220 + 50], 2);   // nothing outside the icon
+    for (int c = 0; c < 36; c++)
+      ASSERT_EQ(fb[(100 + r) * 220 + 150 + c], px36[size_t(r) * 36 + c]) << r << "," << c;
+  EXPECT_EQ(fb[59 * 220 + 50], 2);  // nothing outside the icon
   EXPECT_EQ(fb[60 * 220 + 74], 2);
   // The invisible colour is 9 again: a bitmap pixel of index 9 leaves the buffer alone.
   const unsigned char nines[] = {2, 1, 0x99};
@@ -136,7 +138,8 @@ TEST_F(PopReader, ScreenshotsInOrderThenNone) {
     ASSERT_TRUE(Pop::drawScreenShoot(n)) << n;
     std::vector<uint16_t> expected = screenshot(uint16_t(n + 1));
     for (int y = 0; y < 176; y += 7)
-      for (int x = 0; x < 220; x += 5) ASSERT_EQ(sim.lcdPixel(x, y), expected[size_t(y) * 220 + x]) << n << ":" << x << "," << y;
+      for (int x = 0; x < 220; x += 5)
+        ASSERT_EQ(sim.lcdPixel(x, y), expected[size_t(y) * 220 + x]) << n << ":" << x << "," << y;
     EXPECT_EQ(sim.lcdPixel(219, 175), expected.back());
   }
   EXPECT_FALSE(Pop::drawScreenShoot(3));
@@ -177,7 +180,8 @@ TEST_F(PopReader, ScreenshotIsReadWholeWhateverItsRecordLength) {
   Display::fillLCD(0xFFFF);
   ASSERT_TRUE(Pop::drawScreenShoot(0));
   for (int y = 0; y < 176; y += 5)
-    for (int x = 0; x < 220; x += 3) ASSERT_EQ(sim.lcdPixel(x, y), px[size_t(y) * 220 + x]) << x << "," << y;
+    for (int x = 0; x < 220; x += 3)
+      ASSERT_EQ(sim.lcdPixel(x, y), px[size_t(y) * 220 + x]) << x << "," << y;
   EXPECT_EQ(sim.lcdPixel(219, 175), px.back());
 }
 

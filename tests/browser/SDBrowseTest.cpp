@@ -64,7 +64,7 @@ TEST_F(Browser, ListingLayout) {
   EXPECT_TRUE(probe::pixelIs(f, 0, 10, 1));
   EXPECT_TRUE(probe::pixelIs(f, 219, 21, 1));
   EXPECT_TRUE(probe::textAt(f, "/", 15, 12, 3));
-  EXPECT_TRUE(probe::pixelIs(f, 0, 22, 6));     // background
+  EXPECT_TRUE(probe::pixelIs(f, 0, 22, 6));  // background
   EXPECT_TRUE(probe::pixelIs(f, 219, 175, 6));
   EXPECT_TRUE(probe::filled(f, 217, 26, 2, 145, 1));  // track without a slider
   EXPECT_TRUE(probe::pixelIs(f, 217, 25, 6));
@@ -81,7 +81,8 @@ TEST_F(Browser, ListingLayout) {
   EXPECT_TRUE(probe::textAt(f, "GAMES", 35, rowY(0), 3));
   EXPECT_TRUE(probe::bitmapAt(f, Icons::Files::Txt, 7, rowY(1)));
   EXPECT_TRUE(probe::textAt(f, "notes.txt", 35, rowY(1), 0));
-  const std::pair<int, const char*> sizes[] = {{1, "1.5 KB"}, {2, "0.0 KB"}, {3, "10.0 KB"}, {4, "1.9 KB"}};
+  const std::pair<int, const char*> sizes[] = {
+      {1, "1.5 KB"}, {2, "0.0 KB"}, {3, "10.0 KB"}, {4, "1.9 KB"}};
   for (const auto& [row, text] : sizes) {
     int width = 4 * int(std::string(text).size());
     EXPECT_TRUE(probe::textAt(f, text, 210 - width, rowY(row) + 19, 15, font3x5)) << text;
@@ -131,8 +132,9 @@ TEST_F(Browser, FoldersInAndOut) {
             .folder("/GAMES/ARCADE")
             .file("/GAMES/ARCADE/x.txt", sized(5))
             .build());
-  bool left = run("wait 1\npress DOWN\npress A\nwait 1\n" + fb("games") + "press A\nwait 1\n" + fb("arcade") +
-                  "press B\nwait 1\n" + fb("back") + "press B\nwait 1\n" + fb("root"));
+  bool left =
+      run("wait 1\npress DOWN\npress A\nwait 1\n" + fb("games") + "press A\nwait 1\n" +
+          fb("arcade") + "press B\nwait 1\n" + fb("back") + "press B\nwait 1\n" + fb("root"));
   EXPECT_FALSE(left);
   EXPECT_TRUE(probe::textAt(fbOf("games"), "/GAMES/", 15, 12, 3));
   EXPECT_TRUE(probe::textAt(fbOf("games"), "ARCADE", 35, rowY(0), 3));
@@ -172,9 +174,9 @@ TEST_F(Browser, SixEntriesMakeTwoPages) {
   CardImage card(testDir());
   for (int i = 0; i < 6; i++) card.file("/f" + std::to_string(i) + ".txt", sized(10));
   start(card.build());
-  run("wait 1\n" + fb("p1") + "press DOWN\npress DOWN\npress RIGHT\nwait 1\n" + fb("p2") + "press RIGHT\nwait 1\n" +
-      fb("p2again") + "press DOWN\nwait 1\n" + "press LEFT\nwait 1\n" + fb("p1again") + "press LEFT\nwait 1\n" +
-      fb("p1still"));
+  run("wait 1\n" + fb("p1") + "press DOWN\npress DOWN\npress RIGHT\nwait 1\n" + fb("p2") +
+      "press RIGHT\nwait 1\n" + fb("p2again") + "press DOWN\nwait 1\n" + "press LEFT\nwait 1\n" +
+      fb("p1again") + "press LEFT\nwait 1\n" + fb("p1still"));
   Shot p1 = fbOf("p1");
   EXPECT_TRUE(probe::filled(p1, 217, 26, 2, 72, 3));  // 145 / 2 pages
   EXPECT_TRUE(probe::filled(p1, 217, 98, 2, 73, 1));
@@ -185,7 +187,8 @@ TEST_F(Browser, SixEntriesMakeTwoPages) {
   EXPECT_TRUE(probe::textAt(p2, "f5.txt", 35, rowY(0), 3));
   EXPECT_EQ(highlighted(p2), 0);
   EXPECT_TRUE(probe::pixelIs(p2, 100, rowY(1), 6));  // no second row
-  EXPECT_TRUE(probe::sameInBox(fbOf("p2again"), p2, 0, 0, probe::W, probe::H));  // RIGHT on the last page, DOWN on the last entry
+  EXPECT_TRUE(probe::sameInBox(fbOf("p2again"), p2, 0, 0, probe::W,
+                               probe::H));  // RIGHT on the last page, DOWN on the last entry
   Shot back = fbOf("p1again");
   EXPECT_EQ(highlighted(back), 0);
   EXPECT_TRUE(probe::textAt(back, "f0.txt", 35, rowY(0), 3));
@@ -207,8 +210,8 @@ TEST_F(Browser, UpAndDownAcrossPages) {
   for (int i = 0; i < 10; i++) card.file("/f" + std::to_string(i) + ".txt", sized(10));
   start(card.build());
   // Row 4 to row 0 of page 2; UP back to row 4 of page 1.
-  run("wait 1\npress DOWN\npress DOWN\npress DOWN\npress DOWN\npress DOWN\nwait 1\n" + fb("p2") + "press UP\nwait 1\n" +
-      fb("p1"));
+  run("wait 1\npress DOWN\npress DOWN\npress DOWN\npress DOWN\npress DOWN\nwait 1\n" + fb("p2") +
+      "press UP\nwait 1\n" + fb("p1"));
   EXPECT_EQ(highlighted(fbOf("p2")), 0);
   EXPECT_TRUE(probe::textAt(fbOf("p2"), "f5.txt", 35, rowY(0), 3));
   EXPECT_EQ(highlighted(fbOf("p1")), 4);
@@ -277,7 +280,7 @@ TEST_F(Browser, OnlyOnePositionIsRemembered) {
   card.folder("/MIDDLE/INNER");  // index 7: page 2, row 2
   card.file("/MIDDLE/INNER/i.txt", sized(1));
   start(card.build());
-  run("wait 1\npress RIGHT\npress DOWN\npress A\n"            // into MIDDLE from (5, 1)
+  run("wait 1\npress RIGHT\npress DOWN\npress A\n"              // into MIDDLE from (5, 1)
       "press RIGHT\npress DOWN\npress DOWN\npress A\nwait 1\n"  // into INNER from (5, 2)
       + fb("inner") + "press B\nwait 1\n" + fb("middle") + "press B\nwait 1\n" + fb("root"));
   EXPECT_TRUE(probe::textAt(fbOf("inner"), "/MIDDLE/INNER/", 15, 12, 3));
@@ -292,9 +295,10 @@ TEST_F(Browser, OnlyOnePositionIsRemembered) {
   EXPECT_TRUE(probe::textAt(root, "MIDDLE", 35, rowY(1), 0));
   EXPECT_TRUE(probe::textAt(root, "r6.txt", 35, rowY(2), 3));
   // A root left shorter than that position (r6.txt moved into INNER) gets its last entry.
-  run("press C\npress DOWN\npress DOWN\npress DOWN\npress A\n"              // Move r6.txt
+  run("press C\npress DOWN\npress DOWN\npress DOWN\npress A\n"  // Move r6.txt
       "press UP\npress A\nwait 1\npress RIGHT\npress DOWN\npress DOWN\npress A\nwait 1\n"
-      "press C\nwait 1\npress A\nwait 1\npress B\nwait 1\npress B\nwait 1\n" + fb("shorter"));
+      "press C\nwait 1\npress A\nwait 1\npress B\nwait 1\npress B\nwait 1\n" +
+      fb("shorter"));
   EXPECT_EQ(browser->entryCount, 7u);
   EXPECT_EQ(browser->first, 5u);
   EXPECT_EQ(browser->cursor, 1u);
@@ -304,7 +308,8 @@ TEST_F(Browser, OnlyOnePositionIsRemembered) {
 
 TEST_F(Browser, EmptyFolder) {
   start(CardImage(testDir()).folder("/EMPTY").build());
-  run("wait 1\npress A\nwait 1\n" + fb("empty") + "press A\nwait 3\npress DOWN\nwait 1\n" + fb("after"));
+  run("wait 1\npress A\nwait 1\n" + fb("empty") + "press A\nwait 3\npress DOWN\nwait 1\n" +
+      fb("after"));
   Shot e = fbOf("empty");
   EXPECT_TRUE(probe::textAt(e, "/EMPTY/", 15, 12, 3));
   EXPECT_EQ(highlighted(e), -1);
@@ -357,9 +362,11 @@ TEST_F(Browser, OpenActions) {
                           .build();
   start(image);
   run("wait 1\npress A\nwait 1\n" + fb("player") + "press B\nwait 1\n" + fb("list") +
-      "press DOWN\npress A\nwait 1\n" + fb("folder") + "press B\nwait 1\n"
-      "press DOWN\npress A\nwait 3\n" + lcd("picture") + fb("under") + "press B\nwait 2\n" + fb("listAgain") +
-      lcd("listLcd") + "press DOWN\npress A\nwait 1\n" + fb("mixed"));
+      "press DOWN\npress A\nwait 1\n" + fb("folder") +
+      "press B\nwait 1\n"
+      "press DOWN\npress A\nwait 3\n" +
+      lcd("picture") + fb("under") + "press B\nwait 2\n" + fb("listAgain") + lcd("listLcd") +
+      "press DOWN\npress A\nwait 1\n" + fb("mixed"));
   // song.wav.txt (its path holds ".wav"): the sound player, left with B.
   EXPECT_TRUE(probe::textAt(fbOf("player"), "song.wav.txt", 30, 30, Palette::White, font5x7, 2));
   Shot list = fbOf("list");
@@ -368,7 +375,9 @@ TEST_F(Browser, OpenActions) {
   // photo.BMP: the picture straight on the LCD, kept while the keys are polled.
   Shot shown = lcdOf("picture");
   for (int y = 0; y < 50; y++)
-    for (int x = 0; x < 100; x++) ASSERT_TRUE(probe::lcdPixelIs(shown, 60 + x, 63 + y, rgb565(picture.pixel(x, y)))) << x << "," << y;
+    for (int x = 0; x < 100; x++)
+      ASSERT_TRUE(probe::lcdPixelIs(shown, 60 + x, 63 + y, rgb565(picture.pixel(x, y))))
+          << x << "," << y;
   EXPECT_TRUE(probe::lcdPixelIs(shown, 0, 0, 0));
   // The screen buffer under the picture still holds the listing: nothing went through it.
   EXPECT_TRUE(probe::sameInBox(fbOf("under"), fbOf("listAgain"), 0, 0, probe::W, probe::H));
@@ -385,9 +394,9 @@ TEST_F(Browser, OpenActions) {
 }
 
 struct TypeCase {
-  const char* path;          // the file's full path
+  const char* path;           // the file's full path
   const unsigned char* icon;  // its listing icon
-  const char* opens;         // what A opens: player, picture, game, loader or info
+  const char* opens;          // what A opens: player, picture, game, loader or info
 };
 
 // Every type text in both of its cases, and paths holding two of them: the listing and A each
@@ -396,13 +405,27 @@ struct TypeCase {
 TEST_F(Browser, TypeTextsDecideIconAndOpenAction) {
   using namespace Icons::Files;
   const TypeCase cases[] = {
-      {"/tune.snd", Snd, "player"},     {"/tune.SND", Snd, "player"},      {"/tune.RAW", Snd, "player"},
-      {"/tune.WAV", Wav, "player"},     {"/Tune.Wav", File, "info"},       {"/notes.TXT", Txt, "info"},
-      {"/eeprom.ROM", Rom, "info"},     {"/prog.BIN", Bin, "info"},        {"/loader.der", Der, "loader"},
-      {"/LOADER.DER", Der, "loader"},   {"/pic.bmp", Icons::Files::Bmp, "picture"},      {"/GAME.POP", Icons::Files::Pop, "game"},
-      {"/Game.Pop", File, "info"},      {"/a.wav.pop", Icons::Files::Pop, "game"},       {"/a.bmp.der", Der, "loader"},
-      {"/a.der.raw", Snd, "loader"},    {"/a.bmp.raw", Snd, "player"},     {"/a.rom.txt", Txt, "info"},
-      {"/a.txt.bin", Bin, "info"},      {"/a.der.rom", Rom, "loader"},     {"/TUNES.RAW/read.me", Snd, "player"},
+      {"/tune.snd", Snd, "player"},
+      {"/tune.SND", Snd, "player"},
+      {"/tune.RAW", Snd, "player"},
+      {"/tune.WAV", Wav, "player"},
+      {"/Tune.Wav", File, "info"},
+      {"/notes.TXT", Txt, "info"},
+      {"/eeprom.ROM", Rom, "info"},
+      {"/prog.BIN", Bin, "info"},
+      {"/loader.der", Der, "loader"},
+      {"/LOADER.DER", Der, "loader"},
+      {"/pic.bmp", Icons::Files::Bmp, "picture"},
+      {"/GAME.POP", Icons::Files::Pop, "game"},
+      {"/Game.Pop", File, "info"},
+      {"/a.wav.pop", Icons::Files::Pop, "game"},
+      {"/a.bmp.der", Der, "loader"},
+      {"/a.der.raw", Snd, "loader"},
+      {"/a.bmp.raw", Snd, "player"},
+      {"/a.rom.txt", Txt, "info"},
+      {"/a.txt.bin", Bin, "info"},
+      {"/a.der.rom", Rom, "loader"},
+      {"/TUNES.RAW/read.me", Snd, "player"},
   };
   const Picture picture = pattern(20, 10, 5);
   const Bytes bmp = imageMagickBmp(picture);
@@ -443,11 +466,16 @@ TEST_F(Browser, TypeTextsDecideIconAndOpenAction) {
     EXPECT_TRUE(probe::bitmapAt(fbOf("list"), c.icon, 7, rowY(0), 7));
     const Shot f = fbOf("opened");
     std::string opened = "nothing";
-    if (shows(f, playing, Palette::Yellow)) opened = "player";
-    else if (showsPicture(lcdOf("opened"))) opened = "picture";
-    else if (shows(f, gameSize, Palette::Detail)) opened = "game";
-    else if (shows(f, loaderPath[i], Palette::Headline)) opened = "loader";
-    else if (shows(f, infoPath[i], Palette::Headline)) opened = "info";
+    if (shows(f, playing, Palette::Yellow))
+      opened = "player";
+    else if (showsPicture(lcdOf("opened")))
+      opened = "picture";
+    else if (shows(f, gameSize, Palette::Detail))
+      opened = "game";
+    else if (shows(f, loaderPath[i], Palette::Headline))
+      opened = "loader";
+    else if (shows(f, infoPath[i], Palette::Headline))
+      opened = "info";
     EXPECT_EQ(opened, c.opens);
     delete browser;
     browser = nullptr;
@@ -468,7 +496,8 @@ TEST_F(Browser, ListingAndOpeningTestTypesInTheirOwnOrder) {
 TEST_F(Browser, BrokenPictureShowsItsErrorAndTheListingComesBack) {
   Bytes bad = imageMagickBmp(pattern(10, 10));
   bad[28] = 32;
-  Shot expected = referenceScreen(6, [] { Popup::Error("ERROR", "Only 24 bits Bmp are supported", 0); });
+  Shot expected =
+      referenceScreen(6, [] { Popup::Error("ERROR", "Only 24 bits Bmp are supported", 0); });
   start(CardImage(testDir()).file("/bad.bmp", bad).file("/z.txt", sized(1)).build());
   run("wait 1\npress A\nwait 1\n" + fb("error") + "press A\nwait 1\n" + fb("list"));
   EXPECT_TRUE(probe::sameInBox(fbOf("error"), expected, 15, 43, 190, 90));
@@ -498,13 +527,17 @@ TEST_F(Browser, GamesWithIconsAuthorsAndScreenshots) {
   PopWriter bare;
   bare.addText(PopWriter::LongName, "Bare");
   bare.setImage(PopWriter::programImage(256));
-  start(CardImage(testDir()).file("/racer.pop", full.bytes()).file("/BARE.POP", bare.bytes()).build());
+  start(CardImage(testDir())
+            .file("/racer.pop", full.bytes())
+            .file("/BARE.POP", bare.bytes())
+            .build());
   run("wait 1\n" + fb("list") + "press A\nwait 1\n" + fb("page") + "press A\nwait 1\n" + lcd("s0") +
-      "press A\nwait 1\n" + lcd("s1") + "press A\nwait 1\n" + lcd("s2") + "wait 5\n" + lcd("s2still") +
-      "press A\nwait 1\n" + fb("back"));
+      "press A\nwait 1\n" + lcd("s1") + "press A\nwait 1\n" + lcd("s2") + "wait 5\n" +
+      lcd("s2still") + "press A\nwait 1\n" + fb("back"));
   Shot list = fbOf("list");
   // The game's own icon, every index drawn (9 too, over the highlight).
-  for (int i = 0; i < 24 * 24; i++) ASSERT_TRUE(probe::pixelIs(list, 7 + i % 24, rowY(0) + i / 24, (i % 5) ? 12 : 9)) << i;
+  for (int i = 0; i < 24 * 24; i++)
+    ASSERT_TRUE(probe::pixelIs(list, 7 + i % 24, rowY(0) + i / 24, (i % 5) ? 12 : 9)) << i;
   EXPECT_TRUE(probe::textAt(list, "by Ada", 35, rowY(0) + 19, 8, font3x5));
   EXPECT_TRUE(probe::bitmapAt(list, Icons::Files::Pop, 7, rowY(1)));
   EXPECT_TRUE(probe::textAt(list, "by ", 35, rowY(1) + 19, 8, font3x5, 1, 20));
@@ -535,8 +568,10 @@ TEST_F(Browser, GameWithoutScreenshots) {
 }
 
 TEST_F(Browser, FolderThatVanishesGoesBackUp) {
-  Shot expected = referenceScreen(6, [] { Popup::Error("Error", "Cannot open the folder /OUTER/GONE", 0); });
-  start(CardImage(testDir()).folder("/OUTER").folder("/OUTER/GONE").file("/z.txt", sized(1)).build());
+  Shot expected =
+      referenceScreen(6, [] { Popup::Error("Error", "Cannot open the folder /OUTER/GONE", 0); });
+  start(
+      CardImage(testDir()).folder("/OUTER").folder("/OUTER/GONE").file("/z.txt", sized(1)).build());
   run("wait 1\npress A\npress A\nwait 1\n");
   ASSERT_EQ(browser->path, "/OUTER/GONE");
   ASSERT_EQ(f_unlink("/OUTER/GONE"), FR_OK);
@@ -550,7 +585,11 @@ TEST_F(Browser, FolderThatVanishesGoesBackUp) {
 }
 
 TEST_F(Browser, CardPulledLeavesTheBrowser) {
-  start(CardImage(testDir()).folder("/GAMES").file("/GAMES/a.txt", sized(1)).file("/GAMES/b.txt", sized(1)).build());
+  start(CardImage(testDir())
+            .folder("/GAMES")
+            .file("/GAMES/a.txt", sized(1))
+            .file("/GAMES/b.txt", sized(1))
+            .build());
   run("wait 1\npress A\nwait 1\n");
   ASSERT_EQ(browser->path, "/GAMES");
   HostCard::remove();
@@ -583,8 +622,8 @@ TEST_F(Browser, LargeFolderPageCost) {
     browser->draw();
     uint64_t sectors = CardSlot::instance().device().readsDone() - reads;
     uint64_t us = VirtualTime::nowUs() - t;
-    std::printf("%s page (entries %u..%u): %llu sectors read, %.1f ms device time\n", label, first, first + 4,
-                (unsigned long long)sectors, us / 1000.0);
+    std::printf("%s page (entries %u..%u): %llu sectors read, %.1f ms device time\n", label, first,
+                first + 4, (unsigned long long)sectors, us / 1000.0);
     RecordProperty(std::string(label) + "_sectors", int(sectors));
     RecordProperty(std::string(label) + "_us", int(us));
     lastSectors = sectors;
@@ -624,15 +663,18 @@ namespace {
 // browsing repairs nothing behind the user's back.
 TEST_F(Browser, EntryWithoutANameIsNotListed) {
   CardImage card(testDir());
-  for (const char* name : {"/a.txt", "/b.txt", "/c.txt", "/NONAME.BIN", "/d.txt", "/e.txt", "/f.txt"})
+  for (const char* name :
+       {"/a.txt", "/b.txt", "/c.txt", "/NONAME.BIN", "/d.txt", "/e.txt", "/f.txt"})
     card.file(name, sized(std::string(name).size() * 100));
   const std::string blank = card.build(), without = card.build();
   auto patch = [](const std::string& image, bool erase) {
     Bytes b = readHostFile(image);
     for (size_t at = 0; at + 32 <= b.size(); at += 32) {
       if (std::memcmp(&b[at], "NONAME  BIN", 11) != 0) continue;
-      if (erase) b[at] = 0xE5;
-      else std::memset(&b[at], ' ', 11);
+      if (erase)
+        b[at] = 0xE5;
+      else
+        std::memset(&b[at], ' ', 11);
       writeHostFile(image, b);
       return;
     }
@@ -640,8 +682,10 @@ TEST_F(Browser, EntryWithoutANameIsNotListed) {
   };
   patch(blank, false);
   patch(without, true);
-  const std::string fsckBefore = support::shellOutput("fsck.fat -n '" + blank + "' 2>&1 | tail -n +2");
-  const std::string script = "wait 1\n" + fb("p1") + "press DOWN\npress DOWN\npress DOWN\nwait 1\n" + fb("row3") +
+  const std::string fsckBefore =
+      support::shellOutput("fsck.fat -n '" + blank + "' 2>&1 | tail -n +2");
+  const std::string script = "wait 1\n" + fb("p1") +
+                             "press DOWN\npress DOWN\npress DOWN\nwait 1\n" + fb("row3") +
                              "press RIGHT\nwait 1\n" + fb("p2") + "press UP\nwait 1\n" + fb("back");
   std::map<std::string, Shot> shots;
   for (const std::string& image : {without, blank}) {
@@ -652,8 +696,10 @@ TEST_F(Browser, EntryWithoutANameIsNotListed) {
     EXPECT_EQ(browser->entryCount, 6u) << image;
     for (const char* name : {"p1", "row3", "p2", "back"}) {
       Shot s = fbOf(name);
-      if (image == without) shots[name] = s;
-      else EXPECT_TRUE(probe::sameInBox(s, shots[name], 0, 0, probe::W, probe::H)) << name;
+      if (image == without)
+        shots[name] = s;
+      else
+        EXPECT_TRUE(probe::sameInBox(s, shots[name], 0, 0, probe::W, probe::H)) << name;
     }
     delete browser;
     browser = nullptr;

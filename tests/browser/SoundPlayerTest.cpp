@@ -13,11 +13,11 @@
 #include "browser/SoundPlayer.h"
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
+#include "platform/fat/BlockDevice.h"
+#include "platform/fat/FatHooks.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/VirtualTime.h"
-#include "platform/fat/BlockDevice.h"
 #include "platform/host/fat/CardSlot.h"
-#include "platform/fat/FatHooks.h"
 #include "ui/Icons.h"
 #include "ui/Palette.h"
 
@@ -41,13 +41,16 @@ Bytes tone(size_t n, uint32_t seed = 1) {
 }
 
 // What the speaker makes of a sample at a volume.
-uint8_t atVolume(uint8_t raw, int volume) { return uint8_t(kSilence + (int(raw) - kSilence) * volume / 255); }
+uint8_t atVolume(uint8_t raw, int volume) {
+  return uint8_t(kSilence + (int(raw) - kSilence) * volume / 255);
+}
 
 // The recording: sox reads its format and length; then its samples.
 Bytes recording(const std::string& wav) {
   int status = 0;
   std::string command;
-  for (const char* field : {"-t", "-r", "-c", "-b", "-s"}) command += std::string("soxi ") + field + " '" + wav + "' && ";
+  for (const char* field : {"-t", "-r", "-c", "-b", "-s"})
+    command += std::string("soxi ") + field + " '" + wav + "' && ";
   const std::string info = support::shellOutput(command + "true", &status);
   EXPECT_EQ(status, 0) << info;
   const Bytes file = readHostFile(wav);
@@ -83,8 +86,9 @@ size_t playsInOrder(const Bytes& samples, const Bytes& file, const std::vector<i
       if (v + 1 < volumes.size() && samples[i] == atVolume(raw, volumes[v + 1])) {
         v++;
       } else {
-        ADD_FAILURE() << "sample " << i << " is " << int(samples[i]) << ", file byte " << k % file.size()
-                      << " at volume " << volumes[v] << " gives " << int(atVolume(raw, volumes[v]));
+        ADD_FAILURE() << "sample " << i << " is " << int(samples[i]) << ", file byte "
+                      << k % file.size() << " at volume " << volumes[v] << " gives "
+                      << int(atVolume(raw, volumes[v]));
         return 0;
       }
     }
@@ -160,7 +164,8 @@ struct Played {
   Bytes samples;
 };
 
-Played runAlone(const std::string& image, const std::string& path, int volume, const std::string& script) {
+Played runAlone(const std::string& image, const std::string& path, int volume,
+                const std::string& script) {
   alone = Alone{};
   alone.path = path;
   alone.volume = volume;
@@ -198,9 +203,11 @@ const std::string intoBrowser = "wait 12\npress A\nwait 3\n";
 TEST(SoundPlayer, TheRecordingHoldsTheFileInOrderAtTheVolumeLoopingAndSilentWhilePaused) {
   const Bytes file = tone(3000);
   std::string image = CardImage(testDir()).file("/tone.raw", file).build();
-  Played p = runProgram(image, 255,
-                        intoBrowser + "press A\nwait 60\npress A\nwait 25\npress A\nwait 20\npress DOWN\nwait 40\n"
-                                      "press B\nwait 10\n");
+  Played p =
+      runProgram(image, 255,
+                 intoBrowser +
+                     "press A\nwait 60\npress A\nwait 25\npress A\nwait 20\npress DOWN\nwait 40\n"
+                     "press B\nwait 10\n");
   // At the rate: one sample for every 1/11025 s of device time from the start.
   EXPECT_EQ(p.samples.size(), size_t(VirtualTime::nowUs() * kRate / 1000000));
   // Silence until the file starts; then its bytes from the first, looping, first at the full
@@ -289,7 +296,8 @@ TEST(SoundPlayer, ShortFilesAndLongNames) {
     EXPECT_EQ(progressWidth(s), c.progress);
     const std::vector<Stretch> st = stretches(p.samples);
     ASSERT_GE(st.size(), 2u);
-    EXPECT_TRUE(std::equal(c.bytes.begin(), c.bytes.begin() + 4, p.samples.begin() + long(st[1].start)));
+    EXPECT_TRUE(
+        std::equal(c.bytes.begin(), c.bytes.begin() + 4, p.samples.begin() + long(st[1].start)));
   }
 }
 
@@ -305,7 +313,8 @@ TEST(SoundPlayer, DrawsOnlyWhenItsScreenChanged) {
       Display::fillRect(100, 90, 4, 4);
     }
   };
-  support::Run r = support::runEntry(&playerAlone, image, "press A\nwait 80\nfb @paused\npress UP\nwait 1\nfb @up\n");
+  support::Run r = support::runEntry(&playerAlone, image,
+                                     "press A\nwait 80\nfb @paused\npress UP\nwait 1\nfb @up\n");
   EXPECT_TRUE(probe::filled(r.shots["paused"], 100, 90, 4, 4, Palette::Brown));
   EXPECT_TRUE(probe::textAt(r.shots["paused"], "  Paused", 30, 20, Palette::Yellow));
   EXPECT_TRUE(probe::filled(r.shots["up"], 100, 90, 4, 4, Palette::DarkGrey));
@@ -319,14 +328,16 @@ struct VolumeCase {
 
 TEST(SoundPlayer, VolumeStepsOf32WithinItsLimits) {
   const VolumeCase cases[] = {
-      {255, "press UP", 255},  {255, "press DOWN", 192}, {224, "press UP", 224}, {223, "press UP", 224},
-      {16, "press DOWN", 0},   {16, "press UP", 32},     {0, "press DOWN", 0},   {0, "press UP", 32},
-      {0, "hold UP 10", 64},   {0, "hold UP 11", 96},    {255, "hold DOWN 6", 160},
+      {255, "press UP", 255}, {255, "press DOWN", 192},  {224, "press UP", 224},
+      {223, "press UP", 224}, {16, "press DOWN", 0},     {16, "press UP", 32},
+      {0, "press DOWN", 0},   {0, "press UP", 32},       {0, "hold UP 10", 64},
+      {0, "hold UP 11", 96},  {255, "hold DOWN 6", 160},
   };
   std::string image = CardImage(testDir()).file("/tone.snd", tone(20000)).build();
   for (const VolumeCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.start) + " " + c.keys);
-    Played p = runAlone(image, "/tone.snd", c.start, std::string("wait 2\n") + c.keys + "\nwait 2\nfb @after\n");
+    Played p = runAlone(image, "/tone.snd", c.start,
+                        std::string("wait 2\n") + c.keys + "\nwait 2\nfb @after\n");
     EXPECT_EQ(Sound::getVolume(), c.volume);
     const Shot s = p.run.shots["after"];
     EXPECT_EQ(volumeWidth(s), 8 * (c.volume / 32));
@@ -341,9 +352,11 @@ TEST(SoundPlayer, BWhilePausedBringsBackTheListingAsItWas) {
   for (int i = 0; i < 6; i++) card.file("/file" + std::to_string(i) + ".txt", Bytes(10, 'x'));
   card.file("/song.wav", tone(40000));
   std::string image = card.build();
-  Played p = runProgram(image, 255,
-                        intoBrowser + "press RIGHT\nwait 1\npress DOWN\nwait 1\nfb @before\npress A\nwait 20\n"
-                                      "press A\nwait 2\nfb @paused\nwait 10\npress B\nwait 2\nfb @list\nwait 20\n");
+  Played p =
+      runProgram(image, 255,
+                 intoBrowser +
+                     "press RIGHT\nwait 1\npress DOWN\nwait 1\nfb @before\npress A\nwait 20\n"
+                     "press A\nwait 2\nfb @paused\nwait 10\npress B\nwait 2\nfb @list\nwait 20\n");
   const Shot paused = p.run.shots["paused"];
   EXPECT_TRUE(probe::textAt(paused, "  Paused", 30, 20, Palette::Yellow));
   EXPECT_TRUE(probe::textAt(paused, "song.wav", 30, 30, Palette::White, font5x7, 2));
@@ -384,7 +397,8 @@ struct UnplayableCase {
 // not even the stream the kit still holds from before.
 TEST(SoundPlayer, AnUnplayableFileStaysPausedAndAPlaysNothing) {
   const UnplayableCase cases[] = {{"empty", "/empty.raw"}, {"missing", "/missing.raw"}};
-  std::string image = CardImage(testDir()).file("/tone.raw", tone(30000)).file("/empty.raw", Bytes{}).build();
+  std::string image =
+      CardImage(testDir()).file("/tone.raw", tone(30000)).file("/empty.raw", Bytes{}).build();
   static uint64_t openedUs = 0;
   for (const UnplayableCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -401,7 +415,8 @@ TEST(SoundPlayer, AnUnplayableFileStaysPausedAndAPlaysNothing) {
     };
     DeviceConfig config;
     config.audioOutPath = support::tempPath(std::string(c.label) + ".wav");
-    support::Run r = support::runEntry(&playerAlone, image, "wait 110\nfb @opened\npress A\nwait 30\nfb @pressed\n", config);
+    support::Run r = support::runEntry(
+        &playerAlone, image, "wait 110\nfb @opened\npress A\nwait 30\nfb @pressed\n", config);
     const Bytes samples = recording(config.audioOutPath);
     for (const char* shot : {"opened", "pressed"}) {
       const Shot s = r.shots[shot];
@@ -429,7 +444,8 @@ TEST(SoundPlayer, ASlowCardLeavesGapsInTheSoundNotInTheFrames) {
   alone.path = "/tone.raw";
   // Once the device is up and the card mounted: from here on every sector read is slow.
   alone.before = [] {
-    FatHooks::setCostSink([](uint64_t us) { VirtualTime::advanceUs(us == BlockDevice::kReadUs ? slowReadUs : us); });
+    FatHooks::setCostSink(
+        [](uint64_t us) { VirtualTime::advanceUs(us == BlockDevice::kReadUs ? slowReadUs : us); });
     HostDevice::setLcdHook([](void*) { pushes.push_back(VirtualTime::nowUs()); }, nullptr);
   };
   DeviceConfig config;

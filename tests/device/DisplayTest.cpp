@@ -18,8 +18,8 @@ class DisplayTest : public ::testing::Test {
 
 TEST_F(DisplayTest, ShapesClipPixelByPixelAtEveryEdge) {
   Display::setColor(3);
-  Display::fillRect(-5, -5, 10, 10);     // top left
-  Display::fillRect(215, 171, 10, 10);   // bottom right
+  Display::fillRect(-5, -5, 10, 10);    // top left
+  Display::fillRect(215, 171, 10, 10);  // bottom right
   Display::fillRoundRect(-20, 80, 40, 20, 5);
   Display::drawLine(-50, 40, 300, 40);
   EXPECT_EQ(countColour(sim, 0, 0, 10, 10, 3), 25);
@@ -55,7 +55,7 @@ TEST_F(DisplayTest, BitmapsClipAndPutTheHighNibbleLeft) {
 
 TEST_F(DisplayTest, InvisibleColourIsSkippedForPixelsBitmapsAndTextBackground) {
   Display::setColor(7);
-  Display::fillRect(0, 0, 220, 20);  // a highlight bar
+  Display::fillRect(0, 0, 220, 20);     // a highlight bar
   const uint8_t icon[] = {2, 1, 0x90};  // transparent, then colour 0
   Display::drawBitmap(5, 5, icon);
   Display::drawPixel(8, 5, 9);

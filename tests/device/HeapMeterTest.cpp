@@ -26,7 +26,8 @@ struct alignas(64) Wide {
 };
 
 TEST(HeapMeterTest, EachBlockCostsItsRequestInEightsAndEightMore) {
-  const std::pair<size_t, size_t> cases[] = {{0, 16}, {1, 16}, {8, 16}, {9, 24}, {24, 32}, {616, 624}, {1025, 1040}};
+  const std::pair<size_t, size_t> cases[] = {{0, 16},  {1, 16},    {8, 16},     {9, 24},
+                                             {24, 32}, {616, 624}, {1025, 1040}};
   for (const auto& [request, charged] : cases) EXPECT_EQ(deviceBytes(request), charged) << request;
 }
 
@@ -58,7 +59,10 @@ TEST(HeapMeterTest, WhatARunKeepsCountsInTheNextUntilTheDeviceIsPoweredOnAgain) 
   SimHarness sim;
   sim.run([] { g_kept = new char[200]; });
   // Freed by whoever frees it, the block stops counting.
-  const SimHarness::Result second = sim.run([] { g_sink = new std::string(40, 'q'); delete static_cast<std::string*>(g_sink); });
+  const SimHarness::Result second = sim.run([] {
+    g_sink = new std::string(40, 'q');
+    delete static_cast<std::string*>(g_sink);
+  });
   EXPECT_EQ(second.peakHeap, deviceBytes(200) + deviceBytes(sizeof(std::string)) + deviceBytes(41));
   delete[] g_kept;
   EXPECT_EQ(HeapMeter::liveBytes(), 0u);

@@ -51,7 +51,8 @@ TEST(AnalogTest, TheBatteryReadsAsConfiguredAndTheReferenceCanReadZero) {
     // Never below the configured value, so truncated hundredths show it exactly.
     EXPECT_GE(v, static_cast<float>(volts)) << volts;
     EXPECT_LT(v, volts + 0.0015) << volts;
-    EXPECT_EQ(static_cast<unsigned>(v * 100) % 100, static_cast<unsigned>(std::lround(volts * 100)) % 100);
+    EXPECT_EQ(static_cast<unsigned>(v * 100) % 100,
+              static_cast<unsigned>(std::lround(volts * 100)) % 100);
   }
   DeviceConfig c;
   c.referenceZero = true;
@@ -180,7 +181,8 @@ TEST_F(SoundTest, TheRecordingHoldsWhatTheSpeakerPlayedAtTheVolume) {
   EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
   EXPECT_EQ(wav[24] | wav[25] << 8, 11025);  // sample rate
   EXPECT_EQ(wav[34], 8);                     // bits per sample
-  const uint32_t dataSize = wav[40] | wav[41] << 8 | wav[42] << 16 | static_cast<uint32_t>(wav[43]) << 24;
+  const uint32_t dataSize =
+      wav[40] | wav[41] << 8 | wav[42] << 16 | static_cast<uint32_t>(wav[43]) << 24;
   EXPECT_EQ(dataSize, wav.size() - 44);
   EXPECT_EQ(wav[44 + first - 1], 128);  // silence before the stream
   EXPECT_EQ(wav[44 + first], 0);        // the ramp, unchanged at full volume

@@ -94,8 +94,9 @@ TEST(ScriptTest, CapturesShowTheScreenAsTheFramesBeforeThemLeftIt) {
   EXPECT_EQ(lcdBytes[1], 0x07);
   // The PNG, read by an independent decoder: green widened by bit replication.
   const std::string out = dir.file("pixel.txt");
-  ASSERT_EQ(std::system((std::string(QUERNFOLD_CONVERT) + " " + png + " -format '%w %h %[pixel:p{219,175}]' info: > " +
-                         out).c_str()),
+  ASSERT_EQ(std::system((std::string(QUERNFOLD_CONVERT) + " " + png +
+                         " -format '%w %h %[pixel:p{219,175}]' info: > " + out)
+                            .c_str()),
             0);
   std::ifstream txt(out);
   std::string line;

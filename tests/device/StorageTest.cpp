@@ -67,8 +67,9 @@ TEST(StorageTest, StateFilesOfTheWrongSizeAreRefusedAndLeftUntouched) {
   f.flashPath = dir.file("f");
   r.bootRomPath = dir.file("r");
   missing.bootRomPath = dir.file("no-such-rom");
-  for (const Case& c : {Case{e, "has 100 bytes, expected 4096"}, Case{f, "has 4096 bytes, expected 262144"},
-                        Case{r, "has 10 bytes, expected 32768"}, Case{missing, "cannot open"}}) {
+  for (const Case& c :
+       {Case{e, "has 100 bytes, expected 4096"}, Case{f, "has 4096 bytes, expected 262144"},
+        Case{r, "has 10 bytes, expected 32768"}, Case{missing, "cannot open"}}) {
     SimHarness sim(c.config);
     EXPECT_FALSE(sim.ok());
     EXPECT_NE(sim.error().find(c.expect), std::string::npos) << sim.error();
@@ -105,14 +106,12 @@ TEST(StorageTest, CopyPageToFlashErasesSectorsAsTheKitDoes) {
     bool erased;       // whether the marked page is erased by it
   };
   const Case cases[] = {
-      {0x01F00, 0x01000, true},   // 4 KB sector 1
-      {0x02000, 0x01000, false},  // the next sector stays
-      {0x17F00, 0x17000, true},   // the last 4 KB sector
-      {0x1FF00, 0x18000, true},   // the first 32 KB sector
-      {0x20000, 0x18000, false},
-      {0x3FF00, 0x39000, true},   // 0x39000 erases 0x38000..0x3FFFF
-      {0x38000, 0x39000, true},
-      {0x37F00, 0x39000, false},
+      {0x01F00, 0x01000, true},                             // 4 KB sector 1
+      {0x02000, 0x01000, false},                            // the next sector stays
+      {0x17F00, 0x17000, true},                             // the last 4 KB sector
+      {0x1FF00, 0x18000, true},                             // the first 32 KB sector
+      {0x20000, 0x18000, false}, {0x3FF00, 0x39000, true},  // 0x39000 erases 0x38000..0x3FFFF
+      {0x38000, 0x39000, true},  {0x37F00, 0x39000, false},
       {0x3A000, 0x39100, false},  // other pages erase nothing
   };
   for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // Shared helpers of the device tests.
 #pragma once
-#include <string>
 #include <unistd.h>
+#include <string>
 
 #include "platform/Pokitto.h"
 #include "platform/host/SimHarness.h"

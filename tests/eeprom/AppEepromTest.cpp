@@ -11,8 +11,10 @@ namespace {
 
 TEST(AppEeprom, TheMainMenuOpensTheEepromScreenAndComesBack) {
   const std::string image = app::readyCard();
-  const app::Run r = app::run(image, "wait 10\npress RIGHT\npress A\nwait 2\nfb @screen\npress DOWN\npress A\nwait 2\n"
-                                     "press A\nwait 1\npress B\nwait 2\nfb @menu\n");
+  const app::Run r =
+      app::run(image,
+               "wait 10\npress RIGHT\npress A\nwait 2\nfb @screen\npress DOWN\npress A\nwait 2\n"
+               "press A\nwait 1\npress B\nwait 2\nfb @menu\n");
   const Shot& s = r.shots.at("screen");
   EXPECT_TRUE(probe::textAt(s, "Cookies Manager", 35, 21, 3));
   EXPECT_TRUE(probe::textAt(s, "EEPROM Hex Editor", 35, 101, 0));

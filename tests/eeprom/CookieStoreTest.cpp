@@ -27,7 +27,9 @@ Bytes emptyStore() {
   return e;
 }
 
-std::string keyAt(const Bytes& e, unsigned slot) { return std::string(e.begin() + 8 * slot, e.begin() + 8 * slot + 8); }
+std::string keyAt(const Bytes& e, unsigned slot) {
+  return std::string(e.begin() + 8 * slot, e.begin() + 8 * slot + 8);
+}
 
 class CookieStore : public ::testing::Test {
  protected:
@@ -41,7 +43,10 @@ struct KeyCase {
 };
 
 TEST_F(CookieStore, KeysAreCutToEightAndPaddedWithBlanks) {
-  const KeyCase cases[] = {{"GAME", "GAME    "}, {"LONGERNAMES", "LONGERNA"}, {"EIGHTCHR", "EIGHTCHR"}, {"", "        "}};
+  const KeyCase cases[] = {{"GAME", "GAME    "},
+                           {"LONGERNAMES", "LONGERNA"},
+                           {"EIGHTCHR", "EIGHTCHR"},
+                           {"", "        "}};
   unsigned slot = 0;
   for (const auto& c : cases) {
     char data[40] = {};
@@ -285,15 +290,19 @@ class Model {
       }
     return false;
   }
-  void writeKey(int slot, const std::string& key) { std::copy(key.begin(), key.end(), m.begin() + 8 * slot); }
+  void writeKey(int slot, const std::string& key) {
+    std::copy(key.begin(), key.end(), m.begin() + 8 * slot);
+  }
   // Over the slot's blocks as they are now, as far as they reach.
   void save(int slot, const Bytes& data) {
     const auto blocks = blocksOf(slot);
-    for (size_t k = 0; k < data.size() && k / 32 < blocks.size(); ++k) m[kData + 32 * blocks[k / 32] + k % 32] = data[k];
+    for (size_t k = 0; k < data.size() && k / 32 < blocks.size(); ++k)
+      m[kData + 32 * blocks[k / 32] + k % 32] = data[k];
   }
   void load(int slot, Bytes& data) const {
     const auto blocks = blocksOf(slot);
-    for (size_t k = 0; k < data.size() && k / 32 < blocks.size(); ++k) data[k] = m[kData + 32 * blocks[k / 32] + k % 32];
+    for (size_t k = 0; k < data.size() && k / 32 < blocks.size(); ++k)
+      data[k] = m[kData + 32 * blocks[k / 32] + k % 32];
   }
   // The slot the record is bound to, or -1; data loaded when the key had room.
   int begin(const std::string& key, Bytes& data) {
@@ -358,11 +367,15 @@ struct Backup {
 };
 
 TEST(CookieStoreModel, RandomSequencesAgreeOnEveryByte) {
-  const std::vector<std::string> keys = {"HISCORE ", "ROCKET  ", "MOLEMINE", "PUZZLEBO", "SNAKE   ", "TETRA   ", "A       "};
-  std::vector<Backup> backups = {{"ROCKET  ", filled(32, 1)}, {"NEWGAME ", filled(96, 50, 3)},
-                                 {"HISCORE ", filled(32 * 20, 9, 7)}, {"GIANT   ", filled(32 * 90, 2, 5)}};
+  const std::vector<std::string> keys = {"HISCORE ", "ROCKET  ", "MOLEMINE", "PUZZLEBO",
+                                         "SNAKE   ", "TETRA   ", "A       "};
+  std::vector<Backup> backups = {{"ROCKET  ", filled(32, 1)},
+                                 {"NEWGAME ", filled(96, 50, 3)},
+                                 {"HISCORE ", filled(32 * 20, 9, 7)},
+                                 {"GIANT   ", filled(32 * 90, 2, 5)}};
   std::vector<CardFile> files;
-  for (const auto& b : backups) files.push_back({b.path(), pck(b.key, uint32_t(b.data.size() / 32), b.data)});
+  for (const auto& b : backups)
+    files.push_back({b.path(), pck(b.key, uint32_t(b.data.size() / 32), b.data)});
   const std::string image = card(files);
 
   for (uint32_t seed = 1; seed <= 12; ++seed) {
@@ -399,7 +412,8 @@ TEST(CookieStoreModel, RandomSequencesAgreeOnEveryByte) {
         }
       } else if (op < 6) {
         what = "save " + key;
-        for (size_t i = 0; i < g.data.size(); ++i) g.modelData[i] = static_cast<uint8_t>(g.data[i] = static_cast<char>(rng()));
+        for (size_t i = 0; i < g.data.size(); ++i)
+          g.modelData[i] = static_cast<uint8_t>(g.data[i] = static_cast<char>(rng()));
         EXPECT_EQ(g.cookie->saveCookie(), g.modelSlot >= 0) << what;
         if (g.modelSlot >= 0) model.save(g.modelSlot, g.modelData);
       } else if (op < 8) {

@@ -46,7 +46,10 @@ int highlighted(const Shot& s) {
 TEST(CookiesManager, AnEmptyStore) {
   ScreenRun device(card({}), store({}));
   CookiesManager m;
-  device.run(m, "wait 1\n" + device.fb("list") + "press DOWN\nwait 1\npress A\nwait 2\n" + device.fb("menu"), start);
+  device.run(
+      m,
+      "wait 1\n" + device.fb("list") + "press DOWN\nwait 1\npress A\nwait 2\n" + device.fb("menu"),
+      start);
   const Shot s = device.shot("list");
   EXPECT_TRUE(probe::textAt(s, "Cookies 00/48", 15, 18, 3));
   EXPECT_TRUE(probe::textAt(s, "Size 0 B / 3584 B", 15, 36, 3));
@@ -63,7 +66,8 @@ TEST(CookiesManager, AnEmptyStore) {
 }
 
 TEST(CookiesManager, TheListTheGaugesAndTheRows) {
-  const Bytes e = store({{0, "HISCORE", {0, 1, 6}}, {2, "ROCKET", {2}}, {5, "PUZZLEBO", {7, 8, 9, 10, 11}}});
+  const Bytes e =
+      store({{0, "HISCORE", {0, 1, 6}}, {2, "ROCKET", {2}}, {5, "PUZZLEBO", {7, 8, 9, 10, 11}}});
   ScreenRun device(card({}), e);
   CookiesManager m;
   device.run(m, "wait 1\npress DOWN\nwait 1\n" + device.fb("list"), start);
@@ -190,7 +194,8 @@ TEST(CookieBackup, AKeyThatNoFileNameCanHold) {
     ScreenRun device(image, e);
     CookiesManager m;
     device.run(m, kBackup + device.fb("done"), start);
-    EXPECT_TRUE(dialog(device.shot("done"), "Backup Cookie", "Cookie backed up Successfully", 14)) << c.what;
+    EXPECT_TRUE(dialog(device.shot("done"), "Backup Cookie", "Cookie backed up Successfully", 14))
+        << c.what;
     const Bytes file = cardFile(image, kFolder + "/" + c.name + "_00.pck");
     EXPECT_EQ(file.size(), 44u) << c.what;
     EXPECT_EQ(std::string(file.begin(), file.begin() + std::min<size_t>(8, file.size())),
@@ -260,7 +265,8 @@ TEST(CookieRestore, OverAnExistingKey) {
   for (const auto& c : cases) {
     const Bytes before = store({{1, "OTHER", {1, 3}}, {3, "GAME", c.blocksBefore}});
     const Bytes data = filled(32 * c.fileBlocks, 0xC0, 3);
-    ScreenRun device(card({{kFolder + "/GAME    _00.pck", pck("GAME", c.fileBlocks, data)}}), before);
+    ScreenRun device(card({{kFolder + "/GAME    _00.pck", pck("GAME", c.fileBlocks, data)}}),
+                     before);
     CookiesManager m;
     device.run(m, kRestore + device.fb("done"), start);
     EXPECT_TRUE(dialog(device.shot("done"), "Restoring", "Restore Complete.", 14)) << c.what;
@@ -268,7 +274,8 @@ TEST(CookieRestore, OverAnExistingKey) {
     for (size_t i = 0; i < c.blocksAfter.size(); ++i) {
       const unsigned b = c.blocksAfter[i];
       putOwner(expected, b, 3);
-      if (i < c.fileBlocks) putBlock(expected, b, Bytes(data.begin() + 32 * i, data.begin() + 32 * i + 32));
+      if (i < c.fileBlocks)
+        putBlock(expected, b, Bytes(data.begin() + 32 * i, data.begin() + 32 * i + 32));
     }
     EXPECT_EQ(eeprom(), expected) << c.what;
   }
@@ -321,15 +328,19 @@ TEST(CookieRestore, WhatTheStoreCannotTakeIsNotReportedAsRestored) {
   for (unsigned b = 0; b < 110; ++b) most.push_back(b);
   const NoRoomCase cases[] = {
       {"no free key entry", store(fullKeys), pck("NEWONE", 1, filled(32, 7))},
-      {"too few free blocks for a new key", store({{0, "BIG", most}}), pck("NEWONE", 3, filled(96, 7))},
-      {"an existing key growing past the free blocks", store({{0, "BIG", {0, 1}}, {1, "REST", std::vector<unsigned>(most.begin() + 2, most.end())}}),
+      {"too few free blocks for a new key", store({{0, "BIG", most}}),
+       pck("NEWONE", 3, filled(96, 7))},
+      {"an existing key growing past the free blocks",
+       store(
+           {{0, "BIG", {0, 1}}, {1, "REST", std::vector<unsigned>(most.begin() + 2, most.end())}}),
        pck("BIG", 5, filled(160, 7))},
   };
   for (const auto& c : cases) {
     ScreenRun device(card({{kFolder + "/x.pck", c.file}}), c.store);
     CookiesManager m;
     device.run(m, kRestore + device.fb("error"), start);
-    EXPECT_TRUE(dialog(device.shot("error"), "Error 0", "Not enough room for this cookie", 11)) << c.what;
+    EXPECT_TRUE(dialog(device.shot("error"), "Error 0", "Not enough room for this cookie", 11))
+        << c.what;
     EXPECT_EQ(eeprom(), c.store) << c.what;
   }
 }
@@ -339,8 +350,8 @@ TEST(CookieRestore, WhatTheStoreCannotTakeIsNotReportedAsRestored) {
 // goes to the top row of its page, or of the last page, as after a delete.
 struct TidiedCase {
   const char* what;
-  unsigned cookies;       // GAME0, GAME1, ...; the last one owns no block
-  const char* moves;      // the keys that bring the cursor onto the last cookie
+  unsigned cookies;        // GAME0, GAME1, ...; the last one owns no block
+  const char* moves;       // the keys that bring the cursor onto the last cookie
   uint32_t first, cursor;  // afterwards
 };
 
@@ -348,7 +359,8 @@ TEST(CookieRestore, AListTheRestoreLeftShorterKeepsTheHighlightOnACookie) {
   const TidiedCase cases[] = {
       {"the only cookie of the last page", 7, "press RIGHT\nwait 1\n", 0, 0},
       {"the last row of a page", 4, "press DOWN\npress DOWN\npress DOWN\nwait 1\n", 0, 0},
-      {"the last row of the second page", 10, "press RIGHT\nwait 1\npress DOWN\npress DOWN\npress DOWN\nwait 1\n", 6, 0},
+      {"the last row of the second page", 10,
+       "press RIGHT\nwait 1\npress DOWN\npress DOWN\npress DOWN\nwait 1\n", 6, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -356,10 +368,12 @@ TEST(CookieRestore, AListTheRestoreLeftShorterKeepsTheHighlightOnACookie) {
     for (unsigned i = 0; i < c.cookies; ++i) cookies.push_back({i, "GAME" + std::to_string(i), {}});
     for (unsigned i = 0; i + 1 < c.cookies; ++i) cookies[i].blocks = {i};
     // The restore writes GAME0's one block again.
-    ScreenRun device(card({{kFolder + "/GAME0   _00.pck", pck("GAME0", 1, filled(32, 0x50))}}), store(cookies));
+    ScreenRun device(card({{kFolder + "/GAME0   _00.pck", pck("GAME0", 1, filled(32, 0x50))}}),
+                     store(cookies));
     CookiesManager m;
-    device.run(m, std::string("wait 1\n") + c.moves + device.fb("before") + kRestore + device.fb("done") +
-                      "press A\nwait 3\n" + device.fb("list"),
+    device.run(m,
+               std::string("wait 1\n") + c.moves + device.fb("before") + kRestore +
+                   device.fb("done") + "press A\nwait 3\n" + device.fb("list"),
                start);
     EXPECT_TRUE(probe::textAt(device.shot("before"), "GAME" + std::to_string(c.cookies - 1), 35,
                               rowTop(highlighted(device.shot("before"))) + 6, 3));
@@ -369,14 +383,18 @@ TEST(CookieRestore, AListTheRestoreLeftShorterKeepsTheHighlightOnACookie) {
     EXPECT_EQ(m.cursor, c.cursor);
     const Shot list = device.shot("list");
     EXPECT_EQ(highlighted(list), int(c.cursor));
-    EXPECT_TRUE(probe::textAt(list, "GAME" + std::to_string(c.first + c.cursor), 35, rowTop(c.cursor) + 6, 3));
-    EXPECT_TRUE(probe::textAt(list, "Cookies 0" + std::to_string(c.cookies - 1) + "/48", 15, 18, 3));
+    EXPECT_TRUE(probe::textAt(list, "GAME" + std::to_string(c.first + c.cursor), 35,
+                              rowTop(c.cursor) + 6, 3));
+    EXPECT_TRUE(
+        probe::textAt(list, "Cookies 0" + std::to_string(c.cookies - 1) + "/48", 15, 18, 3));
   }
 }
 
 TEST(CookieRestore, TheChoiceOfFiles) {
   {
-    ScreenRun device(card({{kFolder + "/notes.txt", filled(3, 0)}, {kFolder + "/x.Pck", filled(44, 0)}}), store({}));
+    ScreenRun device(
+        card({{kFolder + "/notes.txt", filled(3, 0)}, {kFolder + "/x.Pck", filled(44, 0)}}),
+        store({}));
     CookiesManager m;
     device.run(m, "wait 1\npress A\nwait 2\npress A\nwait 3\n" + device.fb("none"), start);
     EXPECT_TRUE(dialog(device.shot("none"), "Restoring", "0 Cookies File found! put your ", 14));
@@ -397,8 +415,9 @@ TEST(CookieDelete, RemovesTheCookieAndLeavesEverythingElse) {
   const Bytes before = store({{0, "FIRST", {1, 4}}, {1, "SECOND", {2}}});
   ScreenRun device(card({}), before);
   CookiesManager m;
-  device.run(m, "wait 1\npress A\nwait 2\npress DOWN\npress DOWN\nwait 3\npress A\nwait 3\n" + device.fb("done") +
-                    "press A\nwait 3\n" + device.fb("list"),
+  device.run(m,
+             "wait 1\npress A\nwait 2\npress DOWN\npress DOWN\nwait 3\npress A\nwait 3\n" +
+                 device.fb("done") + "press A\nwait 3\n" + device.fb("list"),
              start);
   EXPECT_TRUE(dialog(device.shot("done"), "Delete Cookie", "Cookie deleted Successfully", 14));
   Bytes expected = before;
@@ -417,8 +436,11 @@ TEST(CookieDelete, TheOnlyCookieOfTheLastPage) {
   for (unsigned i = 0; i < 7; ++i) cookies.push_back({i, "GAME" + std::to_string(i), {i}});
   ScreenRun device(card({}), store(cookies));
   CookiesManager m;
-  device.run(m, "wait 1\npress RIGHT\nwait 1\npress A\nwait 2\npress DOWN\npress DOWN\nwait 3\npress A\nwait 3\n"
-                "press A\nwait 3\n" + device.fb("list") + "press C\nwait 2\n" + device.fb("menu"),
+  device.run(m,
+             "wait 1\npress RIGHT\nwait 1\npress A\nwait 2\npress DOWN\npress DOWN\nwait 3\npress "
+             "A\nwait 3\n"
+             "press A\nwait 3\n" +
+                 device.fb("list") + "press C\nwait 2\n" + device.fb("menu"),
              start);
   EXPECT_EQ(m.cookieCount, 6u);
   EXPECT_EQ(m.first, 0u);
@@ -433,7 +455,7 @@ TEST(CookiesManager, ABlockTableByteThatNamesNoSlot) {
   Bytes e = store({{0, "GAME", {0}}});
   e[384 + 10] = 0x80 | 100;  // owned by a slot that cannot exist
   e[384 + 11] = 0xFF;
-  e[384 + 12] = 0x30;        // bit 7 clear but not 0, slot 48
+  e[384 + 12] = 0x30;  // bit 7 clear but not 0, slot 48
   ScreenRun device(card({}), e);
   CookiesManager m;
   device.run(m, "wait 1\n" + device.fb("list"), start);
@@ -446,7 +468,8 @@ TEST(CookiesManager, ABlockTableByteThatNamesNoSlot) {
   EXPECT_TRUE(probe::textAt(device.shot("list"), "Size 128 B / 3584 B", 15, 36, 3));
   EXPECT_TRUE(probe::textAt(device.shot("list"), "32 B", 180, rowTop(0) + 6, 1));
   // Deleting the cookie leaves them.
-  device.run(m, "press A\nwait 2\npress DOWN\npress DOWN\nwait 3\npress A\nwait 3\npress A\nwait 2\n");
+  device.run(m,
+             "press A\nwait 2\npress DOWN\npress DOWN\nwait 3\npress A\nwait 3\npress A\nwait 2\n");
   EXPECT_EQ(eeprom()[384 + 10], 0x80 | 100);
   EXPECT_EQ(eeprom()[384 + 11], 0xFF);
   EXPECT_EQ(eeprom()[384 + 12], 0x30);

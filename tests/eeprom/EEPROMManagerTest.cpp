@@ -28,8 +28,10 @@ int highlighted(const Shot& s) {
   int found = -1;
   for (int i = 0; i < 5; ++i) {
     const uint8_t c = s.at(6, 20 * i + 16);
-    if (c == 7) found = found < 0 ? i : 99;
-    else if (c != 3) return -1;
+    if (c == 7)
+      found = found < 0 ? i : 99;
+    else if (c != 3)
+      return -1;
   }
   return found;
 }
@@ -49,9 +51,11 @@ TEST(EEPROMManagerMenu, Drawing) {
   EXPECT_TRUE(probe::pixelIs(s, 4, 35, 6));
   EXPECT_TRUE(probe::pixelIs(s, 215, 35, 6));
   EXPECT_TRUE(probe::pixelIs(s, 100, 33, 6));  // the gap between rows
-  const char* labels[] = {"Cookies Manager", "Backup EEPROM", "Restore EEPROM", "Format EEPROM", "EEPROM Hex Editor"};
-  const unsigned char* icons[] = {Icons::EEPROM::CookiesManager, Icons::EEPROM::Backup, Icons::EEPROM::Restore,
-                                  Icons::EEPROM::Format, Icons::EEPROM::HexEdit};
+  const char* labels[] = {"Cookies Manager", "Backup EEPROM", "Restore EEPROM", "Format EEPROM",
+                          "EEPROM Hex Editor"};
+  const unsigned char* icons[] = {Icons::EEPROM::CookiesManager, Icons::EEPROM::Backup,
+                                  Icons::EEPROM::Restore, Icons::EEPROM::Format,
+                                  Icons::EEPROM::HexEdit};
   for (int i = 0; i < 5; ++i) {
     EXPECT_TRUE(probe::textAt(s, labels[i], 35, 20 * i + 21, i == 1 ? 3 : 0)) << labels[i];
     EXPECT_TRUE(probe::bitmapAt(s, icons[i], 10, 20 * i + 17, i == 1 ? 7 : 3)) << labels[i];
@@ -88,8 +92,9 @@ TEST(EEPROMManagerMenu, Moves) {
 TEST(EEPROMManagerMenu, SubScreensComeBackToTheSameItem) {
   ScreenRun device(card({}));
   EEPROMManager manager{};
-  device.run(manager, "wait 1\n" + down(4) + "press A\nwait 2\n" + device.fb("hex") + "press B\nwait 2\n" +
-                          device.fb("back") + "press UP\npress UP\npress UP\npress UP\npress A\nwait 3\n" +
+  device.run(manager, "wait 1\n" + down(4) + "press A\nwait 2\n" + device.fb("hex") +
+                          "press B\nwait 2\n" + device.fb("back") +
+                          "press UP\npress UP\npress UP\npress UP\npress A\nwait 3\n" +
                           device.fb("cookies") + "press B\nwait 2\n" + device.fb("back2"));
   EXPECT_TRUE(probe::textAt(device.shot("hex"), "000000", 1, 13, 3, font5x7, 1, 0));
   EXPECT_EQ(highlighted(device.shot("back")), 4);
@@ -146,8 +151,9 @@ TEST(EEPROMBackup, ACardTooFullLeavesNoPartialFile) {
   const std::string image = nearlyFullCard(2048);
   ScreenRun device(image, patternEeprom(4));
   EEPROMManager manager{};
-  device.run(manager, "wait 1\npress DOWN\nwait 1\npress A\nwait 2\n" + device.fb("first") + "press A\nwait 2\n" +
-                          device.fb("second") + "press A\nwait 2\n" + device.fb("menu"));
+  device.run(manager, "wait 1\npress DOWN\nwait 1\npress A\nwait 2\n" + device.fb("first") +
+                          "press A\nwait 2\n" + device.fb("second") + "press A\nwait 2\n" +
+                          device.fb("menu"));
   EXPECT_TRUE(dialog(device.shot("first"), "Error 0", "File write failed", 11));
   EXPECT_TRUE(dialog(device.shot("second"), "Error 0", "EEPROM Backup failed", 11));
   EXPECT_EQ(highlighted(device.shot("menu")), 1);
@@ -161,8 +167,8 @@ TEST(EEPROMBackup, AFolderThatCannotTakeTheFileSaysSo) {
   const std::string image = CardImage(testDir()).folder("/Quernfold").build();
   ScreenRun device(image);
   EEPROMManager manager{};
-  device.run(manager, "wait 1\npress DOWN\nwait 1\npress A\nwait 2\n" + device.fb("first") + "press B\nwait 2\n" +
-                          device.fb("second"));
+  device.run(manager, "wait 1\npress DOWN\nwait 1\npress A\nwait 2\n" + device.fb("first") +
+                          "press B\nwait 2\n" + device.fb("second"));
   EXPECT_TRUE(dialog(device.shot("first"), "Error 0", "Open File failed", 11));
   EXPECT_TRUE(dialog(device.shot("second"), "Error 0", "EEPROM Backup failed", 11));
 }
@@ -170,9 +176,11 @@ TEST(EEPROMBackup, AFolderThatCannotTakeTheFileSaysSo) {
 // ---- the choice of a file to restore ----
 
 // The entries of a menu of `count` items.
-::testing::AssertionResult menuShows(const Shot& s, const std::string& title, const std::vector<std::string>& items) {
+::testing::AssertionResult menuShows(const Shot& s, const std::string& title,
+                                     const std::vector<std::string>& items) {
   const int top = 88 - 5 * static_cast<int>(items.size());
-  if (auto r = probe::textAt(s, title, 20, top - 7, 0); !r) return r << " (no menu \"" << title << "\")";
+  if (auto r = probe::textAt(s, title, 20, top - 7, 0); !r)
+    return r << " (no menu \"" << title << "\")";
   if (s.at(110, top - 10 + 10 * static_cast<int>(items.size()) + 19) != 0)
     return ::testing::AssertionFailure() << "the frame is not " << items.size() << " entries high";
   for (size_t i = 0; i < items.size(); ++i) {
@@ -210,12 +218,15 @@ TEST(EEPROMRestoreChoice, TenLongNamesWithinTheHeap) {
   }
   ScreenRun device(card(files));
   EEPROMManager manager{};
-  device.run(manager, kOpenRestore + device.fb("menu") + "press DOWN\npress DOWN\npress DOWN\nwait 4\npress A\nwait 5\n");
+  device.run(manager, kOpenRestore + device.fb("menu") +
+                          "press DOWN\npress DOWN\npress DOWN\nwait 4\npress A\nwait 5\n");
   EXPECT_LE(device.peakHeap, HeapBudget::kBytes);
   // The rows end at the frame: no room after them (menuShows looks a few columns further).
   const Shot s = device.shot("menu");
   for (int i = 0; i < 10; ++i)
-    EXPECT_TRUE(probe::textAt(s, expected[i], 35, 88 - 50 + 7 + 10 * i, i == 0 ? 3 : 0, font5x7, 1, 0)) << i;
+    EXPECT_TRUE(
+        probe::textAt(s, expected[i], 35, 88 - 50 + 7 + 10 * i, i == 0 ? 3 : 0, font5x7, 1, 0))
+        << i;
   // The fourth file, found again by its whole name: its bytes are in the EEPROM.
   const Bytes e = eeprom();
   EXPECT_EQ(Bytes(e.begin(), e.begin() + 4032), filled(4032, 3));
@@ -239,7 +250,9 @@ TEST(EEPROMRestoreChoice, TheExtensionInOneCaseAndTheArchiveBit) {
   };
   for (const auto& c : cases) {
     CardImage image(testDir());
-    image.folder("/Quernfold").folder("/Quernfold/EEPROM").file(kRomFolder + "/" + c.name, filled(4032, 5));
+    image.folder("/Quernfold")
+        .folder("/Quernfold/EEPROM")
+        .file(kRomFolder + "/" + c.name, filled(4032, 5));
     if (*c.attrib) image.attrib(kRomFolder + "/" + c.name, c.attrib);
     ScreenRun device(image.build());
     EEPROMManager manager{};
@@ -279,7 +292,9 @@ struct RestoreCase {
 
 TEST(EEPROMRestore, TheFileComesInAndTheLast64BytesStay) {
   const RestoreCase cases[] = {
-      {"exact image", 4032}, {"longer file: its first 4032 bytes", 5000}, {"short file: zeros after its end", 100},
+      {"exact image", 4032},
+      {"longer file: its first 4032 bytes", 5000},
+      {"short file: zeros after its end", 100},
       {"empty file", 0},
   };
   for (const auto& c : cases) {
@@ -295,7 +310,8 @@ TEST(EEPROMRestore, TheFileComesInAndTheLast64BytesStay) {
     EXPECT_EQ(eeprom(), expected) << c.what;
     ASSERT_EQ(progress.widths.size(), 63u) << c.what;
     EXPECT_EQ(progress.titled, 63) << c.what;
-    for (uint32_t i = 0; i < 63; ++i) EXPECT_EQ(progress.widths[i], ProgressLog::widthFor(100 * i / 64)) << i;
+    for (uint32_t i = 0; i < 63; ++i)
+      EXPECT_EQ(progress.widths[i], ProgressLog::widthFor(100 * i / 64)) << i;
   }
 }
 
@@ -336,8 +352,10 @@ TEST(EEPROMFormat, AsksFirstThenZeroesTheFirst4032Bytes) {
   const Bytes before = patternEeprom(10);
   ScreenRun device(card({}), before);
   EEPROMManager manager{};
-  device.run(manager, "wait 1\n" + down(3) + "press A\nwait 2\n" + device.fb("question") + "press B\nwait 2\n");
-  EXPECT_TRUE(dialog(device.shot("question"), "Are you sure?", "WARNING: Formatting will erase", 0));
+  device.run(manager, "wait 1\n" + down(3) + "press A\nwait 2\n" + device.fb("question") +
+                          "press B\nwait 2\n");
+  EXPECT_TRUE(
+      dialog(device.shot("question"), "Are you sure?", "WARNING: Formatting will erase", 0));
   // The newline ends the first line, and the wrapping one more.
   EXPECT_TRUE(probe::textAt(device.shot("question"), "ALL data on EEPROM", 16, 86, 0));
   EXPECT_EQ(eeprom(), before);

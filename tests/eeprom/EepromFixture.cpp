@@ -24,7 +24,9 @@ Bytes eeprom() {
   return b;
 }
 
-void setEeprom(const Bytes& bytes) { writeEEPROM(0, bytes.data(), static_cast<uint32_t>(bytes.size())); }
+void setEeprom(const Bytes& bytes) {
+  writeEEPROM(0, bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
 
 Bytes patternEeprom(uint32_t seed) {
   Bytes b(EEPROM_SIZE);
@@ -36,19 +38,22 @@ Bytes patternEeprom(uint32_t seed) {
 Bytes cardFile(const std::string& image, const std::string& path) {
   const std::string local = support::tempPath("from-card.bin");
   shell("rm -f " + quoted(local));
-  if (shell(kMtools + "mcopy -n -i " + quoted(image) + " " + quoted("::" + path) + " " + quoted(local) +
-            " >/dev/null 2>&1") != 0)
+  if (shell(kMtools + "mcopy -n -i " + quoted(image) + " " + quoted("::" + path) + " " +
+            quoted(local) + " >/dev/null 2>&1") != 0)
     return {};
   return support::readHostFile(local);
 }
 
 bool cardHas(const std::string& image, const std::string& path) {
-  return shell(kMtools + "mdir -i " + quoted(image) + " " + quoted("::" + path) + " >/dev/null 2>&1") == 0;
+  return shell(kMtools + "mdir -i " + quoted(image) + " " + quoted("::" + path) +
+               " >/dev/null 2>&1") == 0;
 }
 
 std::vector<std::string> cardNames(const std::string& image, const std::string& folder) {
   int status = 0;
-  std::istringstream in(shellOutput(kMtools + "mdir -b -i " + quoted(image) + " " + quoted("::" + folder) + " 2>/dev/null", &status));
+  std::istringstream in(shellOutput(
+      kMtools + "mdir -b -i " + quoted(image) + " " + quoted("::" + folder) + " 2>/dev/null",
+      &status));
   std::vector<std::string> names;
   const std::string prefix = "::" + folder + "/";
   for (std::string line; std::getline(in, line);)
@@ -66,7 +71,9 @@ std::string card(const std::vector<CardFile>& files) {
 std::string nearlyFullCard(long freeBytes) {
   const std::string image = support::tempPath("full.img");
   const std::string& mt = kMtools;
-  EXPECT_EQ(support::shell("rm -f '" + image + "' && mkfs.fat -C -F 12 -s 1 '" + image + "' 512 >/dev/null"), 0);
+  EXPECT_EQ(support::shell("rm -f '" + image + "' && mkfs.fat -C -F 12 -s 1 '" + image +
+                           "' 512 >/dev/null"),
+            0);
   for (const char* f : {"/Quernfold", "/Quernfold/EEPROM", "/Quernfold/Cookies"})
     EXPECT_EQ(support::shell(mt + "mmd -i '" + image + "' '::" + f + "'"), 0);
   const std::string out = support::shellOutput(mt + "mdir -i '" + image + "' ::/");
@@ -76,16 +83,22 @@ std::string nearlyFullCard(long freeBytes) {
   for (char c : out.substr(from, at - from))
     if (isdigit(static_cast<unsigned char>(c))) digits += c;
   const long free = std::stol(digits);
-  support::writeHostFile(support::tempPath("filler"), Bytes(static_cast<size_t>(free - freeBytes), 0x46));
-  EXPECT_EQ(support::shell(mt + "mcopy -i '" + image + "' '" + support::tempPath("filler") + "' ::/filler"), 0);
+  support::writeHostFile(support::tempPath("filler"),
+                         Bytes(static_cast<size_t>(free - freeBytes), 0x46));
+  EXPECT_EQ(support::shell(mt + "mcopy -i '" + image + "' '" + support::tempPath("filler") +
+                           "' ::/filler"),
+            0);
   return image;
 }
 
 void putKey(Bytes& e, unsigned slot, const std::string& key8) {
-  for (unsigned i = 0; i < 8; ++i) e.at(8 * slot + i) = static_cast<uint8_t>(i < key8.size() ? key8[i] : ' ');
+  for (unsigned i = 0; i < 8; ++i)
+    e.at(8 * slot + i) = static_cast<uint8_t>(i < key8.size() ? key8[i] : ' ');
 }
 
-void putOwner(Bytes& e, unsigned block, unsigned slot) { e.at(384 + block) = static_cast<uint8_t>(0x80 | slot); }
+void putOwner(Bytes& e, unsigned block, unsigned slot) {
+  e.at(384 + block) = static_cast<uint8_t>(0x80 | slot);
+}
 
 void putBlock(Bytes& e, unsigned block, const Bytes& bytes32) {
   for (unsigned i = 0; i < 32; ++i) e.at(496 + 32 * block + i) = bytes32.at(i);
@@ -121,11 +134,17 @@ void ScreenRun::go(const std::string& script, const std::function<void()>& code)
   EXPECT_TRUE(r.outcome == SimHarness::ScriptEnd || r.outcome == SimHarness::Returned) << r.message;
 }
 
-std::string ScreenRun::fb(const std::string& name) const { return "fb " + support::tempPath(name + ".fb") + "\n"; }
-Shot ScreenRun::shot(const std::string& name) const { return probe::readFb(support::tempPath(name + ".fb")); }
+std::string ScreenRun::fb(const std::string& name) const {
+  return "fb " + support::tempPath(name + ".fb") + "\n";
+}
+Shot ScreenRun::shot(const std::string& name) const {
+  return probe::readFb(support::tempPath(name + ".fb"));
+}
 Shot ScreenRun::now() const { return probe::take(*harness_); }
 
-ProgressLog::ProgressLog(std::string title) : title_(std::move(title)) { HostDevice::setLcdHook(&ProgressLog::pushed, this); }
+ProgressLog::ProgressLog(std::string title) : title_(std::move(title)) {
+  HostDevice::setLcdHook(&ProgressLog::pushed, this);
+}
 
 ProgressLog::~ProgressLog() { HostDevice::setLcdHook(nullptr, nullptr); }
 
@@ -143,11 +162,14 @@ void ProgressLog::pushed(void* self) {
   int width = 0;
   while (width < 190 && at(15 + width, 102) == 15) ++width;
   log->widths.push_back(width);
-  if (HostDevice::checkText(DialogFrame::centredX(110, log->title_.size(), 6), 45, log->title_, 10, font5x7).empty())
+  if (HostDevice::checkText(DialogFrame::centredX(110, log->title_.size(), 6), 45, log->title_, 10,
+                            font5x7)
+          .empty())
     ++log->titled;
 }
 
-::testing::AssertionResult dialog(const Shot& s, const std::string& title, const std::string& text, uint8_t colour) {
+::testing::AssertionResult dialog(const Shot& s, const std::string& title, const std::string& text,
+                                  uint8_t colour) {
   auto t = probe::textAt(s, title, DialogFrame::centredX(110, title.size(), 6), 45, colour);
   if (!t) return t << " (title \"" << title << "\")";
   auto m = probe::textAt(s, text, 16, 70, colour);

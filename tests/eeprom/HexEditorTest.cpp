@@ -64,7 +64,8 @@ TEST(HexEditor, SavingWritesOnlyTheMarkedBytes) {
   HexEditor h{};
   // Byte 0 goes up and back down: still marked. Byte 1 goes up once.
   device.run(h,
-             "wait 1\ndown A\nwait 1\npress UP\npress DOWN\nup A\nwait 1\npress RIGHT\npress RIGHT\ndown A\nwait 1\n"
+             "wait 1\ndown A\nwait 1\npress UP\npress DOWN\nup A\nwait 1\npress RIGHT\npress "
+             "RIGHT\ndown A\nwait 1\n"
              "press UP\nup A\nwait 2\n",
              loadFirst);
   EXPECT_EQ(h.modified[0], 1);
@@ -74,9 +75,9 @@ TEST(HexEditor, SavingWritesOnlyTheMarkedBytes) {
   eeprom_write_byte(2, 0xBB);
   device.run(h, "press C\nwait 2\npress DOWN\nwait 3\npress A\nwait 2\n");  // "Save"
   Bytes expected = e;
-  expected[0] = e[0];                           // marked: written back as edited
+  expected[0] = e[0];  // marked: written back as edited
   expected[1] = static_cast<uint8_t>(e[1] + 16);
-  expected[2] = 0xBB;                           // not marked: not written
+  expected[2] = 0xBB;  // not marked: not written
   EXPECT_EQ(eeprom(), expected);
   for (uint8_t mark : h.modified) ASSERT_EQ(mark, 0);
 }
@@ -93,7 +94,8 @@ TEST(HexEditor, TheLastChunkShowsZerosPastTheAreaAndNeverWritesThere) {
   keys += "down A\nwait 1\npress UP\nup A\nwait 1\n";
   for (int i = 0; i < 5; ++i) keys += "press DOWN\n";
   keys += "down A\nwait 1\npress UP\nup A\nwait 1\n";
-  device.run(h, keys + "wait 1\n" + device.fb("edited") + "press C\nwait 2\npress DOWN\nwait 3\npress A\nwait 2\n");
+  device.run(h, keys + "wait 1\n" + device.fb("edited") +
+                    "press C\nwait 2\npress DOWN\nwait 3\npress A\nwait 2\n");
   const Shot s = device.shot("edited");
   EXPECT_TRUE(probe::textAt(s, "000f80", 1, rowY(0), 3, font5x7, 1, 0));
   EXPECT_TRUE(probe::textAt(s, "000fb8", 1, rowY(7), 3, font5x7, 1, 0));
@@ -130,9 +132,10 @@ TEST(HexEditor, MovingBetweenChunksAsksAboutChangesFirst) {
   device.run(h, "press UP\nwait 1\n");
   EXPECT_EQ(h.chunkAddress, 0u);
   EXPECT_EQ(h.row, 15u);
-  device.run(h, "down A\nwait 1\npress UP\nup A\nwait 1\npress DOWN\nwait 2\n" + device.fb("question") +
-                    "press B\nwait 2\n");
-  EXPECT_TRUE(dialog(device.shot("question"), "EEPROM Modified", "Do you want to save the changes", 0));
+  device.run(h, "down A\nwait 1\npress UP\nup A\nwait 1\npress DOWN\nwait 2\n" +
+                    device.fb("question") + "press B\nwait 2\n");
+  EXPECT_TRUE(
+      dialog(device.shot("question"), "EEPROM Modified", "Do you want to save the changes", 0));
   EXPECT_EQ(h.chunkAddress, 128u);
   EXPECT_EQ(eeprom(), e);  // answered no
   // Yes saves before moving on.
@@ -146,8 +149,10 @@ TEST(HexEditor, MovingBetweenChunksAsksAboutChangesFirst) {
 TEST(HexEditor, TheActionsMenuChangesChunkAndTheCursorKeepsToTheRow) {
   ScreenRun device(card({}), patternEeprom(7));
   HexEditor h{};
-  const std::string next = "press C\nwait 2\npress DOWN\npress DOWN\npress DOWN\nwait 3\npress A\nwait 2\n";
-  const std::string prev = "press C\nwait 2\npress DOWN\npress DOWN\npress DOWN\npress DOWN\nwait 3\npress A\nwait 2\n";
+  const std::string next =
+      "press C\nwait 2\npress DOWN\npress DOWN\npress DOWN\nwait 3\npress A\nwait 2\n";
+  const std::string prev =
+      "press C\nwait 2\npress DOWN\npress DOWN\npress DOWN\npress DOWN\nwait 3\npress A\nwait 2\n";
   device.run(h, "wait 1\npress DOWN\npress DOWN\n" + next, loadFirst);
   EXPECT_EQ(h.chunkAddress, 128u);
   EXPECT_EQ(h.row, 0u);
@@ -168,7 +173,8 @@ TEST(HexEditor, LeavingWithChanges) {
   {
     ScreenRun device(image, e);
     HexEditor h{};
-    EXPECT_TRUE(device.run(h, edit + "press B\nwait 2\n" + device.fb("q") + "press B\nwait 2\n", loadFirst));
+    EXPECT_TRUE(device.run(h, edit + "press B\nwait 2\n" + device.fb("q") + "press B\nwait 2\n",
+                           loadFirst));
     EXPECT_TRUE(dialog(device.shot("q"), "EEPROM Modified", "Do you want to save the changes", 0));
     EXPECT_EQ(eeprom(), e);
   }
@@ -189,8 +195,11 @@ TEST(HexEditor, LeavingWithChanges) {
     // "Reload" drops the changes without asking; B then leaves at once.
     ScreenRun device(image, e);
     HexEditor h{};
-    EXPECT_TRUE(device.run(h, edit + "press C\nwait 2\npress DOWN\npress DOWN\nwait 3\npress A\nwait 2\npress B\nwait 2\n",
-                           loadFirst));
+    EXPECT_TRUE(device.run(
+        h,
+        edit +
+            "press C\nwait 2\npress DOWN\npress DOWN\nwait 3\npress A\nwait 2\npress B\nwait 2\n",
+        loadFirst));
     EXPECT_EQ(h.buffer[0], e[0]);
     EXPECT_EQ(eeprom(), e);
   }
@@ -205,8 +214,12 @@ TEST(HexEditor, Drawing) {
   ScreenRun device(card({}), e);
   HexEditor h{};
   // Cursor on the low nibble of byte 2 of row 1, after an edit there.
-  device.run(h, "wait 1\npress DOWN\npress RIGHT\npress RIGHT\npress RIGHT\npress RIGHT\npress RIGHT\ndown A\nwait 1\n"
-                "press UP\nup A\nwait 2\n" + device.fb("shown"), loadFirst);
+  device.run(h,
+             "wait 1\npress DOWN\npress RIGHT\npress RIGHT\npress RIGHT\npress RIGHT\npress "
+             "RIGHT\ndown A\nwait 1\n"
+             "press UP\nup A\nwait 2\n" +
+                 device.fb("shown"),
+             loadFirst);
   const Shot s = device.shot("shown");
   EXPECT_TRUE(probe::filled(s, 0, 10, 38, 3, 2));
   EXPECT_TRUE(probe::filled(s, 38, 10, 182, 1, 3));

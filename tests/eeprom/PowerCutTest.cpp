@@ -60,7 +60,8 @@ TEST(CookiePowerCut, NoWriteLeavesABlockWithoutItsKey) {
       HostDevice::cutPowerAtWrite(k);
       const SimHarness::Result r = sim.run(bind);
       EXPECT_EQ(r.message, "power cut") << c.name << ", write " << k;
-      EXPECT_EQ(keylessBlock(eeprom()), -1) << c.name << ", power cut at write " << k << " of " << writes;
+      EXPECT_EQ(keylessBlock(eeprom()), -1)
+          << c.name << ", power cut at write " << k << " of " << writes;
     }
   }
 }

@@ -56,18 +56,19 @@ struct PckCase {
 
 TEST(SampleStore, EveryCookieBackupOnTheCard) {
   const PckCase intoSample[] = {
-      {"ROCKET  _00.pck", true, "ROCKET  ", 1},     // over the same cookie
-      {"SNAKE   _00.pck", true, "SNAKE   ", 2},     // a game no longer in the store
-      {"HISCORE _00.pck", true, "HISCORE ", 4},     // a longer table: one block more
-      {"MOLEMINE_00.PCK", true, "MOLEMINE", 3},     // shorter: the third block stays
-      {"Cut short.pck", false, "MOLEMINE", 3},      // declares five blocks, holds two
+      {"ROCKET  _00.pck", true, "ROCKET  ", 1},  // over the same cookie
+      {"SNAKE   _00.pck", true, "SNAKE   ", 2},  // a game no longer in the store
+      {"HISCORE _00.pck", true, "HISCORE ", 4},  // a longer table: one block more
+      {"MOLEMINE_00.PCK", true, "MOLEMINE", 3},  // shorter: the third block stays
+      {"Cut short.pck", false, "MOLEMINE", 3},   // declares five blocks, holds two
   };
   const std::string image = sampleCard();
   ScreenRun device(image, support::readHostFile(kSample + "/eeprom.bin"));
   for (const auto& c : intoSample) {
     const Bytes before = eeprom();
     CookiesManager m;
-    EXPECT_EQ(m.restoreCookie(std::string(CookiesManager::FOLDER) + "/" + c.file), c.restored) << c.file;
+    EXPECT_EQ(m.restoreCookie(std::string(CookiesManager::FOLDER) + "/" + c.file), c.restored)
+        << c.file;
     if (!c.restored) {
       EXPECT_EQ(eeprom(), before) << c.file;
     }
@@ -95,9 +96,12 @@ TEST(SampleStore, TheFullStoreImage) {
   const std::string image = sampleCard();
   ScreenRun device(image, support::readHostFile(kSample + "/eeprom.bin"));
   EEPROMManager manager{};
-  device.call("wait 1\n", [&] { EXPECT_TRUE(manager.restore(std::string(EEPROMManager::FOLDER) + "/Full store.rom")); });
+  device.call("wait 1\n", [&] {
+    EXPECT_TRUE(manager.restore(std::string(EEPROMManager::FOLDER) + "/Full store.rom"));
+  });
   CookiesManager m;
-  device.run(m, "wait 1\n" + device.fb("list"), +[](CookiesManager& c) { c.init(); });
+  device.run(
+      m, "wait 1\n" + device.fb("list"), +[](CookiesManager& c) { c.init(); });
   EXPECT_EQ(m.cookieCount, 48u);
   EXPECT_EQ(m.usedBlocks, 112u);
   EXPECT_TRUE(probe::textAt(device.shot("list"), "Cookies 48/48", 15, 18, 3));

@@ -8,9 +8,9 @@
 #include <functional>
 #include <iterator>
 
-#include "platform/ff.h"
 #include "platform/fat/FatCard.h"
 #include "platform/fat/MemoryDevice.h"
+#include "platform/ff.h"
 #include "tests/support/CardImage.h"
 
 using support::CardImage;
@@ -44,10 +44,10 @@ std::vector<uint8_t> sample(int fat) {
 }
 
 struct Geometry {
-  uint64_t fat;    // byte offset of the first FAT
-  uint64_t data;   // byte offset of cluster 2
+  uint64_t fat;   // byte offset of the first FAT
+  uint64_t data;  // byte offset of cluster 2
   uint32_t clusterBytes;
-  uint64_t root;   // byte offset of the root folder (FAT12/16) or its first cluster
+  uint64_t root;  // byte offset of the root folder (FAT12/16) or its first cluster
 };
 
 Geometry geometry(const std::vector<uint8_t>& b) {
@@ -91,7 +91,8 @@ std::string listing(FatCard& card, const char* dir) {
   if (r != FR_OK) return "error " + std::to_string(r);
   std::string names;
   int i = 0;
-  for (; i < 70000 && (r = card.readFolder(&c, &st)) == FR_OK; ++i) names += (names.empty() ? "" : "|") + st.name;
+  for (; i < 70000 && (r = card.readFolder(&c, &st)) == FR_OK; ++i)
+    names += (names.empty() ? "" : "|") + st.name;
   if (r != FR_NO_FILE) names += " then error " + std::to_string(r);
   return names;
 }
@@ -104,7 +105,8 @@ std::string exercise(FatCard& card) {
   std::string out = "root: " + listing(card, "") + "\nfolder: " + listing(card, "/Folder") + "\n";
   FatStat st;
   int r = card.stat("/file.bin", &st);
-  out += "stat file: " + std::to_string(r) + (r == FR_OK ? " size " + std::to_string(st.size) : "") + "\n";
+  out += "stat file: " + std::to_string(r) +
+         (r == FR_OK ? " size " + std::to_string(st.size) : "") + "\n";
   r = card.stat("/Folder/inner.txt", &st);
   out += "stat inner: " + std::to_string(r) + "\n";
   FatFile* f;
@@ -118,8 +120,8 @@ std::string exercise(FatCard& card) {
     const std::string want = fileBytes();
     size_t same = 0;
     while (same < got.size() && same < want.size() && got[same] == want[same]) ++same;
-    out += ", " + std::to_string(got.size()) + " bytes, " + std::to_string(same) + " its own, then " +
-           std::to_string(n);
+    out += ", " + std::to_string(got.size()) + " bytes, " + std::to_string(same) +
+           " its own, then " + std::to_string(n);
     card.close(f);
   }
   r = card.open("/file.bin", 0x201, &f);
@@ -142,7 +144,8 @@ std::string exercise(FatCard& card) {
       while ((n = f->read(buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
       card.close(f);
     }
-    out += got == fresh ? ", reads back" : ", reads back " + std::to_string(got.size()) + " bytes wrong";
+    out += got == fresh ? ", reads back"
+                        : ", reads back " + std::to_string(got.size()) + " bytes wrong";
   }
   out += "\nmkdir: " + std::to_string(card.mkdir("/Folder/Sub"));
   out += "\nrename: " + std::to_string(card.rename("/Folder", "/Renamed"));
@@ -167,11 +170,36 @@ TEST(BadInput, RefusedVolumes) {
         {"cluster size 0", [](auto& b) { b[13] = 0; }},
         {"no FAT", [](auto& b) { b[16] = 0; }},
         {"no reserved sector", [](auto& b) { put(b, 14, 2, 0); }},
-        {"no sectors", [](auto& b) { put(b, 19, 2, 0); put(b, 32, 4, 0); }},
-        {"more sectors than the image", [](auto& b) { put(b, 19, 2, 0); put(b, 32, 4, 0x7FFFFFFF); }},
-        {"FAT larger than the volume", [](auto& b) { if (le(b, 22, 2)) put(b, 22, 2, 0xFFFF); else put(b, 36, 4, 0xFFFFFF); }},
-        {"a partition past the card", [](auto& b) { b[0] = 0; b[446 + 4] = 0x0C; put(b, 446 + 8, 4, 0x7FFFFFF0); }},
-        {"FAT too small", [](auto& b) { if (le(b, 22, 2)) put(b, 22, 2, 1); else put(b, 36, 4, 1); }},
+        {"no sectors",
+         [](auto& b) {
+           put(b, 19, 2, 0);
+           put(b, 32, 4, 0);
+         }},
+        {"more sectors than the image",
+         [](auto& b) {
+           put(b, 19, 2, 0);
+           put(b, 32, 4, 0x7FFFFFFF);
+         }},
+        {"FAT larger than the volume",
+         [](auto& b) {
+           if (le(b, 22, 2))
+             put(b, 22, 2, 0xFFFF);
+           else
+             put(b, 36, 4, 0xFFFFFF);
+         }},
+        {"a partition past the card",
+         [](auto& b) {
+           b[0] = 0;
+           b[446 + 4] = 0x0C;
+           put(b, 446 + 8, 4, 0x7FFFFFF0);
+         }},
+        {"FAT too small",
+         [](auto& b) {
+           if (le(b, 22, 2))
+             put(b, 22, 2, 1);
+           else
+             put(b, 36, 4, 1);
+         }},
     };
     if (fat == 32) {
       cases.push_back({"root cluster 0", [](auto& b) { put(b, 44, 4, 0); }});
@@ -213,45 +241,86 @@ TEST(BadInput, DamagedChainsAndEntries) {
     const std::vector<std::pair<std::string, std::string>> folderBroken = {
         {"folder", "error 2"}, {"stat inner", "2"}, {"mkdir", "2"}};
     std::vector<Case> cases = {
-        {"file chain loops", [&](auto& b) {
+        {"file chain loops",
+         [&](auto& b) {
            uint32_t c = first(b, rootSlot(b, "FILE"));
            setFat(b, fat, c + 1, c);
-         }, {{"read file", "0, 5000 bytes, " + std::to_string(2 * geometry(good).clusterBytes) + " its own, then 0"}}},
-        {"file chain points past the volume", [&](auto& b) {
+         },
+         {{"read file", "0, 5000 bytes, " + std::to_string(2 * geometry(good).clusterBytes) +
+                            " its own, then 0"}}},
+        {"file chain points past the volume",
+         [&](auto& b) {
            uint32_t c = first(b, rootSlot(b, "FILE"));
            setFat(b, fat, c, eoc - 9);
-         }, {{"read file", broken}, {"append", "0, write -1, close 0"}}},
-        {"file chain ends early", [&](auto& b) {
+         },
+         {{"read file", broken}, {"append", "0, write -1, close 0"}}},
+        {"file chain ends early",
+         [&](auto& b) {
            uint32_t c = first(b, rootSlot(b, "FILE"));
            setFat(b, fat, c, eoc);
-         }, {{"read file", broken}, {"append", "0, write -1, close 0"}}},
-        {"file chain runs into a free cluster", [&](auto& b) {
+         },
+         {{"read file", broken}, {"append", "0, write -1, close 0"}}},
+        {"file chain runs into a free cluster",
+         [&](auto& b) {
            uint32_t c = first(b, rootSlot(b, "FILE"));
            setFat(b, fat, c, 0);
-         }, {{"read file", broken}, {"append", "0, write -1, close 0"}}},
-        {"file size 4 GiB", [&](auto& b) { put(b, rootSlot(b, "FILE") + 28, 4, 0xFFFFFFFF); }, {{"stat file", "0 size 4294967295"}, {"read file", "0, 5120 bytes, 5000 its own, then -1"}, {"append", "0, write 0, close 0"}}},
-        {"file at cluster 1", [&](auto& b) { put(b, rootSlot(b, "FILE") + 26, 2, 1); }, {{"read file", "2"}, {"append", "2"}}},
-        {"file past the end", [&](auto& b) { put(b, rootSlot(b, "FILE") + 26, 2, 0xFFF0); put(b, rootSlot(b, "FILE") + 20, 2, 0x0FFF); }, {{"read file", "2"}, {"append", "2"}}},
-        {"folder at cluster 0", [&](auto& b) { put(b, rootSlot(b, "FOLDER") + 26, 2, 0); put(b, rootSlot(b, "FOLDER") + 20, 2, 0); }, folderBroken},
-        {"folder at cluster 1", [&](auto& b) { put(b, rootSlot(b, "FOLDER") + 26, 2, 1); put(b, rootSlot(b, "FOLDER") + 20, 2, 0); }, folderBroken},
-        {"folder past the end", [&](auto& b) { put(b, rootSlot(b, "FOLDER") + 26, 2, 0xFFF0); put(b, rootSlot(b, "FOLDER") + 20, 2, 0x0FFF); }, folderBroken},
-        {"folder chain loops", [&](auto& b) {
+         },
+         {{"read file", broken}, {"append", "0, write -1, close 0"}}},
+        {"file size 4 GiB",
+         [&](auto& b) { put(b, rootSlot(b, "FILE") + 28, 4, 0xFFFFFFFF); },
+         {{"stat file", "0 size 4294967295"},
+          {"read file", "0, 5120 bytes, 5000 its own, then -1"},
+          {"append", "0, write 0, close 0"}}},
+        {"file at cluster 1",
+         [&](auto& b) { put(b, rootSlot(b, "FILE") + 26, 2, 1); },
+         {{"read file", "2"}, {"append", "2"}}},
+        {"file past the end",
+         [&](auto& b) {
+           put(b, rootSlot(b, "FILE") + 26, 2, 0xFFF0);
+           put(b, rootSlot(b, "FILE") + 20, 2, 0x0FFF);
+         },
+         {{"read file", "2"}, {"append", "2"}}},
+        {"folder at cluster 0",
+         [&](auto& b) {
+           put(b, rootSlot(b, "FOLDER") + 26, 2, 0);
+           put(b, rootSlot(b, "FOLDER") + 20, 2, 0);
+         },
+         folderBroken},
+        {"folder at cluster 1",
+         [&](auto& b) {
+           put(b, rootSlot(b, "FOLDER") + 26, 2, 1);
+           put(b, rootSlot(b, "FOLDER") + 20, 2, 0);
+         },
+         folderBroken},
+        {"folder past the end",
+         [&](auto& b) {
+           put(b, rootSlot(b, "FOLDER") + 26, 2, 0xFFF0);
+           put(b, rootSlot(b, "FOLDER") + 20, 2, 0x0FFF);
+         },
+         folderBroken},
+        {"folder chain loops",
+         [&](auto& b) {
            uint32_t c = first(b, rootSlot(b, "FOLDER"));
            setFat(b, fat, c, c);
-         }, {}},
-        {"folder is its own child", [&](auto& b) {
+         },
+         {}},
+        {"folder is its own child",
+         [&](auto& b) {
            // Its "." slot becomes a folder named SELF pointing back at it.
            Geometry g = geometry(b);
            uint32_t c = first(b, rootSlot(b, "FOLDER"));
            size_t at = g.data + (c - 2ull) * g.clusterBytes;
            std::memcpy(&b[at], "SELF       ", 11);
-         }, {{"folder", "SELF|inner.txt"}}},
-        {"long-name slots garbled", [&](auto& b) {
+         },
+         {{"folder", "SELF|inner.txt"}}},
+        {"long-name slots garbled",
+         [&](auto& b) {
            Geometry g = geometry(b);
            for (size_t at = g.root; at < g.root + 512; at += 32) {
              if (b[at + 11] == 0x0F) b[at] = 0x7F, b[at + 13] ^= 0x55;
            }
-         }, {{"root", "FOLDER|file.bin"}}},
+         },
+         {{"root", "FOLDER|file.bin"}}},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(std::to_string(fat) + ": " + c.what);
@@ -261,9 +330,11 @@ TEST(BadInput, DamagedChainsAndEntries) {
       FatCard card;
       ASSERT_EQ(card.mount(&dev), FR_OK);
       std::string want;
-      for (const char* line : {"root: Folder|file.bin", "folder: inner.txt", "stat file: 0 size 5000", "stat inner: 0",
-                               "read file: 0, 5000 bytes, 5000 its own, then 0", "append: 0, write 4, close 0",
-                               "new file: 0, write 20000, close 0, reads back", "mkdir: 0", "rename: 0", "unlink: 0"}) {
+      for (const char* line :
+           {"root: Folder|file.bin", "folder: inner.txt", "stat file: 0 size 5000", "stat inner: 0",
+            "read file: 0, 5000 bytes, 5000 its own, then 0", "append: 0, write 4, close 0",
+            "new file: 0, write 20000, close 0, reads back", "mkdir: 0", "rename: 0",
+            "unlink: 0"}) {
         std::string l = line;
         std::string key = l.substr(0, l.find(':'));
         for (const auto& [k, v] : c.differs) {

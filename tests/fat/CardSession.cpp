@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "platform/host/HostCard.h"
 #include "platform/fat/FatHooks.h"
+#include "platform/host/HostCard.h"
 
 CardSession::CardSession(int fat, int sizeMiB, bool partitioned, int sectorsPerCluster)
     : image_(fat, sizeMiB, partitioned, sectorsPerCluster) {

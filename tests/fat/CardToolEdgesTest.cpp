@@ -71,9 +71,12 @@ TEST_F(CardToolEdges, CreateSaysWhatIsWrongWithItsArguments) {
       {"create " + img + " 8 --fat 8", 2, "--fat 8: the type is 12, 16 or 32"},
       {"create " + img + " 8 --fat", 2, "--fat needs a type"},
       {"create " + img + " 2 --fat 16", 2, "a FAT16 card takes 3 to 4095 MiB: 2 MiB is too small"},
-      {"create " + img + " 4096 --fat 16", 2, "a FAT16 card takes 3 to 4095 MiB: 4096 MiB is too large"},
-      {"create " + img + " 256 --fat 12", 2, "a FAT12 card takes 1 to 255 MiB: 256 MiB is too large"},
-      {"create " + img + " 32 --fat 32", 2, "a FAT32 card takes 33 to 1048576 MiB: 32 MiB is too small"},
+      {"create " + img + " 4096 --fat 16", 2,
+       "a FAT16 card takes 3 to 4095 MiB: 4096 MiB is too large"},
+      {"create " + img + " 256 --fat 12", 2,
+       "a FAT12 card takes 1 to 255 MiB: 256 MiB is too large"},
+      {"create " + img + " 32 --fat 32", 2,
+       "a FAT32 card takes 33 to 1048576 MiB: 32 MiB is too small"},
       {"create " + img + " 1048577", 2, "the size must be at most 1048576 MiB"},
       {"create " + img + " 8MB", 2, "the size '8MB' is not a whole number of MiB"},
       {"create " + img + " -1", 2, "the size '-1' is not a whole number of MiB"},
@@ -98,12 +101,14 @@ TEST_F(CardToolEdges, CreateSaysWhatIsWrongWithItsArguments) {
     int fat;
   } edges[] = {{"1", 12}, {"255", 12}, {"3", 16}, {"33", 32}};
   for (const auto& e : edges) {
-    const Result r = card("create " + img + " " + e.size + " --fat " + std::to_string(e.fat) + " --force");
+    const Result r =
+        card("create " + img + " " + e.size + " --fat " + std::to_string(e.fat) + " --force");
     ASSERT_EQ(r.rc, 0) << e.size << "\n" << r.out;
     int rc = -1;
     const std::string verbose = CardImage::shell("fsck.fat -n -v " + img, &rc);
     EXPECT_EQ(rc, 0) << verbose;
-    EXPECT_NE(verbose.find(std::to_string(e.fat) + " bit entries"), std::string::npos) << e.size << verbose;
+    EXPECT_NE(verbose.find(std::to_string(e.fat) + " bit entries"), std::string::npos)
+        << e.size << verbose;
   }
 }
 
@@ -115,7 +120,8 @@ TEST_F(CardToolEdges, CreateKeepsAVolumeUnlessForced) {
 
   Result r = card("create " + q(img) + " 16");
   EXPECT_EQ(r.rc, 1) << r.out;
-  EXPECT_NE(r.out.find(img + " already holds a FAT volume; --force replaces it"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(img + " already holds a FAT volume; --force replaces it"), std::string::npos)
+      << r.out;
   EXPECT_EQ(fs::file_size(img), 8u << 20);
   EXPECT_EQ(mtools("mtype -i " + q(img) + " ::/keep.txt"), "kept\n");
 
@@ -145,9 +151,12 @@ TEST_F(CardToolEdges, CreateKeepsAnyFileWithSomethingInItUnlessForced) {
     std::string bytes;
     const char* says;  // "" when the file is taken without --force
   } cases[] = {
-      {"note.txt", "a note of mine\n", " is not empty and holds no FAT volume; --force replaces it"},
-      {"zeros.img", std::string(4096, '\0'), " is not empty and holds no FAT volume; --force replaces it"},
-      {"cut.img", volume.substr(0, 100000), " is not empty and holds no FAT volume; --force replaces it"},
+      {"note.txt", "a note of mine\n",
+       " is not empty and holds no FAT volume; --force replaces it"},
+      {"zeros.img", std::string(4096, '\0'),
+       " is not empty and holds no FAT volume; --force replaces it"},
+      {"cut.img", volume.substr(0, 100000),
+       " is not empty and holds no FAT volume; --force replaces it"},
       {"whole.img", volume, " already holds a FAT volume; --force replaces it"},
       {"empty.img", "", ""},
   };
@@ -208,8 +217,11 @@ TEST_F(CardToolEdges, ImportLeavesOutWhatTheCardCannotHoldAndSaysSo) {
   };
   for (const auto& s : skipped) {
     const std::string path = host + "/" + s.entry;
-    EXPECT_NE(r.out.find("warning: " + path + " skipped: " + s.why), std::string::npos) << s.entry << "\n" << r.out;
-    EXPECT_NE(r.out.find("  " + path + " (" + s.why + ")"), std::string::npos) << s.entry << "\n" << r.out;
+    EXPECT_NE(r.out.find("warning: " + path + " skipped: " + s.why), std::string::npos)
+        << s.entry << "\n"
+        << r.out;
+    EXPECT_NE(r.out.find("  " + path + " (" + s.why + ")"), std::string::npos) << s.entry << "\n"
+                                                                               << r.out;
   }
   EXPECT_NE(r.out.find("9 entries were not copied:"), std::string::npos) << r.out;
   close(sock);
@@ -235,7 +247,8 @@ TEST_F(CardToolEdges, AFileTheCardHasNoRoomForIsRemoved) {
   ASSERT_EQ(card("create " + q(img) + " 1").rc, 0);
   const Result r = card("import " + q(img) + " " + q(dir + "/host"));
   EXPECT_EQ(r.rc, 1) << r.out;
-  EXPECT_NE(r.out.find("the card is full: /big.bin does not fit (the part written is removed)"), std::string::npos)
+  EXPECT_NE(r.out.find("the card is full: /big.bin does not fit (the part written is removed)"),
+            std::string::npos)
       << r.out;
   EXPECT_TRUE(clean(img));
   EXPECT_EQ(mtools("mdir -b -i " + q(img) + " ::/"), "::/a.bin\n");
@@ -246,9 +259,10 @@ TEST_F(CardToolEdges, ImportKeepsTheHostModificationTimes) {
   const std::string host = dir + "/host", img = dir + "/c.img";
   write("host/Folder/file.txt", "dated\n");
   // 2024-03-05 14:37:41 UTC: 15:37:41 in Berlin, kept as 15:37:40 (two-second steps).
-  const std::string fileTime = "@1709649461", folderTime = "@1672628645";  // 2023-01-02 03:04:05 UTC
-  CardImage::shell("touch -d " + fileTime + " " + q(host + "/Folder/file.txt") + " && touch -d " + folderTime + " " +
-                       q(host + "/Folder"),
+  const std::string fileTime = "@1709649461",
+                    folderTime = "@1672628645";  // 2023-01-02 03:04:05 UTC
+  CardImage::shell("touch -d " + fileTime + " " + q(host + "/Folder/file.txt") + " && touch -d " +
+                       folderTime + " " + q(host + "/Folder"),
                    nullptr);
   ASSERT_EQ(card("create " + q(img) + " 8").rc, 0);
   const std::string berlin = "TZ=Europe/Berlin";

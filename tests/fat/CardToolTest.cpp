@@ -36,9 +36,11 @@ TEST(CardTool, CreateImportList) {
   HostTree tree;
   std::string img = tree.root + ".img";
   int rc;
-  std::string out = CardImage::shell(tool() + " create " + CardImage::quote(img) + " 40 --fat 32", &rc);
+  std::string out =
+      CardImage::shell(tool() + " create " + CardImage::quote(img) + " 40 --fat 32", &rc);
   ASSERT_EQ(rc, 0) << out;
-  out = CardImage::shell(tool() + " import " + CardImage::quote(img) + " " + CardImage::quote(tree.root), &rc);
+  out = CardImage::shell(
+      tool() + " import " + CardImage::quote(img) + " " + CardImage::quote(tree.root), &rc);
   ASSERT_EQ(rc, 0) << out;
   out = CardImage::shell(tool() + " ls " + CardImage::quote(img), &rc);
   EXPECT_EQ(rc, 0);

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "CardSession.h"
+#include "platform/fat/FatHooks.h"
 #include "platform/ff.h"
 #include "platform/host/fat/CardSlot.h"
-#include "platform/fat/FatHooks.h"
 
 namespace {
 
@@ -55,8 +55,7 @@ TEST(Cost, FiveHundredLongNames) {
     d->closedir();
     EXPECT_EQ(n, 500);
     report << "list a 500-entry folder of long names (mount included): " << m.reads()
-           << " sectors read, "
-           << spentUs / 1000.0 << " ms\n";
+           << " sectors read, " << spentUs / 1000.0 << " ms\n";
     EXPECT_LE(m.reads(), folderSectors + 4);  // each folder sector once, a FAT sector or two
   }
   {
@@ -90,8 +89,8 @@ TEST(Cost, FiveHundredLongNames) {
       ASSERT_EQ(f_stat((std::string("/Big/") + e->d_name).c_str(), &info), FR_OK);
     }
     d->closedir();
-    report << "draw the last page of five (skip 495, f_stat 5): " << m.reads()
-           << " sectors read, " << spentUs / 1000.0 << " ms\n";
+    report << "draw the last page of five (skip 495, f_stat 5): " << m.reads() << " sectors read, "
+           << spentUs / 1000.0 << " ms\n";
   }
   report.close();
   std::cout << std::ifstream("cost-figures.txt").rdbuf();
@@ -152,17 +151,17 @@ TEST_P(CostRow, StatRightAfterReaddirReadsOneSectorAtMost) {
   }
   std::ofstream report("cost-figures.txt", std::ios::app);
   report << "FAT" << c.fat << ", " << c.sectorsPerCluster * 512
-         << "-byte clusters: f_stat right after each readdir of a 500-entry folder: "
-         << statReads << " sectors for all 500, at most " << worst << " for one, " << at495
+         << "-byte clusters: f_stat right after each readdir of a 500-entry folder: " << statReads
+         << " sectors for all 500, at most " << worst << " for one, " << at495
          << " for the 496th\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cost, CostRow,
-    ::testing::Values(RowCase{16, 16, 4}, RowCase{32, 40, 1}, RowCase{12, 2, 1}),
-    [](const ::testing::TestParamInfo<RowCase>& info) {
-      return "Fat" + std::to_string(info.param.fat);
-    });
+INSTANTIATE_TEST_SUITE_P(Cost, CostRow,
+                         ::testing::Values(RowCase{16, 16, 4}, RowCase{32, 40, 1},
+                                           RowCase{12, 2, 1}),
+                         [](const ::testing::TestParamInfo<RowCase>& info) {
+                           return "Fat" + std::to_string(info.param.fat);
+                         });
 
 TEST(Cost, PageOfFiveReadsOnePassAndOneSectorPerRow) {
   CardSession card(16, 16, false, 4);
@@ -200,7 +199,7 @@ TEST(Cost, RememberedEntryIsNotTrustedAfterAChange) {
   struct Step {
     const char* what;
     std::function<void()> change;
-    const char* path;      // what f_stat asks for afterwards
+    const char* path;  // what f_stat asks for afterwards
     int result;
     uint32_t size;
   };
@@ -210,8 +209,7 @@ TEST(Cost, RememberedEntryIsNotTrustedAfterAChange) {
       {"other case", [] {}, "/BIG/LISTED ENTRY WITH A LONG NAME.TXT", FR_OK, 6},
       {"a neighbour", [] {}, "/Big/Neighbour with a long name.txt", FR_OK, 9},
       {"same name elsewhere", [] {}, "/Other/Listed entry with a long name.txt", FR_OK, 2},
-      {"renamed",
-       [&] { ASSERT_EQ(f_rename(listed.c_str(), "/Big/Renamed.txt"), FR_OK); },
+      {"renamed", [&] { ASSERT_EQ(f_rename(listed.c_str(), "/Big/Renamed.txt"), FR_OK); },
        "/Big/Listed entry with a long name.txt", FR_NO_FILE, 0},
       {"unlinked", [&] { ASSERT_EQ(f_unlink(listed.c_str()), FR_OK); },
        "/Big/Listed entry with a long name.txt", FR_NO_FILE, 0},
@@ -310,8 +308,8 @@ TEST(Cost, BenchmarkFile) {
   f->close();
   std::ofstream report("cost-figures.txt", std::ios::app);
   report << "benchmark, 256 writes of 512 bytes: " << writes << " sectors written, "
-         << writeUs / 1000.0 << " ms (block min " << minUs / 1000.0 << " ms, max "
-         << maxUs / 1000.0 << " ms); 256 reads: " << readUs / 1000.0 << " ms\n";
+         << writeUs / 1000.0 << " ms (block min " << minUs / 1000.0 << " ms, max " << maxUs / 1000.0
+         << " ms); 256 reads: " << readUs / 1000.0 << " ms\n";
   EXPECT_LT(writeUs, 256 * 1500 * 2);
   EXPECT_EQ(readUs, 256 * 300u);
   report.close();

@@ -1,8 +1,9 @@
 // A card pulled at every transfer of a sequence of create, append, truncate, overwrite,
-// rename (also one of the letter case only), move and unlink: the step that meets the cut reports an error, every file reads back
-// as far as the steps before the cut took it, and each line fsck.fat -n prints is damage a cut
-// may leave. The write at the cut is lost, lands half, or lands although the card reports a
-// failure. Writes fault-report-FAT<n>-<cut>.txt next to the test binary.
+// rename (also one of the letter case only), move and unlink: the step that meets the cut reports
+// an error, every file reads back as far as the steps before the cut took it, and each line
+// fsck.fat -n prints is damage a cut may leave. The write at the cut is lost, lands half, or lands
+// although the card reports a failure. Writes fault-report-FAT<n>-<cut>.txt next to the test
+// binary.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,11 +31,20 @@ std::string pattern(size_t n, char seed) {
 
 // The steps, in order.
 enum Step {
-  kCreate, kAppend, kTruncate, kOverwrite, kRename, kRecase, kMoveFile, kMoveFolder, kUnlink, kMkdir,
+  kCreate,
+  kAppend,
+  kTruncate,
+  kOverwrite,
+  kRename,
+  kRecase,
+  kMoveFile,
+  kMoveFolder,
+  kUnlink,
+  kMkdir,
   kSteps
 };
-const char* const kStepNames[kSteps] = {"create+write", "append",    "truncate",    "overwrite",
-                                        "rename",       "recase",    "move file",   "move folder",
+const char* const kStepNames[kSteps] = {"create+write", "append", "truncate",  "overwrite",
+                                        "rename",       "recase", "move file", "move folder",
                                         "unlink",       "mkdir"};
 
 const std::string kNewFile = "/Folder/New file with a long name.txt";
@@ -84,8 +94,9 @@ int sequence() {
 // What a file may read back as after a cut in step `failing`.
 struct Expect {
   std::string what;
-  std::vector<std::string> paths;  // where it may be: at one of them at least, unless it may be gone
-  std::vector<std::string> gone;   // where it must not be
+  std::vector<std::string>
+      paths;                      // where it may be: at one of them at least, unless it may be gone
+  std::vector<std::string> gone;  // where it must not be
   enum Rule {
     kExact,       // the bytes `a`
     kPrefix,      // gone, or a prefix of `a`
@@ -105,8 +116,8 @@ std::vector<Expect> expected(int f) {
   std::vector<Expect> e;
   e.push_back({"keep1", {"/keep1.txt"}, {}, Expect::kExact, pattern(700, 3), ""});
   e.push_back({"keep2", {"/Folder/keep2.bin"}, {}, Expect::kExact, pattern(20000, 4), ""});
-  e.push_back({"long", {"/Another file with a long name.dat"}, {}, Expect::kExact, pattern(3000, 6),
-               ""});
+  e.push_back(
+      {"long", {"/Another file with a long name.dat"}, {}, Expect::kExact, pattern(3000, 6), ""});
   const std::string oldInner = "/Folder/Sub/inner.txt", newInner = "/Moved/Sub/inner.txt";
   e.push_back({"inner", at(kMoveFolder, V{oldInner}, V{oldInner, newInner}, V{newInner}),
                at(kMoveFolder, V{newInner}, V{}, V{oldInner}), Expect::kExact, pattern(5000, 5),
@@ -122,15 +133,24 @@ std::vector<Expect> expected(int f) {
                    at(kMoveFile, V{}, V{kNewFile, kRenamed}, V{kNewFile, kRenamed, kRecased})));
     e.push_back({"new file", paths, gone, Expect::kExact, kNewBytes, ""});
   }
-  e.push_back({"log", {"/log.txt"}, {},
+  e.push_back({"log",
+               {"/log.txt"},
+               {},
                at(kAppend, Expect::kExact, Expect::kGrown, Expect::kExact),
-               at(kAppend, kLogOld, kLogOld + kLogMore, kLogOld + kLogMore), kLogOld});
-  e.push_back({"trunc", {"/trunc.bin"}, {},
+               at(kAppend, kLogOld, kLogOld + kLogMore, kLogOld + kLogMore),
+               kLogOld});
+  e.push_back({"trunc",
+               {"/trunc.bin"},
+               {},
                at(kTruncate, Expect::kExact, Expect::kOldOrNew, Expect::kExact),
-               at(kTruncate, kTruncOld, kTruncNew, kTruncNew), kTruncOld});
-  e.push_back({"over", {"/over.dat"}, {},
+               at(kTruncate, kTruncOld, kTruncNew, kTruncNew),
+               kTruncOld});
+  e.push_back({"over",
+               {"/over.dat"},
+               {},
                at(kOverwrite, Expect::kExact, Expect::kMixed, Expect::kExact),
-               at(kOverwrite, kOverOld, kOverDone, kOverDone), kOverOld});
+               at(kOverwrite, kOverOld, kOverDone, kOverDone),
+               kOverOld});
   e.push_back({"victim", at(kUnlink, V{"/victim.bin"}, V{"/victim.bin"}, V{}),
                at(kUnlink, V{}, V{}, V{"/victim.bin"}),
                at(kUnlink, Expect::kExact, Expect::kExactOrGone, Expect::kExact), kVictim, ""});
@@ -157,18 +177,26 @@ std::string judgeFiles(const std::string& dir, int failing) {
       bool ok = false;
       switch (e.rule) {
         case Expect::kExact:
-        case Expect::kExactOrGone: ok = s == a; break;
-        case Expect::kPrefix: ok = prefix; break;
-        case Expect::kGrown: ok = prefix && s.size() >= e.b.size(); break;
-        case Expect::kOldOrNew: ok = s == e.b || prefix; break;
+        case Expect::kExactOrGone:
+          ok = s == a;
+          break;
+        case Expect::kPrefix:
+          ok = prefix;
+          break;
+        case Expect::kGrown:
+          ok = prefix && s.size() >= e.b.size();
+          break;
+        case Expect::kOldOrNew:
+          ok = s == e.b || prefix;
+          break;
         case Expect::kMixed:
           ok = s.size() == a.size();
           for (size_t i = 0; ok && i < s.size(); ++i) ok = s[i] == a[i] || s[i] == e.b[i];
           break;
       }
       if (!ok) {
-        faults += "; FAULT: " + e.what + " reads back wrong at " + p + " (" + std::to_string(s.size()) +
-                  " bytes)";
+        faults += "; FAULT: " + e.what + " reads back wrong at " + p + " (" +
+                  std::to_string(s.size()) + " bytes)";
       }
     }
     bool mayBeGone = e.rule == Expect::kPrefix || e.rule == Expect::kExactOrGone || e.paths.empty();
@@ -193,21 +221,26 @@ std::string classify(const std::string& out, int failing, BlockDevice::Cut cut, 
   std::istringstream in(out);
   std::string line;
   std::set<std::string> kinds;
-  std::string path;                // the path the lines below it speak of
-  std::set<std::string> sharing;   // the two paths of a shared chain
-  bool pairing = false;            // the path line before ended in "and"
-  std::string finding;             // the finding the next detail line belongs to
+  std::string path;               // the path the lines below it speak of
+  std::set<std::string> sharing;  // the two paths of a shared chain
+  bool pairing = false;           // the path line before ended in "and"
+  std::string finding;            // the finding the next detail line belongs to
   const bool allocates = failing == kCreate || failing == kAppend || failing == kTruncate ||
                          failing == kUnlink || failing == kMkdir;
   const bool renames =
       failing == kRename || failing == kRecase || failing == kMoveFile || failing == kMoveFolder;
   // The file whose entry the failing step writes.
-  const char* written = failing == kCreate ? "/folder/new file" : failing == kAppend ? "/log.txt"
-                        : failing == kTruncate ? "/trunc.bin" : nullptr;
+  const char* written = failing == kCreate     ? "/folder/new file"
+                        : failing == kAppend   ? "/log.txt"
+                        : failing == kTruncate ? "/trunc.bin"
+                                               : nullptr;
   // The long name of the entry the failing step makes.
-  const char* made = failing == kCreate ? "New file with a long name.txt" : failing == kRename ? "Renamed.txt"
-                     : failing == kMoveFile ? "Renamed.txt" : failing == kMoveFolder ? "Sub"
-                     : failing == kMkdir ? "Made" : nullptr;
+  const char* made = failing == kCreate       ? "New file with a long name.txt"
+                     : failing == kRename     ? "Renamed.txt"
+                     : failing == kMoveFile   ? "Renamed.txt"
+                     : failing == kMoveFolder ? "Sub"
+                     : failing == kMkdir      ? "Made"
+                                              : nullptr;
   auto note = [&](bool expected, const std::string& kind, const char* next) {
     kinds.insert(expected ? kind + " (expected)" : "FAULT: " + kind);
     if (!expected) *fault = true;
@@ -242,15 +275,16 @@ std::string classify(const std::string& out, int failing, BlockDevice::Cut cut, 
       // A case-only rename to a name of the same 8.3 form: the new entry is there, the old
       // one not yet gone. fsck.fat would give the second another name.
       note(failing == kRecase, "the same 8.3 name twice inside a case-only rename", "dup");
-    } else if (finding == "dup" && (l.rfind("  first ", 0) == 0 || l.rfind("  second ", 0) == 0 ||
-                                    l == "  auto-renaming second." || l.rfind("  renamed to ", 0) == 0)) {
+    } else if (finding == "dup" &&
+               (l.rfind("  first ", 0) == 0 || l.rfind("  second ", 0) == 0 ||
+                l == "  auto-renaming second." || l.rfind("  renamed to ", 0) == 0)) {
       continue;
     } else if (l == "  share clusters.") {
       note(renames && sharing.size() == 2, "shared clusters inside a rename", "share");
     } else if (l == "  truncating second to 0 bytes." && finding == "share") {
       continue;  // fsck would give the chain to the first
-    } else if (has(l, "file size is") && has(l, "cluster chain length is 0 bytes") && sharing.count(path) &&
-               renames) {
+    } else if (has(l, "file size is") && has(l, "cluster chain length is 0 bytes") &&
+               sharing.count(path) && renames) {
       note(true, "shared clusters inside a rename", "size");  // the second of the two, emptied
     } else if (has(l, "file size is") && has(l, "cluster chain length is")) {
       note(written && path.rfind(written, 0) == 0, "size of the file being written", "size");
@@ -281,8 +315,9 @@ class Faults : public ::testing::TestWithParam<std::tuple<int, Mode>> {};
 TEST_P(Faults, PulledCardAtEveryTransfer) {
   const int fat = std::get<0>(GetParam());
   const Mode mode = std::get<1>(GetParam());
-  const BlockDevice::Cut cut = mode == kWritesTorn ? BlockDevice::kTorn
-                               : mode == kWritesLanded ? BlockDevice::kLanded : BlockDevice::kLost;
+  const BlockDevice::Cut cut = mode == kWritesTorn     ? BlockDevice::kTorn
+                               : mode == kWritesLanded ? BlockDevice::kLanded
+                                                       : BlockDevice::kLost;
   // The card before the sequence, made once.
   CardImage base(fat, fat == 32 ? 34 : fat == 16 ? 9 : 2, false, fat == 32 ? 1 : 2);
   base.mtools("mmd ::/Folder ::/Folder/Sub ::/Moved");
@@ -320,7 +355,9 @@ TEST_P(Faults, PulledCardAtEveryTransfer) {
   std::ostringstream report;
   report << "FAT" << fat << ": the sequence " << (mode == kReads ? "reads " : "writes ") << total
          << " sectors; the card is pulled at the k-th " << (mode == kReads ? "read" : "write")
-         << (mode == kWritesTorn ? ", which lands half" : mode == kWritesLanded ? ", which lands" : "")
+         << (mode == kWritesTorn     ? ", which lands half"
+             : mode == kWritesLanded ? ", which lands"
+                                     : "")
          << "\n";
   report << "k\tfailing step\tfsck.fat -n\n";
   for (uint64_t k = 1; k <= total; ++k) {
@@ -345,10 +382,12 @@ TEST_P(Faults, PulledCardAtEveryTransfer) {
     fault = fault || !files.empty();
     const char* step = failing < kSteps ? kStepNames[failing] : "none";
     report << k << "\t" << step << "\t" << kinds << files << "\n";
-    EXPECT_FALSE(fault) << "k=" << k << ", failing " << step << ": " << kinds << files << "\n" << out;
+    EXPECT_FALSE(fault) << "k=" << k << ", failing " << step << ": " << kinds << files << "\n"
+                        << out;
   }
   run.reload();  // so the session's destructor finds a card to take out
-  std::ofstream(std::string("fault-report-FAT") + std::to_string(fat) + "-" + kModeNames[mode] + ".txt")
+  std::ofstream(std::string("fault-report-FAT") + std::to_string(fat) + "-" + kModeNames[mode] +
+                ".txt")
       << report.str();
   std::cout << report.str();
 }
@@ -375,10 +414,13 @@ TEST(TornFat, AChainAndItsNewClusterInOneSector) {
     SCOPED_TRACE(fat);
     const uint32_t last = fat == 16 ? 127 : 63;  // 256 bytes of entries in front of the next
     CardImage base(fat, fat == 16 ? 9 : 34, false, fat == 16 ? 2 : 1);
-    const size_t fill = (last - (fat == 16 ? 2 : 3)) * (fat == 16 ? 1024 : 512);  // FAT32's root is cluster 2
-    base.mtools("mcopy " + CardImage::quote(base.hostFile("fill", std::string(fill, 'f'))) + " ::/fill.bin");
+    const size_t fill =
+        (last - (fat == 16 ? 2 : 3)) * (fat == 16 ? 1024 : 512);  // FAT32's root is cluster 2
+    base.mtools("mcopy " + CardImage::quote(base.hostFile("fill", std::string(fill, 'f'))) +
+                " ::/fill.bin");
     base.mtools("mcopy " + CardImage::quote(base.hostFile("log", kLogOld)) + " ::/log.txt");
-    ASSERT_NE(base.mtools("mshowfat ::/log.txt").find("<" + std::to_string(last) + ">"), std::string::npos)
+    ASSERT_NE(base.mtools("mshowfat ::/log.txt").find("<" + std::to_string(last) + ">"),
+              std::string::npos)
         << base.mtools("mshowfat ::/log.txt");
     CardSession run(12, 1);
     for (uint64_t k = 1;; ++k) {
@@ -393,7 +435,8 @@ TEST(TornFat, AChainAndItsNewClusterInOneSector) {
       bool fault = false;
       std::string kinds = classify(out, kAppend, BlockDevice::kTorn, &fault);
       std::string got = run.image().mtools("mtype ::/log.txt");
-      bool grown = got.size() >= kLogOld.size() && (kLogOld + kLogMore).compare(0, got.size(), got) == 0;
+      bool grown =
+          got.size() >= kLogOld.size() && (kLogOld + kLogMore).compare(0, got.size(), got) == 0;
       EXPECT_TRUE(!fault && grown) << "k=" << k << ": " << kinds << "\n" << out;
     }
     run.reload();

@@ -54,9 +54,12 @@ TEST_P(FolderChanges, ListingFollowsEveryChange) {
   auto freshName = [&] {
     ++made;
     switch (rng() % 4) {
-      case 0: return "Same start of a long name " + std::to_string(made) + ".txt";  // tails
-      case 1: return "F" + std::to_string(made) + ".TXT";                           // 8.3 only
-      case 2: return "MiXed" + std::to_string(made) + ".txt";                       // case kept
+      case 0:
+        return "Same start of a long name " + std::to_string(made) + ".txt";  // tails
+      case 1:
+        return "F" + std::to_string(made) + ".TXT";  // 8.3 only
+      case 2:
+        return "MiXed" + std::to_string(made) + ".txt";  // case kept
       default:
         return std::string(5 + rng() % 60, 'a' + char(made % 26)) + std::to_string(made);
     }

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ff.h"
 #include "platform/fat/BlockDevice.h"
 #include "platform/fat/FatCard.h"
 #include "platform/fat/MemoryDevice.h"
+#include "platform/ff.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ class SparseDevice : public BlockDevice {
     }
     std::memset(out, 0, kSectorSize);
     size_t at = static_cast<size_t>(sector * kSectorSize);
-    if (at < head_.size()) std::memcpy(out, head_.data() + at, std::min<size_t>(kSectorSize, head_.size() - at));
+    if (at < head_.size())
+      std::memcpy(out, head_.data() + at, std::min<size_t>(kSectorSize, head_.size() - at));
     return true;
   }
   bool writeRaw(uint64_t sector, const uint8_t* data) override {

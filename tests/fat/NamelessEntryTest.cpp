@@ -23,8 +23,8 @@ Image load(const std::string& path) {
 }
 
 void save(const std::string& path, const Image& b) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                               static_cast<std::streamsize>(b.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 // The byte offset of the 8.3 slot named `name` (11 bytes); the names used here are unique
@@ -45,9 +45,8 @@ void erase(Image& b, size_t at) {
 
 std::string cardTool(const std::string& image) {
   int rc;
-  std::string out = CardImage::shell(CardImage::quote(QUERNFOLD_CARD_TOOL) + " ls " +
-                                         CardImage::quote(image),
-                                     &rc);
+  std::string out = CardImage::shell(
+      CardImage::quote(QUERNFOLD_CARD_TOOL) + " ls " + CardImage::quote(image), &rc);
   EXPECT_EQ(rc, 0) << out;
   return out;
 }
@@ -56,9 +55,16 @@ TEST(Nameless, DamagedNamesListAsTheyLeadBack) {
   CardSession card(16, 16);
   CardImage& img = card.image();
   // Files of distinct sizes, so that a name that led to another entry would show.
-  const char* files[] = {"first.txt", "NAME1.BIN", "NAME2.BIN", "NAME3.BIN", "NAME4.BIN",
-                         "NAME5.BIN", "NAME6.BIN", "A long name here.txt",
-                         "Another long one.txt", "last.txt"};
+  const char* files[] = {"first.txt",
+                         "NAME1.BIN",
+                         "NAME2.BIN",
+                         "NAME3.BIN",
+                         "NAME4.BIN",
+                         "NAME5.BIN",
+                         "NAME6.BIN",
+                         "A long name here.txt",
+                         "Another long one.txt",
+                         "last.txt"};
   std::string copy = "mcopy";
   for (size_t i = 0; i < std::size(files); ++i) {
     copy += " " + CardImage::quote(img.hostFile(files[i], std::string(i + 1, 'x')));
@@ -67,13 +73,14 @@ TEST(Nameless, DamagedNamesListAsTheyLeadBack) {
   std::string out = img.mtools(copy + " ::/", &rc);
   ASSERT_EQ(rc, 0) << out;
   ASSERT_EQ(img.mtools("mmd ::/Box", &rc), "");
-  out = img.mtools("mcopy " + CardImage::quote(img.hostFile("NAME7.BIN", "seven")) + " ::/Box/", &rc);
+  out =
+      img.mtools("mcopy " + CardImage::quote(img.hostFile("NAME7.BIN", "seven")) + " ::/Box/", &rc);
   ASSERT_EQ(rc, 0) << out;
 
   Image b = load(img.path());
   struct Patch {
     const char* slot;
-    const char* becomes;  // 11 bytes
+    const char* becomes;   // 11 bytes
     const char* listedAs;  // "" = not listed
   };
   const Patch patches[] = {
@@ -114,7 +121,7 @@ TEST(Nameless, DamagedNamesListAsTheyLeadBack) {
   // Every name leads back to its own entry: the file with its size, not the folder.
   std::set<std::string> seen;
   const std::pair<const char*, uint32_t> sizes[] = {
-      {"first.txt", 1}, {" AME2.BIN", 3},    {".BIN", 4},          {"N>ME4.BIN", 5},
+      {"first.txt", 1}, {" AME2.BIN", 3},    {".BIN", 4},         {"N>ME4.BIN", 5},
       {"NA E5.BIN", 6}, {"ALONGN~1.TXT", 8}, {"ANOTHE~1.TXT", 9}, {"last.txt", 10}};
   for (const auto& [name, size] : sizes) {
     SCOPED_TRACE(name);

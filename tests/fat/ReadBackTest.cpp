@@ -127,8 +127,7 @@ class ReadBack : public ::testing::TestWithParam<Layout> {};
 
 TEST_P(ReadBack, MtoolsCardReadsBackExactly) {
   const Layout l = GetParam();
-  CardImage img(l.fat, l.fat == 32 ? 40 : l.fat == 16 ? 20 : 2, l.partitioned,
-                l.fat == 32 ? 1 : 4);
+  CardImage img(l.fat, l.fat == 32 ? 40 : l.fat == 16 ? 20 : 2, l.partitioned, l.fat == 32 ? 1 : 4);
   std::map<std::string, std::string> files = {
       {"/A Long File Name.text", "a long name\n"},
       {"/readme.txt", "lower-case 8.3 name\n"},

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "CardSession.h"
+#include "platform/fat/FatName.h"
 #include "platform/ff.h"
 #include "platform/host/HostCard.h"
-#include "platform/fat/FatName.h"
 #include "platform/host/fat/CardSlot.h"
 
 #include <cctype>
@@ -69,8 +69,9 @@ TEST_F(Rules, ResultCodes) {
 }
 
 TEST_F(Rules, InvalidNames) {
-  const char* names[] = {"/a\"b", "/a*b", "/a:b", "/a<b", "/a>b", "/a?b", "/a|b", "/a\x01",
-                         "/.", "/..", "/Games/.", "/Games/..", "/...", "/ ", "/Games/\x7f"};
+  const char* names[] = {"/a\"b",    "/a*b",      "/a:b",   "/a<b", "/a>b",
+                         "/a?b",     "/a|b",      "/a\x01", "/.",   "/..",
+                         "/Games/.", "/Games/..", "/...",   "/ ",   "/Games/\x7f"};
   FILINFO info{};
   for (const char* n : names) {
     SCOPED_TRACE(n);
@@ -81,8 +82,13 @@ TEST_F(Rules, InvalidNames) {
   EXPECT_EQ(f_rename("/Games/pong.bin", "/Games/po?ng"), FR_INVALID_NAME);
   // Characters an 8.3 name cannot hold are fine in a long name.
   EXPECT_TRUE(CardSession::put("/a+b,c;d=e[f]g.txt", "ok"));
-  EXPECT_TRUE(CardSession::put("/Gr\xc3\xbc\xc3\x9f" "e.txt", "ok"));
-  EXPECT_EQ(CardSession::get("/GR\xc3\x9c\xc3\x9f" "E.TXT"), "ok");
+  EXPECT_TRUE(
+      CardSession::put("/Gr\xc3\xbc\xc3\x9f"
+                       "e.txt",
+                       "ok"));
+  EXPECT_EQ(CardSession::get("/GR\xc3\x9c\xc3\x9f"
+                             "E.TXT"),
+            "ok");
   // Paths of any length.
   std::string deep;
   for (int i = 0; i < 12; ++i) {
@@ -190,8 +196,9 @@ TEST_F(Rules, RenameChangingCaseOnly) {
   ASSERT_EQ(f_mkdir("/Case/Saves"), FR_OK);
   ASSERT_TRUE(CardSession::put("/Case/Saves/slot1.sav", "slot one"));
   for (const Case& c : cases) {
-    EXPECT_EQ(f_rename((std::string("/Case/") + c.from).c_str(), (std::string("/Case/") + c.to).c_str()),
-              FR_OK)
+    EXPECT_EQ(
+        f_rename((std::string("/Case/") + c.from).c_str(), (std::string("/Case/") + c.to).c_str()),
+        FR_OK)
         << c.from;
   }
   EXPECT_EQ(f_rename("/Case/Saves", "/case/SAVES"), FR_OK);
@@ -201,10 +208,11 @@ TEST_F(Rules, RenameChangingCaseOnly) {
   for (size_t at = 0, bar; (bar = listed.find('|', at)) != std::string::npos; at = bar + 1) {
     names.insert(listed.substr(at, bar - at));
   }
-  EXPECT_EQ(names, (std::multiset<std::string>{"Rename me.TXT", "README.TXT", "Notes.txt", "mixed.txt",
-                                                "ALONGN~1.DAT", "SAVES"}))
+  EXPECT_EQ(names, (std::multiset<std::string>{"Rename me.TXT", "README.TXT", "Notes.txt",
+                                               "mixed.txt", "ALONGN~1.DAT", "SAVES"}))
       << listed;
-  for (const Case& c : cases) EXPECT_EQ(CardSession::get(std::string("/Case/") + c.to), c.from) << c.to;
+  for (const Case& c : cases)
+    EXPECT_EQ(CardSession::get(std::string("/Case/") + c.to), c.from) << c.to;
   EXPECT_EQ(CardSession::get("/Case/SAVES/slot1.sav"), "slot one");
 
   // The same spelling, the entry's own or the source path's, is a name that exists: nothing
@@ -230,7 +238,8 @@ TEST_F(Rules, RenameChangingCaseOnly) {
     SCOPED_TRACE(c.to);
     size_t at = dir.find(c.mdirShort);
     ASSERT_NE(at, std::string::npos) << dir;
-    EXPECT_EQ(low.find(lower(c.mdirShort), low.find(lower(c.mdirShort)) + 1), std::string::npos) << dir;
+    EXPECT_EQ(low.find(lower(c.mdirShort), low.find(lower(c.mdirShort)) + 1), std::string::npos)
+        << dir;
     std::string line = dir.substr(at, dir.find('\n', at) - at);
     EXPECT_EQ(line.size() > 40 && line.find(c.to, 40) != std::string::npos, c.longEntry) << line;
     EXPECT_EQ(dir.find(c.from), std::string::npos) << dir;

@@ -13,7 +13,8 @@ TEST(ShortNameBytes, ListStatOpenAsLatin1) {
     CardSession card(fat, fat == 32 ? 34 : fat == 16 ? 9 : 2, false, fat == 32 ? 1 : 2);
     CardImage& img = card.image();
     img.mtools("mmd ::/DIR");
-    img.mtools("mcopy " + CardImage::quote(img.hostFile("a", std::string(1300, 'a'))) + " ::/CAFE.TXT");
+    img.mtools("mcopy " + CardImage::quote(img.hostFile("a", std::string(1300, 'a'))) +
+               " ::/CAFE.TXT");
     img.mtools("mcopy " + CardImage::quote(img.hostFile("b", "bee")) + " ::/DIR/NAIVE.BIN");
     img.mtools("mcopy " + CardImage::quote(img.hostFile("c", "sea")) + " ::/XLAND.DAT");
     CardImage::patchSlot(img.path(), "CAFE    TXT", "CAF\xC9    TXT");

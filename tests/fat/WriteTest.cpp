@@ -2,10 +2,10 @@
 // mtype after each step.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <random>
 #include <set>
-#include <cstdio>
 #include <sstream>
 
 #include "CardSession.h"
@@ -37,7 +37,8 @@ class Writes : public ::testing::TestWithParam<int> {
         if (p.substr(0, p.rfind('/')) == folder) want.insert(p.substr(p.rfind('/') + 1));
       }
       for (const auto& f : folders_) {
-        if (!f.empty() && f.substr(0, f.rfind('/')) == folder) want.insert(f.substr(f.rfind('/') + 1));
+        if (!f.empty() && f.substr(0, f.rfind('/')) == folder)
+          want.insert(f.substr(f.rfind('/') + 1));
       }
       std::set<std::string> seen;
       std::istringstream in(card.image().mtools("mdir -a -b " + CardImage::quote("::" + folder)));

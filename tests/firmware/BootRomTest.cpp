@@ -52,11 +52,27 @@ TEST_F(BootRomCalls, AFlashPageErasesItsSectorWhenItBeginsOne) {
   };
   const Case cases[] = {
       {0x1100, {{50, 1, 1, 0, 0}, {51, 0x1100, low(page), 256, 48000}}},
-      {0x1000, {{50, 1, 1, 0, 0}, {52, 1, 1, 48000, 0}, {50, 1, 1, 0, 0}, {51, 0x1000, low(page), 256, 48000}}},
-      {0x17000, {{50, 23, 23, 0, 0}, {52, 23, 23, 48000, 0}, {50, 23, 23, 0, 0}, {51, 0x17000, low(page), 256, 48000}}},
-      {0x18000, {{50, 24, 24, 0, 0}, {52, 24, 24, 48000, 0}, {50, 24, 24, 0, 0}, {51, 0x18000, low(page), 256, 48000}}},
+      {0x1000,
+       {{50, 1, 1, 0, 0},
+        {52, 1, 1, 48000, 0},
+        {50, 1, 1, 0, 0},
+        {51, 0x1000, low(page), 256, 48000}}},
+      {0x17000,
+       {{50, 23, 23, 0, 0},
+        {52, 23, 23, 48000, 0},
+        {50, 23, 23, 0, 0},
+        {51, 0x17000, low(page), 256, 48000}}},
+      {0x18000,
+       {{50, 24, 24, 0, 0},
+        {52, 24, 24, 48000, 0},
+        {50, 24, 24, 0, 0},
+        {51, 0x18000, low(page), 256, 48000}}},
       {0x19000, {{50, 24, 24, 0, 0}, {51, 0x19000, low(page), 256, 48000}}},
-      {0x38000, {{50, 28, 28, 0, 0}, {52, 28, 28, 48000, 0}, {50, 28, 28, 0, 0}, {51, 0x38000, low(page), 256, 48000}}},
+      {0x38000,
+       {{50, 28, 28, 0, 0},
+        {52, 28, 28, 48000, 0},
+        {50, 28, 28, 0, 0},
+        {51, 0x38000, low(page), 256, 48000}}},
   };
   for (const Case& c : cases) {
     g_calls.clear();
@@ -79,7 +95,8 @@ TEST_F(BootRomCalls, ThePageAt0x39000ClearsTheLoaderSectorPageByPageFirst) {
 
 TEST_F(BootRomCalls, RefusedAddressesAndRomFailuresComeBack) {
   uint8_t page[256] = {};
-  for (uint32_t bad : {0x1001u, 0x40000u, 0xFFFFFF00u}) EXPECT_EQ(BootRom::copyPage(rom, bad, page), 1);
+  for (uint32_t bad : {0x1001u, 0x40000u, 0xFFFFFF00u})
+    EXPECT_EQ(BootRom::copyPage(rom, bad, page), 1);
   EXPECT_EQ(BootRom::copyPage(rom, 0x1000, nullptr), 1);
   EXPECT_TRUE(g_calls.empty());
   // A failed erase stops before anything is copied; its status is the result.

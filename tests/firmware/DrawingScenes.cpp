@@ -63,7 +63,8 @@ void draw(int n) {
       Display::setColor(6);
       Display::drawFastHLine(1, 40, 218);
       Display::drawFastVLine(219, -5, 50);
-      for (int i = 0; i < 8; ++i) Display::drawLine(110, 88, 110 + (i % 3 - 1) * 90, 88 + (i / 3 - 1) * 80);
+      for (int i = 0; i < 8; ++i)
+        Display::drawLine(110, 88, 110 + (i % 3 - 1) * 90, 88 + (i / 3 - 1) * 80);
       Display::drawLine(-20, 175, 240, 150);
       Display::drawPixel(0, 0);
       Display::drawPixel(219, 175, 12);

@@ -36,12 +36,18 @@ void LcdControllerModel::write(uint32_t address, uint32_t value) {
       mask_[p] = value;
       return;
     }
-    if (address == Chip::gpioPin(p)) latch_[p] = value;
-    else if (address == Chip::gpioMpin(p)) latch_[p] = (latch_[p] & mask_[p]) | (value & ~mask_[p]);
-    else if (address == Chip::gpioSet(p)) latch_[p] |= value;
-    else if (address == Chip::gpioClr(p)) latch_[p] &= ~value;
-    else if (address == Chip::gpioNot(p)) latch_[p] ^= value;
-    else continue;
+    if (address == Chip::gpioPin(p))
+      latch_[p] = value;
+    else if (address == Chip::gpioMpin(p))
+      latch_[p] = (latch_[p] & mask_[p]) | (value & ~mask_[p]);
+    else if (address == Chip::gpioSet(p))
+      latch_[p] |= value;
+    else if (address == Chip::gpioClr(p))
+      latch_[p] &= ~value;
+    else if (address == Chip::gpioNot(p))
+      latch_[p] ^= value;
+    else
+      continue;
     portChanged(p, before);
     return;
   }

@@ -12,12 +12,12 @@
 
 #include "DrawingScenes.h"
 #include "LcdControllerModel.h"
+#include "PopWriter.h"
 #include "platform/Display.h"
 #include "platform/device/LcdDriver.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/SimHarness.h"
 #include "platform/kit/ScreenBuffer.h"
-#include "PopWriter.h"
 #include "tests/support/CardImage.h"
 #include "tests/support/SimRun.h"
 
@@ -36,7 +36,7 @@ TEST(LcdDriver, BeginResetsThePanelAndSetsItUp) {
   std::map<uint16_t, uint16_t> last;  // each register's last value in the sequence
   for (const auto& rv : Board::kLcdInit) last[rv.reg] = rv.value;
   for (const auto& [reg, value] : last) EXPECT_EQ(model.reg(uint8_t(reg)), value) << reg;
-  EXPECT_EQ(model.reg(0x07), 0x1017);  // display on
+  EXPECT_EQ(model.reg(0x07), 0x1017);   // display on
   EXPECT_TRUE(model.reg(0x03) & 0x08);  // rows filled along the columns
   EXPECT_EQ(model.reg(Lcd::kColumnWindowEnd), 219);
   EXPECT_EQ(model.reg(Lcd::kRowWindowEnd), 175);
@@ -91,7 +91,8 @@ TEST(LcdDriver, PushesTheScreenBufferAsTheSimulatorShowsIt) {
       scenes::draw(scene);
       lcd.push(ScreenBuffer::pixels(), ScreenBuffer::palette(), r.x, r.y, r.w, r.h);
       Pokitto::Display::update(false, uint8_t(r.x), uint8_t(r.y), uint8_t(r.w), uint8_t(r.h));
-      EXPECT_EQ(panelDifference(model), "") << "scene " << scene << ", rectangle " << r.x << ", " << r.y;
+      EXPECT_EQ(panelDifference(model), "")
+          << "scene " << scene << ", rectangle " << r.x << ", " << r.y;
       EXPECT_EQ(model.strayPixels(), 0u);
     }
   }
@@ -111,10 +112,18 @@ class Follower {
       case HostDevice::LcdCall::Window:
         lcd.setWindow(uint8_t(call.a), uint8_t(call.b), uint8_t(call.c), uint8_t(call.d));
         break;
-      case HostDevice::LcdCall::Command: lcd.command(uint16_t(call.a)); break;
-      case HostDevice::LcdCall::Data: lcd.data(uint16_t(call.a)); break;
-      case HostDevice::LcdCall::Point: lcd.setPoint(int16_t(call.a), int16_t(call.b)); break;
-      case HostDevice::LcdCall::Fill: lcd.fill(uint16_t(call.a)); break;
+      case HostDevice::LcdCall::Command:
+        lcd.command(uint16_t(call.a));
+        break;
+      case HostDevice::LcdCall::Data:
+        lcd.data(uint16_t(call.a));
+        break;
+      case HostDevice::LcdCall::Point:
+        lcd.setPoint(int16_t(call.a), int16_t(call.b));
+        break;
+      case HostDevice::LcdCall::Fill:
+        lcd.fill(uint16_t(call.a));
+        break;
     }
   }
 
@@ -132,7 +141,8 @@ class Follower {
   void afterPush() {
     lcd_.push(ScreenBuffer::pixels(), ScreenBuffer::palette(), 0, 0, 220, 176);
     const std::string d = compare();
-    if (firstDifference.empty() && !d.empty()) firstDifference = "after push " + std::to_string(compared_) + ": " + d;
+    if (firstDifference.empty() && !d.empty())
+      firstDifference = "after push " + std::to_string(compared_) + ": " + d;
   }
 
   LcdDriver<LcdControllerModel> lcd_;
@@ -173,16 +183,17 @@ support::Bytes game() {
   pop.addText(PopWriter::Author, "Tester");
   pop.addIcon24(std::vector<uint8_t>(576, 4));
   std::vector<uint16_t> shot(220 * 176);
-  for (size_t i = 0; i < shot.size(); ++i) shot[i] = PopWriter::rgb565(uint8_t(i % 220), uint8_t(i / 220), uint8_t(i / 7));
+  for (size_t i = 0; i < shot.size(); ++i)
+    shot[i] = PopWriter::rgb565(uint8_t(i % 220), uint8_t(i / 220), uint8_t(i / 7));
   pop.addScreenshot(shot);
   pop.setImage(PopWriter::programImage(64));
   return pop.bytes();
 }
 
 struct Screen {
-  const char* name;    // what is on the LCD when the run ends
+  const char* name;  // what is on the LCD when the run ends
   const char* script;
-  int x, y;            // a pixel past the screen buffer that shows it (x < 0: none)
+  int x, y;  // a pixel past the screen buffer that shows it (x < 0: none)
   uint16_t colour;
 };
 
@@ -193,7 +204,8 @@ void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
 const Screen kScreens[] = {
     {"MainMenu", "wait 30\npress RIGHT\nwait 3\n", -1, 0, 0},
     {"BrowserPage", "wait 30\npress A\nwait 10\npress DOWN\nwait 3\n", -1, 0, 0},
-    {"Picture", "wait 30\npress A\nwait 10\npress DOWN\nwait 3\npress DOWN\nwait 3\npress A\nwait 5\n",
+    {"Picture",
+     "wait 30\npress A\nwait 10\npress DOWN\nwait 3\npress DOWN\nwait 3\npress A\nwait 5\n",
      50 + 60, 43 + 45, PopWriter::rgb565(uint8_t((60 ^ 45) * 4), 45 * 255 / 90, 60 * 255 / 120)},
     {"GameScreenshot",
      "wait 30\npress A\nwait 10\npress DOWN\nwait 3\npress DOWN\nwait 3\n"
@@ -230,6 +242,8 @@ TEST_P(LcdScreens, ComeOutOnThePanelAsOnTheSimulatorsLcd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, LcdScreens, ::testing::ValuesIn(kScreens),
-                         [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Screen>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

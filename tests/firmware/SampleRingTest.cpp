@@ -61,7 +61,8 @@ TEST(SampleRing, PlaysTheFileInOrderAndStartsItAgainAtItsEnd) {
         const SampleRing::Take t = ring->take(&s);
         if (t == SampleRing::kEmpty) break;
         ASSERT_EQ(s, file[played % length]) << length << " at " << played;
-        EXPECT_EQ(t == SampleRing::kRestart, played > 0 && played % length == 0) << length << " at " << played;
+        EXPECT_EQ(t == SampleRing::kRestart, played > 0 && played % length == 0)
+            << length << " at " << played;
         restarts += t == SampleRing::kRestart;
         ++played;
       }

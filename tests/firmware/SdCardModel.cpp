@@ -10,7 +10,8 @@ constexpr uint32_t kBlock = 512;
 constexpr int kAccessGap = 3;  // 0xFF bytes before a read's data token
 }  // namespace
 
-SdCardModel::SdCardModel(Kind kind, std::vector<uint8_t> image) : kind_(kind), image_(std::move(image)) {}
+SdCardModel::SdCardModel(Kind kind, std::vector<uint8_t> image)
+    : kind_(kind), image_(std::move(image)) {}
 
 uint32_t SdCardModel::read(uint32_t address) {
   if (address == Chip::Ssp::SR) return rx_ ? Chip::Ssp::kReceiveNotEmpty : 0;
@@ -111,7 +112,8 @@ void SdCardModel::command() {
     case 8:
       if (kind_ == Kind::Version1) return respond({0x05});  // illegal command
       if (crc != 0x87) return respond({0x09});
-      return respond({r1(), 0x00, 0x00, static_cast<uint8_t>((arg >> 8) & 0x0F), static_cast<uint8_t>(arg)});
+      return respond(
+          {r1(), 0x00, 0x00, static_cast<uint8_t>((arg >> 8) & 0x0F), static_cast<uint8_t>(arg)});
     case 55:
       appCommand_ = true;
       return respond({r1()});
@@ -126,7 +128,11 @@ void SdCardModel::command() {
       return respond({0x00});
     case 58:
       if (kind_ == Kind::Version1) return respond({0x05});
-      return respond({r1(), static_cast<uint8_t>(idle_ ? 0x00 : sdhc ? 0xC0 : 0x80), 0xFF, 0x80, 0x00});
+      return respond({r1(),
+                      static_cast<uint8_t>(idle_  ? 0x00
+                                           : sdhc ? 0xC0
+                                                  : 0x80),
+                      0xFF, 0x80, 0x00});
     case 16:
       if (idle_) return respond({0x05});
       if (arg != kBlock) return respond({0x40});  // parameter error

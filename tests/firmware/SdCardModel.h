@@ -13,11 +13,11 @@ class SdCardModel {
   enum class Kind { None, Version1, StandardCapacity, HighCapacity };
   enum class Fault {
     None,
-    ReadErrorToken,   // a read answers with an error token instead of data
-    NoReadToken,      // a read never sends its data token
-    WriteRejected,    // the data response says the write failed
-    BusyForever,      // the card never ends programming after a write
-    NeverReady,       // ACMD41 never reports the card ready
+    ReadErrorToken,  // a read answers with an error token instead of data
+    NoReadToken,     // a read never sends its data token
+    WriteRejected,   // the data response says the write failed
+    BusyForever,     // the card never ends programming after a write
+    NeverReady,      // ACMD41 never reports the card ready
   };
 
   SdCardModel(Kind kind, std::vector<uint8_t> image);

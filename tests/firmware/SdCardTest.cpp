@@ -38,7 +38,10 @@ TEST(SdCard, StartsEachKindOfCardAndReportsItsType) {
   };
   const Case cases[] = {
       {"version 1 card", Kind::Version1, Sd::kSd, {0, 8, 55, 41, 55, 41, 55, 41, 16}},
-      {"standard capacity", Kind::StandardCapacity, Sd::kSd, {0, 8, 55, 41, 55, 41, 55, 41, 58, 16}},
+      {"standard capacity",
+       Kind::StandardCapacity,
+       Sd::kSd,
+       {0, 8, 55, 41, 55, 41, 55, 41, 58, 16}},
       {"high capacity", Kind::HighCapacity, Sd::kSdhc, {0, 8, 55, 41, 55, 41, 55, 41, 58}},
       {"no card", Kind::None, Sd::kUnknown, {}},
   };
@@ -135,7 +138,8 @@ TEST(SdCard, TheCardLayerWorksThroughTheDriver) {
   // A card made by mkfs.fat and mtools; the program's writes are judged by fsck.fat.
   const std::string dir = support::testDir();
   const support::Bytes text = {'h', 'e', 'l', 'l', 'o', '\n'};
-  const std::string path = support::CardImage(dir).folder("/Games").file("/Games/readme.txt", text).build();
+  const std::string path =
+      support::CardImage(dir).folder("/Games").file("/Games/readme.txt", text).build();
   SdCardModel model(Kind::HighCapacity, support::readHostFile(path));
   SdCard<SdCardModel> card(model);
   SdBlockDevice<SdCardModel> device(card);

@@ -58,13 +58,15 @@ void backupAndRestore(uint8_t slot) {
   const fuzz::Bytes after = fuzz::eeprom();
   if (!restored) return;
   const unsigned s = slot % 50;
-  const std::vector<unsigned> was = storemap::blocksOf(before, s), now = storemap::blocksOf(after, s);
+  const std::vector<unsigned> was = storemap::blocksOf(before, s),
+                              now = storemap::blocksOf(after, s);
   // A damaged table may name the slot in a byte whose owner bit is clear: the manager backs
   // that block up with the cookie's, the store holds it free, so the restored cookie is laid
   // out otherwise. Only a cookie that both see alike must come back byte for byte.
   if (was.size() != manager.blockCounts[s]) return;
   for (size_t i = 0; i < was.size() && i < now.size(); ++i)
-    if (std::memcmp(&before[Cookie::DATA_AREA + 32 * was[i]], &after[Cookie::DATA_AREA + 32 * now[i]], 32) != 0)
+    if (std::memcmp(&before[Cookie::DATA_AREA + 32 * was[i]],
+                    &after[Cookie::DATA_AREA + 32 * now[i]], 32) != 0)
       fuzz::fail("a backup restored changed the cookie's bytes");
 }
 
@@ -73,7 +75,8 @@ void deletes(uint8_t slot) {
   manager.init();
   manager.deleteCookie(slot % 50);
   manager.init();
-  if (slot % 50 < Cookie::SLOTS && manager.blockCounts[slot % 50] != 0) fuzz::fail("a deleted cookie keeps blocks");
+  if (slot % 50 < Cookie::SLOTS && manager.blockCounts[slot % 50] != 0)
+    fuzz::fail("a deleted cookie keeps blocks");
   manager.draw();
 }
 
@@ -89,9 +92,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const uint8_t op = ops[2 * i], arg = ops[2 * i + 1];
       const fuzz::Bytes before = fuzz::eeprom();
       switch (op % 5) {
-        case 0: gameSaves(op / 5, arg); break;
-        case 1: backupAndRestore(arg); break;
-        case 2: deletes(arg); break;
+        case 0:
+          gameSaves(op / 5, arg);
+          break;
+        case 1:
+          backupAndRestore(arg);
+          break;
+        case 2:
+          deletes(arg);
+          break;
         case 3: {
           Cookie tidy;
           tidy.cleanKeytable();

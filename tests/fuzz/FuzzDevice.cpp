@@ -44,7 +44,8 @@ SimHarness* start() {
   if (sdFs->card_type() == SDFileSystem::CARD_UNKNOWN) fail("the card does not answer");
   FatCard* card = nullptr;
   if (CardSlot::instance().card(&card) != 0) fail("the card does not mount");
-  for (const char* folder : {"/Quernfold", "/Quernfold/EEPROM", "/Quernfold/Cookies"}) card->mkdir(folder);
+  for (const char* folder : {"/Quernfold", "/Quernfold/EEPROM", "/Quernfold/Cookies"})
+    card->mkdir(folder);
   return sim;
 }
 

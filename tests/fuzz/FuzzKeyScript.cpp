@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   // Captures would write files: the reader sees them, the player does not run them.
   for (const char* word : {"png", "lcd", "fb"}) {
-    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at)) text[at] = '#';
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at))
+      text[at] = '#';
   }
   KeyScript script;
   std::string error;
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (mask >> 7) fuzz::fail("a key outside the seven buttons");
   if (frames.size() >= limit) return 0;  // a long script: its replay is not compared
   KeyScript again;
-  if (!again.parse(script.keysSoFar(), "again", &error)) fuzz::fail("what it played does not parse: " + error);
+  if (!again.parse(script.keysSoFar(), "again", &error))
+    fuzz::fail("what it played does not parse: " + error);
   if (play(again, limit) != frames) fuzz::fail("what it played plays differently");
   return 0;
 }

@@ -15,7 +15,8 @@ namespace {
 // The running program and whatever lies below the loader's area: a pattern.
 void fillFlash() {
   uint8_t* f = HostDevice::flashState().data();
-  for (uint32_t a = 0; a < FLASH_SIZE; ++a) f[a] = a < LoaderInstall::areaStart ? uint8_t(a * 31 + (a >> 9)) : 0xA5;
+  for (uint32_t a = 0; a < FLASH_SIZE; ++a)
+    f[a] = a < LoaderInstall::areaStart ? uint8_t(a * 31 + (a >> 9)) : 0xA5;
 }
 
 }  // namespace
@@ -31,12 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::fail("flash below the loader's area changed");
   if (size < LoaderInstall::trailerSize) return 0;
   const uint8_t* t = data + size - 4;
-  const uint32_t start = uint32_t(t[0]) | uint32_t(t[1]) << 8 | uint32_t(t[2]) << 16 | uint32_t(t[3]) << 24;
+  const uint32_t start =
+      uint32_t(t[0]) | uint32_t(t[1]) << 8 | uint32_t(t[2]) << 16 | uint32_t(t[3]) << 24;
   if (!LoaderInstall::refusal(start, uint32_t(size)).empty()) {
     if (after != before) fuzz::fail("a refused image changed the flash");
     return 0;
   }
   const uint32_t total = size < FLASH_SIZE - start ? uint32_t(size) : FLASH_SIZE - start;
-  if (std::memcmp(after.data() + start, data, total) != 0) fuzz::fail("the installed image differs from the file");
+  if (std::memcmp(after.data() + start, data, total) != 0)
+    fuzz::fail("the installed image differs from the file");
   return 0;
 }

@@ -41,12 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     slot = storemap::slotOf(after, key);
     if (slot < 0) fuzz::fail("restored, but the key is not in the table");
     own = storemap::blocksOf(after, unsigned(slot));
-    const uint32_t blocks = uint32_t(file[8]) | uint32_t(file[9]) << 8 | uint32_t(file[10]) << 16 | uint32_t(file[11]) << 24;
+    const uint32_t blocks = uint32_t(file[8]) | uint32_t(file[9]) << 8 | uint32_t(file[10]) << 16 |
+                            uint32_t(file[11]) << 24;
     if (fileSize < 12 + size_t(blocks) * Cookie::BLOCK_SIZE) fuzz::fail("a short file restored");
     if (own.size() < blocks) fuzz::fail("restored into fewer blocks than the file holds");
     for (uint32_t i = 0; i < blocks; ++i)
-      if (std::memcmp(&after[Cookie::DATA_AREA + Cookie::BLOCK_SIZE * own[i]], file + 12 + Cookie::BLOCK_SIZE * i,
-                      Cookie::BLOCK_SIZE) != 0)
+      if (std::memcmp(&after[Cookie::DATA_AREA + Cookie::BLOCK_SIZE * own[i]],
+                      file + 12 + Cookie::BLOCK_SIZE * i, Cookie::BLOCK_SIZE) != 0)
         fuzz::fail("block " + std::to_string(i) + " of the file not restored");
   }
   for (unsigned b = 0; b < Cookie::BLOCKS; ++b) {

@@ -18,9 +18,11 @@ std::string ownerFault(const Bytes& e, unsigned b) {
   const uint8_t owner = e[Cookie::BLOCK_TABLE + b];
   if (!(owner & Cookie::OWNED)) return "";
   const unsigned slot = owner & 0x7F;
-  if (slot >= Cookie::SLOTS) return "block " + std::to_string(b) + " owned by slot " + std::to_string(slot);
+  if (slot >= Cookie::SLOTS)
+    return "block " + std::to_string(b) + " owned by slot " + std::to_string(slot);
   if (e[Cookie::KEY_TABLE + Cookie::KEY_LENGTH * slot] == 0)
-    return "block " + std::to_string(b) + " owned by slot " + std::to_string(slot) + ", which has no key";
+    return "block " + std::to_string(b) + " owned by slot " + std::to_string(slot) +
+           ", which has no key";
   return "";
 }
 
@@ -31,7 +33,8 @@ std::string worse(const Bytes& before, const Bytes& after) {
     if (before[a] != after[a]) return "byte " + std::to_string(a) + " past the store changed";
   for (unsigned b = 0; b < Cookie::BLOCKS; ++b) {
     const std::string now = ownerFault(after, b);
-    if (!now.empty() && (after[Cookie::BLOCK_TABLE + b] != before[Cookie::BLOCK_TABLE + b] || ownerFault(before, b).empty()))
+    if (!now.empty() && (after[Cookie::BLOCK_TABLE + b] != before[Cookie::BLOCK_TABLE + b] ||
+                         ownerFault(before, b).empty()))
       return now;
   }
   return "";
@@ -54,7 +57,9 @@ std::vector<unsigned> blocksOf(const Bytes& eeprom, unsigned slot) {
 
 int slotOf(const Bytes& eeprom, const char* key8) {
   for (unsigned s = 0; s < Cookie::SLOTS; ++s)
-    if (std::memcmp(&eeprom[Cookie::KEY_TABLE + Cookie::KEY_LENGTH * s], key8, Cookie::KEY_LENGTH) == 0) return int(s);
+    if (std::memcmp(&eeprom[Cookie::KEY_TABLE + Cookie::KEY_LENGTH * s], key8,
+                    Cookie::KEY_LENGTH) == 0)
+      return int(s);
   return -1;
 }
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <utility>
 
 #include "platform/host/HostDevice.h"
@@ -20,11 +20,20 @@ std::string escape(const std::string& s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -34,7 +43,8 @@ std::string escape(const std::string& s) {
 std::string programName(const std::string& binary) {
   std::string name = std::filesystem::path(binary).filename().string();
   const std::string suffix = "_tests";
-  if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+  if (name.size() > suffix.size() &&
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
     name.resize(name.size() - suffix.size());
   return name;
 }
@@ -169,8 +179,7 @@ std::string GalleryPage::html() const {
       auto& tests = reachedBy[shot.picture];
       if (tests.empty() || tests.back() != parts_[p].test) tests.push_back(parts_[p].test);
       const auto at = shownAt.find(shot.picture);
-      if (at == shownAt.end() ||
-          better(shot, parts_[at->second.first].shots[at->second.second]))
+      if (at == shownAt.end() || better(shot, parts_[at->second.first].shots[at->second.second]))
         shownAt[shot.picture] = {p, i};
     }
   }
@@ -189,9 +198,9 @@ std::string GalleryPage::html() const {
          "its own, a listing there shows other files. Where a test runs one screen or dialog "
          "alone, its keys are those that screen was given: pasted, they do not reach it.</p>\n";
 
-  const std::string size = "width=\"" + std::to_string(HostDevice::kWidth * support::kPictureScale) +
-                           "\" height=\"" +
-                           std::to_string(HostDevice::kHeight * support::kPictureScale) + "\"";
+  const std::string size =
+      "width=\"" + std::to_string(HostDevice::kWidth * support::kPictureScale) + "\" height=\"" +
+      std::to_string(HostDevice::kHeight * support::kPictureScale) + "\"";
   bool anyFailed = false;
   for (const auto& part : parts_) {
     if (part.passed) continue;
@@ -201,8 +210,8 @@ std::string GalleryPage::html() const {
     for (const auto& f : part.failures) {
       out += "<p>" + escape(f.message) + "</p>\n<img src=\"" + escape(relative(f.actual)) +
              "\" alt=\"the screen the check saw\" " + size + "><img src=\"" +
-             escape(relative(f.differences)) +
-             "\" alt=\"its differences\" " + size + ">\n"
+             escape(relative(f.differences)) + "\" alt=\"its differences\" " + size +
+             ">\n"
              "<p>Left the screen the check saw; right its differences: the wrong pixels "
              "magenta, the box it looked at yellow.</p>\n";
     }
@@ -227,18 +236,20 @@ std::string GalleryPage::html() const {
       const int scale = support::kPictureScale;
       out += "<figure id=\"" + escape(shot.picture) + "\"><img src=\"png/" + escape(shot.picture) +
              ".png\" width=\"" + std::to_string(HostDevice::kWidth * scale) + "\" height=\"" +
-             std::to_string(HostDevice::kHeight * scale) + "\" loading=\"lazy\" alt=\"" + escape(part.test) +
-             "\">\n<figcaption><b>" + escape(part.test) + "</b>" +
+             std::to_string(HostDevice::kHeight * scale) + "\" loading=\"lazy\" alt=\"" +
+             escape(part.test) + "\">\n<figcaption><b>" + escape(part.test) + "</b>" +
              (shot.label.empty() ? std::string(", when its run ends")
                                  : ", at its capture \u201c" + escape(shot.label) + "\u201d");
       const bool noCard = shot.options.find("--no-card") != std::string::npos;
       if (shot.program)
         out += ", the whole program" +
                (shot.options.empty() ? "" : " with <code>" + escape(shot.options) + "</code>") +
-               (noCard ? "" : shot.sample ? " on the sample card" : " on the test's own card") +
+               (noCard        ? ""
+                : shot.sample ? " on the sample card"
+                              : " on the test's own card") +
                ". A script from power-on, to paste" +
-               (noCard || shot.sample ? "" : " (on the sample card a listing differs)") +
-               ":<pre>" + escape(shot.keys) + "png screen.png</pre>";
+               (noCard || shot.sample ? "" : " (on the sample card a listing differs)") + ":<pre>" +
+               escape(shot.keys) + "png screen.png</pre>";
       else if (shot.keys.empty())
         out += ".<br>This screen alone, in a test, without keys: no script from power-on.<br>";
       else

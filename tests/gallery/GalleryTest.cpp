@@ -26,9 +26,9 @@ namespace fs = std::filesystem;
 
 // The colour of pixel (x, y) of a PNG as ImageMagick reads it: "#RRGGBB".
 std::string colourAt(const std::string& png, int x, int y) {
-  const std::string out = support::shellOutput("convert '" + png + "' -crop 1x1+" +
-                                               std::to_string(x) + "+" + std::to_string(y) +
-                                               " -depth 8 txt:- 2>&1");
+  const std::string out =
+      support::shellOutput("convert '" + png + "' -crop 1x1+" + std::to_string(x) + "+" +
+                           std::to_string(y) + " -depth 8 txt:- 2>&1");
   const size_t hash = out.find('#', out.find('\n'));
   return hash == std::string::npos ? out : out.substr(hash, 7);
 }
@@ -83,7 +83,7 @@ TEST(FailedCheck, TheDifferencesMarkTheWrongPixelsAndTheBoxOnTheDimmedScreen) {
   EXPECT_EQ(colourAt(diff, big(99), big(50)), "#555555");   // right, dimmed
   EXPECT_EQ(colourAt(diff, big(97), big(50)), "#FFFF00");   // the box's outline
   EXPECT_EQ(colourAt(diff, big(108), big(54)), "#FFFF00");
-  EXPECT_EQ(colourAt(diff, big(96), big(50)), "#555555");   // outside it
+  EXPECT_EQ(colourAt(diff, big(96), big(50)), "#555555");  // outside it
 }
 
 // A failed check of each kind: the start of its message, and the colour that the picture of
@@ -128,9 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CheckCase{"a text", [](const probe::Shot& s) { return probe::textAt(s, "Hi", 20, 20, 0); },
                   "pixel (20, 20) is 3, expected colour 0"},
-        CheckCase{"a bitmap",
-                  [](const probe::Shot& s) { return probe::bitmapAt(s, Icons::Files::Folder, 96, 44); },
-                  "bitmap pixel (1, 4) at (97, 48) is 3, not 0"},
+        CheckCase{
+            "a bitmap",
+            [](const probe::Shot& s) { return probe::bitmapAt(s, Icons::Files::Folder, 96, 44); },
+            "bitmap pixel (1, 4) at (97, 48) is 3, not 0"},
         CheckCase{"a rectangle",
                   [](const probe::Shot& s) { return probe::filled(s, 0, 0, 220, 176, 3); },
                   "pixel (100, 50) is 0, not 3"},
@@ -147,10 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"a pixel not of a colour",
                   [](const probe::Shot& s) { return probe::pixelIsNot(s, 100, 50, 0); },
                   "pixel (100, 50) is 0, expected any colour but 0"},
-        CheckCase{"an LCD pixel",
-                  [](const probe::Shot& s) { return probe::lcdPixelIs(withAnLcd(s), 100, 50, 0x0000); },
-                  "LCD pixel (100, 50) is 0xF800, not 0x0000", kLcdBlock}),
-    [](const ::testing::TestParamInfo<CheckCase>& info) { return "case" + std::to_string(info.index); });
+        CheckCase{
+            "an LCD pixel",
+            [](const probe::Shot& s) { return probe::lcdPixelIs(withAnLcd(s), 100, 50, 0x0000); },
+            "LCD pixel (100, 50) is 0xF800, not 0x0000", kLcdBlock}),
+    [](const ::testing::TestParamInfo<CheckCase>& info) {
+      return "case" + std::to_string(info.index);
+    });
 
 TEST(FailedCheck, ATestKeepsThePicturesOfItsFirstFewFailedChecksOnly) {
   const probe::Shot s = whiteWithABlock();
@@ -267,15 +271,17 @@ TEST_P(KeysSoFar, AreTheCommandsPlayed) {
   EXPECT_EQ(script.keysSoFar(), c.keys);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scripts, KeysSoFar,
-    ::testing::Values(KeysCase{"wait 2\npress A\n", 0, ""},
-                      KeysCase{"wait 2\npress A\n", 1, "wait 1\n"},
-                      KeysCase{"wait 2\npress A\n", 2, "wait 2\n"},
-                      KeysCase{"wait 2\npress A\n", 3, "wait 2\npress A\n"},
-                      KeysCase{"# menu\ndown UP\nwait 1 # one\nup UP\nhold C 4\n", 3,
-                               "down UP\nwait 1\nup UP\nhold C 2\n"}),
-    [](const ::testing::TestParamInfo<KeysCase>& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Scripts, KeysSoFar,
+                         ::testing::Values(KeysCase{"wait 2\npress A\n", 0, ""},
+                                           KeysCase{"wait 2\npress A\n", 1, "wait 1\n"},
+                                           KeysCase{"wait 2\npress A\n", 2, "wait 2\n"},
+                                           KeysCase{"wait 2\npress A\n", 3, "wait 2\npress A\n"},
+                                           KeysCase{
+                                               "# menu\ndown UP\nwait 1 # one\nup UP\nhold C 4\n",
+                                               3, "down UP\nwait 1\nup UP\nhold C 2\n"}),
+                         [](const ::testing::TestParamInfo<KeysCase>& info) {
+                           return "case" + std::to_string(info.index);
+                         });
 
 GalleryPart::Shot screen(const std::string& picture, const std::string& keys) {
   return {picture, "", keys, false, ""};
@@ -290,7 +296,8 @@ GalleryPart::Shot onTheSample(const std::string& picture, const std::string& key
   return {picture, "", keys, true, "", true};
 }
 
-GalleryPart part(const std::string& test, std::vector<GalleryPart::Shot> shots, bool passed = true) {
+GalleryPart part(const std::string& test, std::vector<GalleryPart::Shot> shots,
+                 bool passed = true) {
   GalleryPart p;
   p.binary = "/b/app_tests";
   p.test = test;
@@ -300,21 +307,22 @@ GalleryPart part(const std::string& test, std::vector<GalleryPart::Shot> shots, 
 }
 
 TEST(GalleryPageHtml, EachPictureOnceUnderTheTestWithTheShortestKeys) {
-  GalleryPart failed = part("Browser.Lists", {program("bbbb", "list", "wait 15\npress A\n")}, false);
+  GalleryPart failed =
+      part("Browser.Lists", {program("bbbb", "list", "wait 15\npress A\n")}, false);
   failed.failures.push_back({"/d/tests/Browser.Lists/check-1-actual.png",
                              "/d/tests/Browser.Lists/check-1-differences.png",
                              "pixel (1, 2) is 3, not <4>"});
-  const GalleryPage page({part("Keys/Menu.Moves/case0", {program("aaaa", "", "wait 10\npress B\n")}),
-                          part("Keys/Menu.Moves/case1", {program("aaaa", "", "wait 10\n")}),
-                          part("Keys/Menu.Moves/case2", {program("aaaa", "", "wait 5\nwait 5\n")}),
-                          part("StartUp.NoCard", {program("eeee", "", "wait 2\n", "--no-card --time 0")}),
-                          part("Dialog.Alone", {screen("aaaa", "wait 1\n")}),
-                          failed,
-                          part("Dialog.Draws", {screen("cccc", "")}),
-                          part("Dialog.Keys", {screen("dddd", "press A\n")}),
-                          part("Browser.OwnCard", {program("ffff", "", "wait 3\n")}),
-                          part("Tour.Sample", {onTheSample("ffff", "wait 3\npress A\n")})},
-                         "/d");
+  const GalleryPage page(
+      {part("Keys/Menu.Moves/case0", {program("aaaa", "", "wait 10\npress B\n")}),
+       part("Keys/Menu.Moves/case1", {program("aaaa", "", "wait 10\n")}),
+       part("Keys/Menu.Moves/case2", {program("aaaa", "", "wait 5\nwait 5\n")}),
+       part("StartUp.NoCard", {program("eeee", "", "wait 2\n", "--no-card --time 0")}),
+       part("Dialog.Alone", {screen("aaaa", "wait 1\n")}), failed,
+       part("Dialog.Draws", {screen("cccc", "")}),
+       part("Dialog.Keys", {screen("dddd", "press A\n")}),
+       part("Browser.OwnCard", {program("ffff", "", "wait 3\n")}),
+       part("Tour.Sample", {onTheSample("ffff", "wait 3\npress A\n")})},
+      "/d");
   const std::string html = page.html();
   auto count = [&](const std::string& what) {
     int n = 0;
@@ -359,8 +367,9 @@ TEST(GalleryPageHtml, EachPictureOnceUnderTheTestWithTheShortestKeys) {
 }
 
 TEST(GalleryPartText, KeepsWhatEachShotIs) {
-  GalleryPart p = part("A.B", {screen("aaaa", "press A\n"), program("bbbb", "x", "wait 1\n", "--no-card"),
-                               onTheSample("cccc", "wait 2\npress C\n")});
+  GalleryPart p =
+      part("A.B", {screen("aaaa", "press A\n"), program("bbbb", "x", "wait 1\n", "--no-card"),
+                   onTheSample("cccc", "wait 2\npress C\n")});
   p.failures.push_back({"/d/a.png", "/d/b.png", "pixel (1, 2) is 3"});
   GalleryPart back;
   ASSERT_TRUE(GalleryPart::parse(p.text(), &back));

@@ -60,10 +60,12 @@ std::map<std::string, Bytes> cardFiles(const std::string& image) {
   const std::string dir = support::tempPath("card-files");
   fs::remove_all(dir);
   fs::create_directories(dir);
-  support::shell("MTOOLS_SKIP_CHECK=1 mcopy -s -n -m -i " + quoted(image) + " '::*' " + quoted(dir) + " 2>/dev/null");
+  support::shell("MTOOLS_SKIP_CHECK=1 mcopy -s -n -m -i " + quoted(image) + " '::*' " +
+                 quoted(dir) + " 2>/dev/null");
   std::map<std::string, Bytes> files;
   for (const auto& e : fs::recursive_directory_iterator(dir))
-    if (e.is_regular_file()) files["/" + fs::relative(e.path(), dir).string()] = support::readHostFile(e.path().string());
+    if (e.is_regular_file())
+      files["/" + fs::relative(e.path(), dir).string()] = support::readHostFile(e.path().string());
   fs::remove_all(dir);
   return files;
 }

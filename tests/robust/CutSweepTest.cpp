@@ -53,7 +53,9 @@ std::string times(const std::string& line, int n) {
 }
 std::string down(int n) { return times("press DOWN\n", n); }
 // The splash and the card, then the main menu; RIGHT n times and A opens an entry.
-std::string entry(int rights) { return "wait 15\n" + times("press RIGHT\n", rights) + "press A\nwait 3\n"; }
+std::string entry(int rights) {
+  return "wait 15\n" + times("press RIGHT\n", rights) + "press A\nwait 3\n";
+}
 // The file menu on the highlighted entry, item n.
 std::string fileMenu(int item) { return "wait 1\npress C\n" + down(item) + "press A\nwait 1\n"; }
 // Dialogs that a cut brings up are answered with B, which never starts anything.
@@ -65,14 +67,17 @@ std::string hasFile(const Device& d, const std::string& path, size_t size) {
   const auto f = files(d);
   const auto it = f.find(path);
   if (it == f.end()) return path + " missing";
-  if (size && it->second.size() != size) return path + " has " + std::to_string(it->second.size()) + " bytes";
+  if (size && it->second.size() != size)
+    return path + " has " + std::to_string(it->second.size()) + " bytes";
   return "";
 }
 std::string gone(const Device& d, const std::string& path) {
   return files(d).count(path) ? path + " still there" : "";
 }
 std::string eepromChanged(const Device& before, const Device& after) {
-  return support::readHostFile(before.eeprom) != support::readHostFile(after.eeprom) ? "" : "the EEPROM did not change";
+  return support::readHostFile(before.eeprom) != support::readHostFile(after.eeprom)
+             ? ""
+             : "the EEPROM did not change";
 }
 
 // The root of the sample card: Games, Pictures, Music, Programs, Loaders, Documents, Nested,
@@ -87,48 +92,91 @@ std::vector<Action> actions() {
   const std::string browser = entry(0);
   const std::string onWelcome = browser + down(kWelcomeRow);
   return {
-      {"EEPROM backup", Cut::Card, eeprom + "press DOWN\npress A\nwait 5\n", {"/Quernfold/EEPROM/EEPROM_01.rom"},
-       [](const Device&, const Device& a) { return hasFile(a, "/Quernfold/EEPROM/EEPROM_01.rom", 4032); }},
+      {"EEPROM backup",
+       Cut::Card,
+       eeprom + "press DOWN\npress A\nwait 5\n",
+       {"/Quernfold/EEPROM/EEPROM_01.rom"},
+       [](const Device&, const Device& a) {
+         return hasFile(a, "/Quernfold/EEPROM/EEPROM_01.rom", 4032);
+       }},
       // "Full store.rom", the second file offered.
-      {"EEPROM restore", Cut::Power, eeprom + down(2) + "press A\nwait 3\npress DOWN\npress A\nwait 5\n", {},
+      {"EEPROM restore",
+       Cut::Power,
+       eeprom + down(2) + "press A\nwait 3\npress DOWN\npress A\nwait 5\n",
+       {},
        [](const Device& b, const Device& a) { return eepromChanged(b, a); }},
-      {"cookie backup", Cut::Card, cookies + "press A\nwait 1\npress DOWN\npress A\nwait 5\n", {"/Quernfold/Cookies/"},
+      {"cookie backup",
+       Cut::Card,
+       cookies + "press A\nwait 1\npress DOWN\npress A\nwait 5\n",
+       {"/Quernfold/Cookies/"},
        [](const Device& b, const Device& a) {
          return files(a).size() == files(b).size() + 1 ? "" : "no new .pck file";
        }},
       // The first cookie (HISCORE) deleted, then its backup (the third file offered) restored:
       // a key the store does not have.
-      {"cookie restore", Cut::Power,
-       cookies + "press A\nwait 1\n" + down(2) + "press A\nwait 5\npress B\nwait 3\npress A\nwait 1\npress A\nwait 3\n" +
-           down(2) + "press A\nwait 5\n",
-       {}, [](const Device&, const Device& a) {
+      {"cookie restore",
+       Cut::Power,
+       cookies + "press A\nwait 1\n" + down(2) +
+           "press A\nwait 5\npress B\nwait 3\npress A\nwait 1\npress A\nwait 3\n" + down(2) +
+           "press A\nwait 5\n",
+       {},
+       [](const Device&, const Device& a) {
          const Bytes e = support::readHostFile(a.eeprom);
          return storemap::slotOf(e, "HISCORE ") >= 0 ? "" : "HISCORE not restored";
        }},
-      {"cookie delete", Cut::Power, cookies + "press A\nwait 1\n" + down(2) + "press A\nwait 5\n", {},
+      {"cookie delete",
+       Cut::Power,
+       cookies + "press A\nwait 1\n" + down(2) + "press A\nwait 5\n",
+       {},
        [](const Device& b, const Device& a) { return eepromChanged(b, a); }},
-      {"new file", Cut::Card, browser + fileMenu(6) + KeyboardScript().type("cut.txt").enter().script() + "wait 3\n",
-       {"/cut.txt"}, [](const Device&, const Device& a) { return hasFile(a, "/cut.txt", 0); }},
-      {"new folder", Cut::Card, browser + fileMenu(7) + KeyboardScript().enter().script() + "wait 3\n", {"/New Folder"},
+      {"new file",
+       Cut::Card,
+       browser + fileMenu(6) + KeyboardScript().type("cut.txt").enter().script() + "wait 3\n",
+       {"/cut.txt"},
+       [](const Device&, const Device& a) { return hasFile(a, "/cut.txt", 0); }},
+      {"new folder",
+       Cut::Card,
+       browser + fileMenu(7) + KeyboardScript().enter().script() + "wait 3\n",
+       {"/New Folder"},
        [](const Device&, const Device& a) {
          return support::CardImage::hasFolder(a.card, "/New Folder") ? "" : "no /New Folder";
        }},
-      {"rename", Cut::Card, onWelcome + fileMenu(5) + KeyboardScript().back().type("!").enter().script() + "wait 3\n",
+      {"rename",
+       Cut::Card,
+       onWelcome + fileMenu(5) + KeyboardScript().back().type("!").enter().script() + "wait 3\n",
        {"/Welcome.txt", "/Welcome.tx!"},
-       [](const Device&, const Device& a) { return hasFile(a, "/Welcome.tx!", 75); }, {"/Welcome.txt", "/Welcome.tx!"}},
-      {"move", Cut::Card, onWelcome + fileMenu(3) + times("press UP\n", kWelcomeRow - kDocumentsRow) + "press A\nwait 3\npress C\nwait 1\npress A\nwait 3\n",
+       [](const Device&, const Device& a) { return hasFile(a, "/Welcome.tx!", 75); },
+       {"/Welcome.txt", "/Welcome.tx!"}},
+      {"move",
+       Cut::Card,
+       onWelcome + fileMenu(3) + times("press UP\n", kWelcomeRow - kDocumentsRow) +
+           "press A\nwait 3\npress C\nwait 1\npress A\nwait 3\n",
        {"/Welcome.txt", "/Documents/Welcome.txt"},
        [](const Device&, const Device& a) { return hasFile(a, "/Documents/Welcome.txt", 75); },
        {"/Welcome.txt", "/Documents/Welcome.txt"}},
-      {"delete", Cut::Card, onWelcome + fileMenu(4) + "press A\nwait 3\n", {"/Welcome.txt"},
+      {"delete",
+       Cut::Card,
+       onWelcome + fileMenu(4) + "press A\nwait 3\n",
+       {"/Welcome.txt"},
        [](const Device&, const Device& a) { return gone(a, "/Welcome.txt"); }},
-      {"boot-ROM dump", Cut::Card, settings + down(3) + "press A\nwait 10\n", {"/Quernfold/BootRom.bin"},
+      {"boot-ROM dump",
+       Cut::Card,
+       settings + down(3) + "press A\nwait 10\n",
+       {"/Quernfold/BootRom.bin"},
        [](const Device&, const Device& a) { return hasFile(a, "/Quernfold/BootRom.bin", 32768); }},
-      {"benchmark", Cut::Card, settings + down(4) + "press A\nwait 3\npress A\nwait 600\n", {"/Quernfold/benchmark.bin"},
+      {"benchmark",
+       Cut::Card,
+       settings + down(4) + "press A\nwait 3\npress A\nwait 600\n",
+       {"/Quernfold/benchmark.bin"},
        [](const Device&, const Device& a) { return hasFile(a, "/Quernfold/benchmark.bin", 0); }},
-      {"loader installation", Cut::Power, browser + down(4) + "press A\nwait 3\npress A\nwait 3\npress A\nwait 20\n", {},
+      {"loader installation",
+       Cut::Power,
+       browser + down(4) + "press A\nwait 3\npress A\nwait 3\npress A\nwait 20\n",
+       {},
        [](const Device& b, const Device& a) {
-         return support::readHostFile(b.flash) != support::readHostFile(a.flash) ? "" : "the flash did not change";
+         return support::readHostFile(b.flash) != support::readHostFile(a.flash)
+                    ? ""
+                    : "the flash did not change";
        }},
   };
 }
@@ -155,7 +203,8 @@ uint64_t runAction(const Device& d, const Action& a, uint64_t cut) {
     if (cut && a.cut == Cut::Power) HostDevice::cutPowerAtWrite(cut);
     if (!sim.script(a.keys + kTail)) return 2;
     const SimHarness::Result r = sim.run(quernfold_entry);
-    const uint64_t writes = a.cut == Cut::Card ? card.writesDone() : HostDevice::persistentWrites() - persistent;
+    const uint64_t writes =
+        a.cut == Cut::Card ? card.writesDone() : HostDevice::persistentWrites() - persistent;
     // With the power the card goes too: nothing more reaches it.
     if (r.message == "power cut") card.failWriteAfter(1);
     HostCard::remove();
@@ -171,7 +220,9 @@ std::vector<std::string> findings(const std::string& verdict) {
   std::vector<std::string> out;
   std::istringstream in(verdict);
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("fsck.fat ", 0) == 0 || line.find(" files, ") != std::string::npos || line.empty()) continue;
+    if (line.rfind("fsck.fat ", 0) == 0 || line.find(" files, ") != std::string::npos ||
+        line.empty())
+      continue;
     if (line.find("Leaving filesystem unchanged") != std::string::npos) continue;
     out.push_back(line);
   }
@@ -185,14 +236,19 @@ std::vector<std::string> findings(const std::string& verdict) {
 // paths are the action's own.
 bool allowed(const Action& a, std::string line) {
   while (!line.empty() && line.front() == ' ') line.erase(0, 1);
-  for (const char* any : {"Reclaimed ", "Free cluster summary wrong", "FATs differ but appear to be intact.",
-                          "Using first FAT.", "Auto-correcting."})
+  for (const char* any :
+       {"Reclaimed ", "Free cluster summary wrong", "FATs differ but appear to be intact.",
+        "Using first FAT.", "Auto-correcting."})
     if (line.rfind(any, 0) == 0) return true;
   if (a.oneOf.empty()) return false;
-  for (const char* shared : {"share clusters.", "Truncating second to 0 bytes.", "Truncating file to 0 bytes."})
+  for (const char* shared :
+       {"share clusters.", "Truncating second to 0 bytes.", "Truncating file to 0 bytes."})
     if (line == shared) return true;
-  if (line.rfind("File size is ", 0) == 0 && line.find("cluster chain length is 0 bytes.") != std::string::npos) return true;
-  if (line.size() > 5 && line.compare(line.size() - 5, 5, "  and") == 0) line.resize(line.size() - 5);
+  if (line.rfind("File size is ", 0) == 0 &&
+      line.find("cluster chain length is 0 bytes.") != std::string::npos)
+    return true;
+  if (line.size() > 5 && line.compare(line.size() - 5, 5, "  and") == 0)
+    line.resize(line.size() - 5);
   return std::find(a.oneOf.begin(), a.oneOf.end(), line) != a.oneOf.end();
 }
 
@@ -216,7 +272,8 @@ TEST_P(CutSweep, EveryCutLeavesUntouchedFilesAVolumeWithoutLoopsAndAProgramThatS
   unsigned points = 0, changed = 0;
   for (uint64_t cut = k; cut <= writes; cut += k) {
     ++points;
-    const std::string where = std::string(a.name) + ", cut at write " + std::to_string(cut) + " of " + std::to_string(writes);
+    const std::string where = std::string(a.name) + ", cut at write " + std::to_string(cut) +
+                              " of " + std::to_string(writes);
     const Device d = copyOf(pristine, "cut");
     runAction(d, a, cut);
     int rc = 0;
@@ -228,7 +285,8 @@ TEST_P(CutSweep, EveryCutLeavesUntouchedFilesAVolumeWithoutLoopsAndAProgramThatS
     const std::map<std::string, Bytes> after = files(d);
     if (!a.oneOf.empty()) {
       bool kept = false;
-      for (const std::string& path : a.oneOf) kept = kept || (after.count(path) && after.at(path) == before.at(a.oneOf[0]));
+      for (const std::string& path : a.oneOf)
+        kept = kept || (after.count(path) && after.at(path) == before.at(a.oneOf[0]));
       EXPECT_TRUE(kept) << where << ": " << a.oneOf[0] << " lost";
     }
     for (const auto& [path, bytes] : before) {
@@ -241,7 +299,8 @@ TEST_P(CutSweep, EveryCutLeavesUntouchedFilesAVolumeWithoutLoopsAndAProgramThatS
     }
     const Bytes e = support::readHostFile(d.eeprom);
     EXPECT_EQ(storemap::worse(eepromBefore, e), "") << where;
-    EXPECT_TRUE(std::equal(e.begin() + EEPROMManager::AREA_SIZE, e.end(), eepromBefore.begin() + EEPROMManager::AREA_SIZE))
+    EXPECT_TRUE(std::equal(e.begin() + EEPROMManager::AREA_SIZE, e.end(),
+                           eepromBefore.begin() + EEPROMManager::AREA_SIZE))
         << where << ": the last 64 bytes of the EEPROM changed";
     const Bytes f = support::readHostFile(d.flash);
     EXPECT_TRUE(std::equal(f.begin(), f.begin() + LoaderInstall::areaStart, flashBefore.begin()))
@@ -251,15 +310,17 @@ TEST_P(CutSweep, EveryCutLeavesUntouchedFilesAVolumeWithoutLoopsAndAProgramThatS
   std::string fsckSaid;
   for (const std::string& line : said) fsckSaid += (fsckSaid.empty() ? "" : "; ") + line;
   std::printf("| %s | %s, every %llu of %llu | %u | %s | %u |\n", a.name,
-              a.cut == Cut::Card ? "card at sector writes" : "power at EEPROM and flash writes", (unsigned long long)k,
-              (unsigned long long)writes, points, fsckSaid.empty() ? "clean" : fsckSaid.c_str(), changed);
+              a.cut == Cut::Card ? "card at sector writes" : "power at EEPROM and flash writes",
+              (unsigned long long)k, (unsigned long long)writes, points,
+              fsckSaid.empty() ? "clean" : fsckSaid.c_str(), changed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, CutSweep, ::testing::Range(0, 13), [](const ::testing::TestParamInfo<int>& info) {
-  std::string name = actions()[size_t(info.param)].name;
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Actions, CutSweep, ::testing::Range(0, 13),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           std::string name = actions()[size_t(info.param)].name;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
 
 }  // namespace

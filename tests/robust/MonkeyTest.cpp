@@ -16,9 +16,9 @@
 #include "app/Quernfold.h"
 #include "browser/LoaderInstall.h"
 #include "platform/Buttons.h"
+#include "platform/Eeprom.h"
 #include "platform/host/HeapMeter.h"
 #include "platform/host/HostCard.h"
-#include "platform/Eeprom.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/HostMemory.h"
 #include "platform/host/KeySource.h"
@@ -27,8 +27,8 @@
 #include "platform/host/VirtualTime.h"
 #include "platform/host/fat/CardSlot.h"
 #include "platform/kit/HeapBudget.h"
-#include "tests/fuzz/StoreCheck.h"
 #include "tests/app/AppRun.h"
+#include "tests/fuzz/StoreCheck.h"
 #include "tests/robust/Boot.h"
 #include "ui/Palette.h"
 
@@ -46,14 +46,16 @@ constexpr uint32_t kSegmentFrames = 400;
 // The main-menu item highlighted on the screen, or -1 when the main menu is not shown.
 int mainMenuItem() {
   probe::Shot shot;
-  shot.px.assign(HostDevice::screenBuffer(), HostDevice::screenBuffer() + HostDevice::kWidth * HostDevice::kHeight);
+  shot.px.assign(HostDevice::screenBuffer(),
+                 HostDevice::screenBuffer() + HostDevice::kWidth * HostDevice::kHeight);
   return app::highlighted(shot);
 }
 
 // Random keys, steered back to the main menu at the start of each segment.
 class Monkey : public KeySource {
  public:
-  Monkey(uint32_t seed, uint32_t segment) : segment_(segment), rng_(seed), seedShift_(seed % Quernfold::ITEM_COUNT) {}
+  Monkey(uint32_t seed, uint32_t segment)
+      : segment_(segment), rng_(seed), seedShift_(seed % Quernfold::ITEM_COUNT) {}
 
   uint8_t nextFrame() override {
     alive();
@@ -187,13 +189,14 @@ Boot boot(const Device& d, uint32_t seed, uint64_t frames) {
     monkey.checkMap();
     HostDevice::setLcdHook(nullptr, nullptr);
     HostDevice::setKeySource(nullptr);
-    const uint64_t writes = CardSlot::instance().device().writesDone() + HostDevice::persistentWrites();
+    const uint64_t writes =
+        CardSlot::instance().device().writesDone() + HostDevice::persistentWrites();
     // The user takes the card out: files still open get their entries written.
     HostCard::remove();
     std::fprintf(report, "%llu %llu %llu %llu %d %d %u %u %s\n", (unsigned long long)monkey.frames_,
                  (unsigned long long)writes, (unsigned long long)HeapMeter::peakBytes(),
-                 (unsigned long long)monkey.longestStillUs, monkey.hexEditorSeen ? 1 : 0, handedOver ? 1 : 0,
-                 monkey.screensEntered, monkey.segmentsChecked, stop.c_str());
+                 (unsigned long long)monkey.longestStillUs, monkey.hexEditorSeen ? 1 : 0,
+                 handedOver ? 1 : 0, monkey.screensEntered, monkey.segmentsChecked, stop.c_str());
     if (!monkey.mapFault.empty()) std::fprintf(report, "map: %s\n", monkey.mapFault.c_str());
     return 0;
   });
@@ -202,8 +205,8 @@ Boot boot(const Device& d, uint32_t seed, uint64_t frames) {
   int hex = 0, over = 0;
   char why[256] = {};
   unsigned long long w = 0, heap = 0;
-  if (std::sscanf(c.report.c_str(), "%llu %llu %llu %llu %d %d %u %u %255[^\n]", &f, &w, &heap, &s, &hex, &over,
-                  &b.screens, &b.segmentsChecked, why) >= 8) {
+  if (std::sscanf(c.report.c_str(), "%llu %llu %llu %llu %d %d %u %u %255[^\n]", &f, &w, &heap, &s,
+                  &hex, &over, &b.screens, &b.segmentsChecked, why) >= 8) {
     b.writes = w;
     b.peakHeap = heap;
     b.frames = f;
@@ -238,8 +241,10 @@ TEST_P(MonkeyRun, RandomKeysLeaveTheCardTheEepromMapAndTheProgramIntact) {
     screens += b.screens;
     longest = std::max(longest, b.longestStillUs);
     peakHeap = std::max(peakHeap, b.peakHeap);
-    EXPECT_LE(b.peakHeap, HeapBudget::kBytes) << "the heap at its peak in boot " << boots << " (seed " << seed << ")";
-    EXPECT_TRUE(b.handedOver || b.stop == "frame limit reached" || b.stop.find("frame") != std::string::npos)
+    EXPECT_LE(b.peakHeap, HeapBudget::kBytes)
+        << "the heap at its peak in boot " << boots << " (seed " << seed << ")";
+    EXPECT_TRUE(b.handedOver || b.stop == "frame limit reached" ||
+                b.stop.find("frame") != std::string::npos)
         << "boot " << boots << " ended by: " << b.stop;
     int rc = 0;
     const std::string verdict = fsck(d.card, &rc);
@@ -249,7 +254,8 @@ TEST_P(MonkeyRun, RandomKeysLeaveTheCardTheEepromMapAndTheProgramIntact) {
     hexEditorSeen = hexEditorSeen || b.hexEditorSeen;
     const Bytes flash = support::readHostFile(d.flash);
     ASSERT_EQ(flash.size(), flashBefore.size());
-    EXPECT_TRUE(std::equal(flash.begin(), flash.begin() + LoaderInstall::areaStart, flashBefore.begin()))
+    EXPECT_TRUE(
+        std::equal(flash.begin(), flash.begin() + LoaderInstall::areaStart, flashBefore.begin()))
         << "flash below the loader's area changed in boot " << boots;
   }
   EXPECT_GE(done, budget);
@@ -260,11 +266,13 @@ TEST_P(MonkeyRun, RandomKeysLeaveTheCardTheEepromMapAndTheProgramIntact) {
   EXPECT_LE(longest, kStillBoundUs);
   EXPECT_EQ(robust::bootsAndLists(d), "");
   EXPECT_GT(segments, 0u) << "the EEPROM map was never checked";
-  std::printf("seed %u: %llu frames in %u boots, %u screens entered, %llu sector, EEPROM and flash writes, "
-              "longest still %.3f s, EEPROM map checked over %u segments of %u frames%s, heap at its peak %llu bytes\n",
-              seed, (unsigned long long)done, boots, screens, (unsigned long long)writes, double(longest) / 1e6,
-              segments, kSegmentFrames, hexEditorSeen ? " (the others had the hex editor open)" : "",
-              (unsigned long long)peakHeap);
+  std::printf(
+      "seed %u: %llu frames in %u boots, %u screens entered, %llu sector, EEPROM and flash writes, "
+      "longest still %.3f s, EEPROM map checked over %u segments of %u frames%s, heap at its peak "
+      "%llu bytes\n",
+      seed, (unsigned long long)done, boots, screens, (unsigned long long)writes,
+      double(longest) / 1e6, segments, kSegmentFrames,
+      hexEditorSeen ? " (the others had the hex editor open)" : "", (unsigned long long)peakHeap);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyRun, ::testing::Values(1u, 2u, 3u, 4u));

@@ -21,7 +21,8 @@ using support::shellOutput;
 // A PNG as 8-bit RGB through ImageMagick; empty when it cannot be read.
 std::vector<uint8_t> rgb(const std::string& png) {
   int status = -1;
-  std::string out = shellOutput(std::string(QUERNFOLD_CONVERT) + " '" + png + "' -depth 8 rgb:- 2>/dev/null", &status);
+  std::string out = shellOutput(
+      std::string(QUERNFOLD_CONVERT) + " '" + png + "' -depth 8 rgb:- 2>/dev/null", &status);
   if (status != 0 || out.size() != 220u * 176 * 3) return {};
   return std::vector<uint8_t>(out.begin(), out.end());
 }
@@ -45,11 +46,13 @@ struct FreshSample {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     for (const char* name : {"card.img", "eeprom.bin", "flash.bin"})
-      std::filesystem::copy_file(std::string(QUERNFOLD_BUILD_DIR) + "/samplecard/" + name, dir + "/" + name);
+      std::filesystem::copy_file(std::string(QUERNFOLD_BUILD_DIR) + "/samplecard/" + name,
+                                 dir + "/" + name);
   }
   ~FreshSample() { std::filesystem::remove_all(dir); }
   std::string options() const {
-    return " --card '" + dir + "/card.img' --eeprom '" + dir + "/eeprom.bin' --flash '" + dir + "/flash.bin'";
+    return " --card '" + dir + "/card.img' --eeprom '" + dir + "/eeprom.bin' --flash '" + dir +
+           "/flash.bin'";
   }
 };
 
@@ -60,10 +63,11 @@ TEST(RunCommand, WithoutADisplayToursEveryScreen) {
   FreshSample sample;
   const std::string report = sample.dir + "/cost.txt";
   int status = -1;
-  std::string out = shellOutput("env -u DISPLAY -u WAYLAND_DISPLAY QUERNFOLD_BUILD='" + build + "' bash '" +
-                            std::string(QUERNFOLD_SOURCE_DIR) + "/tools/dev/start.sh'" + sample.options() +
-                            " --cost-report '" + report + "' 2>&1",
-                        &status);
+  std::string out =
+      shellOutput("env -u DISPLAY -u WAYLAND_DISPLAY QUERNFOLD_BUILD='" + build + "' bash '" +
+                      std::string(QUERNFOLD_SOURCE_DIR) + "/tools/dev/start.sh'" +
+                      sample.options() + " --cost-report '" + report + "' 2>&1",
+                  &status);
   ASSERT_EQ(status, 0) << out;
   // The most the program held on the heap over the tour: the game's page is the largest.
   const std::string cost = shellOutput("cat '" + report + "'");
@@ -76,11 +80,13 @@ TEST(RunCommand, WithoutADisplayToursEveryScreen) {
   const std::string tour = build + "/tour";
   EXPECT_NE(out.find(tour), std::string::npos) << out;
 
-  const uint32_t grey = colour(0x4A8A), sky = colour(0x3D9B), white = colour(0xFFFF), teal = colour(0x0D11);
+  const uint32_t grey = colour(0x4A8A), sky = colour(0x3D9B), white = colour(0xFFFF),
+                 teal = colour(0x0D11);
   auto menu = rgb(tour + "/1-main-menu.png"), help = rgb(tour + "/2-help.png"),
        backFromHelp = rgb(tour + "/3-main-menu-help.png"), about = rgb(tour + "/4-about.png"),
        backFromAbout = rgb(tour + "/5-main-menu-about.png");
-  for (auto* p : {&menu, &help, &backFromHelp, &about, &backFromAbout}) ASSERT_FALSE(p->empty()) << out;
+  for (auto* p : {&menu, &help, &backFromHelp, &about, &backFromAbout})
+    ASSERT_FALSE(p->empty()) << out;
   // The menu with SD Card highlighted (the highlight square at (26, 20) shows at its corner).
   EXPECT_EQ(at(menu, 200, 150), grey);
   EXPECT_EQ(at(menu, 26, 20), sky);
@@ -112,7 +118,8 @@ TEST(RunCommand, WithoutADisplayToursEveryScreen) {
   // The card browser: the header strip and its first row highlighted; the file menu over it
   // with its first item highlighted; the player on its dark screen; back in the menu, SD Card.
   auto browser = rgb(tour + "/12-browser.png"), fileMenu = rgb(tour + "/13-file-menu.png"),
-       player = rgb(tour + "/16-sound-player.png"), backFromBrowser = rgb(tour + "/17-main-menu-sd-card.png");
+       player = rgb(tour + "/16-sound-player.png"),
+       backFromBrowser = rgb(tour + "/17-main-menu-sd-card.png");
   for (auto* p : {&browser, &fileMenu, &player, &backFromBrowser}) ASSERT_FALSE(p->empty()) << out;
   EXPECT_EQ(at(browser, 2, 12), grey);
   EXPECT_EQ(at(browser, 100, 25), sky);
@@ -127,14 +134,18 @@ TEST(RunCommand, ADisplayThatCannotBeOpenedGivesTheTourToo) {
   const std::string build = QUERNFOLD_BUILD_DIR;
   FreshSample sample;
   int status = -1;
-  std::string window = shellOutput("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:987 SDL_AUDIODRIVER=dummy '" +
-                               build + "/quernfold-window' --no-card 2>&1",
-                           &status);
+  std::string window =
+      shellOutput("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:987 SDL_AUDIODRIVER=dummy '" +
+                      build + "/quernfold-window' --no-card 2>&1",
+                  &status);
   EXPECT_EQ(status, 5) << window;
   EXPECT_NE(window.find("no display"), std::string::npos) << window;
-  std::string out = shellOutput("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:987 SDL_AUDIODRIVER=dummy QUERNFOLD_BUILD='" +
-                            build + "' bash '" + std::string(QUERNFOLD_SOURCE_DIR) + "/tools/dev/start.sh'" + sample.options() + " 2>&1",
-                        &status);
+  std::string out = shellOutput(
+      "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:987 SDL_AUDIODRIVER=dummy "
+      "QUERNFOLD_BUILD='" +
+          build + "' bash '" + std::string(QUERNFOLD_SOURCE_DIR) + "/tools/dev/start.sh'" +
+          sample.options() + " 2>&1",
+      &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find(build + "/tour"), std::string::npos) << out;
 }
@@ -144,8 +155,8 @@ TEST(RunCommand, HelpAndARunThatCannotStartLeaveThePreviousTour) {
   std::filesystem::create_directories(tour);
   const std::string marker = tour + "/0-earlier-run.png";
   std::ofstream(marker) << "a picture of an earlier tour";
-  const std::string start = "env -u DISPLAY -u WAYLAND_DISPLAY QUERNFOLD_BUILD='" + build + "' bash '" +
-                            std::string(QUERNFOLD_SOURCE_DIR) + "/tools/dev/start.sh'";
+  const std::string start = "env -u DISPLAY -u WAYLAND_DISPLAY QUERNFOLD_BUILD='" + build +
+                            "' bash '" + std::string(QUERNFOLD_SOURCE_DIR) + "/tools/dev/start.sh'";
   int status = -1;
   std::string out = shellOutput(start + " --help 2>&1", &status);
   EXPECT_EQ(status, 0) << out;

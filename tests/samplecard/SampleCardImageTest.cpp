@@ -98,12 +98,14 @@ TEST(SampleCardImage, ContentAndTimeStampsCopyBack) {
     std::time_t t = std::time_t(e.stamp);
     std::tm tm = *std::gmtime(&t);
     char date[40], clock[40];
-    std::snprintf(date, sizeof date, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday);
     std::snprintf(clock, sizeof clock, " %d:%02d ", tm.tm_hour, tm.tm_min);
     std::string listing = run("mdir -i '" + kImage + "' ::/Welcome.txt");
     size_t at = listing.find(date);
     ASSERT_NE(at, std::string::npos) << listing << " wanted " << date;
-    EXPECT_EQ(listing.find(clock, at), listing.find_first_not_of(' ', at + 10) - 1) << listing << " wanted " << clock;
+    EXPECT_EQ(listing.find(clock, at), listing.find_first_not_of(' ', at + 10) - 1)
+        << listing << " wanted " << clock;
   }
 }
 
@@ -112,8 +114,8 @@ TEST(SampleCardImage, GeneratorIsReproducible) {
   const std::string a = support::tempPath("a");
   const std::string b = support::tempPath("b");
   int status = -1;
-  run("'" + std::string(SAMPLECARD_GENERATOR) + "' '" + a + "' 40 >/dev/null && '" + SAMPLECARD_GENERATOR + "' '" + b +
-          "' 40 >/dev/null",
+  run("'" + std::string(SAMPLECARD_GENERATOR) + "' '" + a + "' 40 >/dev/null && '" +
+          SAMPLECARD_GENERATOR + "' '" + b + "' 40 >/dev/null",
       &status);
   ASSERT_EQ(status, 0);
   for (const char* name : {"card.img", "eeprom.bin", "flash.bin", "manifest.txt"}) {

@@ -64,7 +64,8 @@ TEST_F(SampleCardLayer, EveryFolderListsTheManifestInOrder) {
   std::map<std::string, std::vector<std::string>> expected;
   expected[""];
   for (const Entry& e : manifest()) {
-    std::string name = e.path.substr(e.path.rfind('/') == std::string::npos ? 0 : e.path.rfind('/') + 1);
+    std::string name =
+        e.path.substr(e.path.rfind('/') == std::string::npos ? 0 : e.path.rfind('/') + 1);
     expected[parentOf(e.path)].push_back(name);
     if (e.folder) expected["/" + e.path];
   }
@@ -101,6 +102,7 @@ TEST_F(SampleCardLayer, FilesReadBackWithAttributesAndStamps) {
     ssize_t n;
     while ((n = f->read(buf, sizeof buf)) > 0) got.append(buf, size_t(n));
     f->close();
-    EXPECT_TRUE(got == want) << path << ": " << got.size() << " bytes read, " << want.size() << " written";
+    EXPECT_TRUE(got == want) << path << ": " << got.size() << " bytes read, " << want.size()
+                             << " written";
   }
 }

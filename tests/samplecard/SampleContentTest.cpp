@@ -36,7 +36,8 @@ std::string decodeWithImageMagick(const Bytes& bmp, const std::string& name) {
   std::string path = tempPath(name + ".bmp");
   writeHostFile(path, bmp);
   int status = -1;
-  std::string rgb = shellOutput(std::string(kConvert) + " '" + path + "' -depth 8 rgb:- 2>/dev/null", &status);
+  std::string rgb =
+      shellOutput(std::string(kConvert) + " '" + path + "' -depth 8 rgb:- 2>/dev/null", &status);
   std::remove(path.c_str());
   EXPECT_EQ(status, 0) << name;
   return rgb;
@@ -66,7 +67,8 @@ std::vector<Record> walkPop(const Bytes& b, size_t* imageAt) {
   return out;
 }
 
-const SampleGames::Game& game(const std::vector<SampleGames::Game>& games, const std::string& name) {
+const SampleGames::Game& game(const std::vector<SampleGames::Game>& games,
+                              const std::string& name) {
   for (const auto& g : games)
     if (g.fileName == name) return g;
   ADD_FAILURE() << "no game " << name;
@@ -101,7 +103,8 @@ TEST(SampleBmp, ImageMagickReadsEveryLayoutAsDrawn) {
     for (int y = 0; y < c.picture.height(); ++y)
       for (int x = 0; x < c.picture.width(); ++x) {
         size_t i = (size_t(y) * c.picture.width() + x) * 3;
-        uint32_t got = uint32_t(uint8_t(rgb[i])) << 16 | uint32_t(uint8_t(rgb[i + 1])) << 8 | uint8_t(rgb[i + 2]);
+        uint32_t got = uint32_t(uint8_t(rgb[i])) << 16 | uint32_t(uint8_t(rgb[i + 1])) << 8 |
+                       uint8_t(rgb[i + 2]);
         if (got != c.picture.at(x, y)) ++wrong;
       }
     EXPECT_EQ(wrong, 0) << c.name;
@@ -168,9 +171,9 @@ TEST(SampleSound, WavFileHeader) {
   EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
   EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
   EXPECT_EQ(peek32(wav, 24), 11025u);  // samples per second
-  EXPECT_EQ(wav[34], 8);                // bits per sample
-  EXPECT_EQ(peek32(wav, 40), 1001u);    // data length
-  EXPECT_EQ(wav.size(), 44u + 1002u);   // odd data padded
+  EXPECT_EQ(wav[34], 8);               // bits per sample
+  EXPECT_EQ(peek32(wav, 40), 1001u);   // data length
+  EXPECT_EQ(wav.size(), 44u + 1002u);  // odd data padded
   EXPECT_EQ(peek32(wav, 4), 36u + 1001u);
 }
 
@@ -216,7 +219,8 @@ TEST(SamplePop, RecordsOfTheGames) {
   size_t imageAt;
   auto records = walkPop(quern, &imageAt);
   EXPECT_EQ(records[2].length, 201u);
-  EXPECT_EQ(std::string(quern.begin() + long(records[5].offset), quern.begin() + long(records[5].offset) + 288),
+  EXPECT_EQ(std::string(quern.begin() + long(records[5].offset),
+                        quern.begin() + long(records[5].offset) + 288),
             std::string(SampleArt::Quern24 + 2, SampleArt::Quern24 + 290));
   // A screenshot holds RGB565 words, little-endian, from the top-left.
   const Bytes& rocket = game(games, "Rocket Rescue.pop").file;
@@ -260,7 +264,8 @@ TEST(SampleImages, ProgramAndLoaderImages) {
   EXPECT_EQ(peek32(loader, loader.size() - 4), 0x39000u);  // flash start
   EXPECT_EQ(peek32(loader, 0x3FFF4 - 0x39000), LoaderImage::kSignature);
   EXPECT_EQ(peek32(loader, 0), 0x10008000u);
-  EXPECT_THROW(LoaderImage::build("L", 1, 0x39000, 0x7100, 0), std::invalid_argument);  // past the end
+  EXPECT_THROW(LoaderImage::build("L", 1, 0x39000, 0x7100, 0),
+               std::invalid_argument);  // past the end
 
   // The flash holds version 1, found at the last place looked at.
   FlashImage flash = SampleCard::flash();

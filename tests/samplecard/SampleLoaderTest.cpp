@@ -19,10 +19,13 @@ namespace {
 TEST(SampleLoaders, TheGoodOneIsInstalledTheOthersAreRefused) {
   const std::string dir = support::testDir();
   const std::string image = dir + "/card.img", flash = dir + "/flash.bin";
-  fs::copy_file(std::string(SAMPLECARD_DIR) + "/card.img", image, fs::copy_options::overwrite_existing);
-  fs::copy_file(std::string(SAMPLECARD_DIR) + "/flash.bin", flash, fs::copy_options::overwrite_existing);
+  fs::copy_file(std::string(SAMPLECARD_DIR) + "/card.img", image,
+                fs::copy_options::overwrite_existing);
+  fs::copy_file(std::string(SAMPLECARD_DIR) + "/flash.bin", flash,
+                fs::copy_options::overwrite_existing);
   const support::Bytes before = support::readHostFile(flash);
-  const support::Bytes v2 = support::readHostFile(std::string(SAMPLECARD_DIR) + "/files/Loaders/Loader v2.der");
+  const support::Bytes v2 =
+      support::readHostFile(std::string(SAMPLECARD_DIR) + "/files/Loaders/Loader v2.der");
   ASSERT_EQ(v2.size(), 0x7000u);
 
   DeviceConfig config;
@@ -36,7 +39,8 @@ TEST(SampleLoaders, TheGoodOneIsInstalledTheOthersAreRefused) {
   for (int row = 4; row >= 2; row--) {
     script += "press DOWN\npress DOWN\npress DOWN\npress DOWN\n";  // to the last row
     for (int up = 4; up > row; up--) script += "press UP\n";
-    script += "press A\nwait 1\npress A\nwait 1\nfb " + dir + "/refused" + std::to_string(row) + ".fb\npress A\nwait 1\n";
+    script += "press A\nwait 1\npress A\nwait 1\nfb " + dir + "/refused" + std::to_string(row) +
+              ".fb\npress A\nwait 1\n";
   }
   script += "press UP\npress UP\npress UP\npress UP\npress A\nwait 1\npress A\nwait 1\nfb " + dir +
             "/installed.fb\npress A\nwait 1\n";
@@ -50,7 +54,8 @@ TEST(SampleLoaders, TheGoodOneIsInstalledTheOthersAreRefused) {
     const probe::Shot s = probe::readFb(dir + "/refused" + std::to_string(row) + ".fb");
     EXPECT_TRUE(probe::pixelIs(s, 10, 88, 11)) << row;  // an error dialog
   }
-  EXPECT_TRUE(probe::textAt(probe::readFb(dir + "/installed.fb"), "Loader installed successfully", 16, 70, 14));
+  EXPECT_TRUE(probe::textAt(probe::readFb(dir + "/installed.fb"), "Loader installed successfully",
+                            16, 70, 14));
   const support::Bytes after = support::readHostFile(flash);
   ASSERT_EQ(after.size(), before.size());
   EXPECT_TRUE(std::equal(before.begin(), before.begin() + 0x38000, after.begin()));

@@ -17,8 +17,8 @@ inline std::vector<SampleEntry> sampleManifest(const std::string& dir) {
   std::vector<SampleEntry> out;
   std::ifstream in(dir + "/manifest.txt");
   std::string kind, attrs, stamp, path;
-  while (std::getline(in, kind, '\t') && std::getline(in, attrs, '\t') && std::getline(in, stamp, '\t') &&
-         std::getline(in, path))
+  while (std::getline(in, kind, '\t') && std::getline(in, attrs, '\t') &&
+         std::getline(in, stamp, '\t') && std::getline(in, path))
     out.push_back({kind == "d", attrs == "r", std::stoll(stamp), path});
   return out;
 }

@@ -26,20 +26,23 @@ constexpr int rowY(int row) { return 27 + 30 * row; }
 TEST(SampleRename, TheFileToRenameTakesANameThatDiffersInCaseOnly) {
   const std::string dir = support::testDir();
   const std::string image = dir + "/card.img";
-  fs::copy_file(std::string(SAMPLECARD_DIR) + "/card.img", image, fs::copy_options::overwrite_existing);
+  fs::copy_file(std::string(SAMPLECARD_DIR) + "/card.img", image,
+                fs::copy_options::overwrite_existing);
   // Sorting is the eighth entry of the root (page 2, row 2), Rename me.txt the fourth of it.
   ASSERT_EQ(support::shellOutput("mdir -b -i '" + image + "' ::/ | sed -n 8p"), "::/Sorting/\n");
-  ASSERT_EQ(support::shellOutput("mdir -b -i '" + image + "' ::/Sorting | sed -n 4p"), "::/Sorting/Rename me.txt\n");
+  ASSERT_EQ(support::shellOutput("mdir -b -i '" + image + "' ::/Sorting | sed -n 4p"),
+            "::/Sorting/Rename me.txt\n");
 
   SimHarness sim;
   support::startDevice(image);
   SDBrowse browser;
   // C, "Rename" (the sixth item); the keyboard offers "Rename me.txt": "txt" becomes "TXT".
-  const std::string script = "wait 1\npress RIGHT\npress DOWN\npress DOWN\npress A\nwait 1\n"
-                             "press DOWN\npress DOWN\npress DOWN\nwait 1\n"
-                             "press C\npress DOWN\npress DOWN\npress DOWN\npress DOWN\npress DOWN\npress A\n" +
-                             support::KeyboardScript().back().back().back().type("TXT").enter().script() +
-                             "wait 1\nfb " + dir + "/renamed.fb\npress B\nwait 1\npress B\nwait 1\n";
+  const std::string script =
+      "wait 1\npress RIGHT\npress DOWN\npress DOWN\npress A\nwait 1\n"
+      "press DOWN\npress DOWN\npress DOWN\nwait 1\n"
+      "press C\npress DOWN\npress DOWN\npress DOWN\npress DOWN\npress DOWN\npress A\n" +
+      support::KeyboardScript().back().back().back().type("TXT").enter().script() + "wait 1\nfb " +
+      dir + "/renamed.fb\npress B\nwait 1\npress B\nwait 1\n";
   ASSERT_TRUE(sim.script(script));
   sim.run([&] {
     browser.init();

@@ -28,19 +28,24 @@ constexpr int rowY(int row) { return 27 + 30 * row; }
   for (int y = 22; y < probe::H; y++)
     for (int x = 0; x < probe::W; x++) {
       bool inRow = false;
-      for (int row = 0; row < 5; row++) inRow |= x >= 5 && x < 215 && y >= rowY(row) - 2 && y < rowY(row) + 26;
+      for (int row = 0; row < 5; row++)
+        inRow |= x >= 5 && x < 215 && y >= rowY(row) - 2 && y < rowY(row) + 26;
       const bool inTrack = x >= 217 && x < 219 && y >= 26 && y < 171;
       if (!inRow && !inTrack && s.at(x, y) != Palette::Teal)
-        return ::testing::AssertionFailure() << "colour " << int(s.at(x, y)) << " at (" << x << ", " << y << ")";
+        return ::testing::AssertionFailure()
+               << "colour " << int(s.at(x, y)) << " at (" << x << ", " << y << ")";
     }
   return ::testing::AssertionSuccess();
 }
 
 // No pixel of `colour` in the box.
-::testing::AssertionResult noneOf(const probe::Shot& s, uint8_t colour, int x0, int y0, int w, int h) {
+::testing::AssertionResult noneOf(const probe::Shot& s, uint8_t colour, int x0, int y0, int w,
+                                  int h) {
   for (int y = y0; y < y0 + h; y++)
     for (int x = x0; x < x0 + w; x++)
-      if (s.at(x, y) == colour) return ::testing::AssertionFailure() << "colour " << int(colour) << " at (" << x << ", " << y << ")";
+      if (s.at(x, y) == colour)
+        return ::testing::AssertionFailure()
+               << "colour " << int(colour) << " at (" << x << ", " << y << ")";
   return ::testing::AssertionSuccess();
 }
 
@@ -51,13 +56,13 @@ TEST(SampleScreens, LongestTextsStayInTheirRowsAndFrames) {
   // Games: Rocket, Mole, Starfield, The Long Story (row 3), Puzzle Box | Cafe Creme, ...
   // Documents: five | the long name, the longest name (row 1), two foreign names, Notes.
   const std::string script =
-      "wait 15\npress A\nwait 3\n"                                                 // SD Card
-      "press A\nwait 3\nfb @games\n"                                               // Games
+      "wait 15\npress A\nwait 3\n"    // SD Card
+      "press A\nwait 3\nfb @games\n"  // Games
       "press DOWN\nwait 1\npress DOWN\nwait 1\npress DOWN\nwait 1\npress A\nwait 3\nfb @story\n"
       "press B\nwait 2\npress RIGHT\nwait 2\npress A\nwait 3\nfb @cafe\n"
       "press B\nwait 2\npress B\nwait 2\npress RIGHT\nwait 2\npress A\nwait 3\n"  // Documents
       "press RIGHT\nwait 2\nfb @documents\npress DOWN\nwait 1\npress A\nwait 3\nfb @info\n"
-      "press B\nwait 2\npress B\nwait 2\npress DOWN\nwait 1\n"                      // Nested
+      "press B\nwait 2\npress B\nwait 2\npress DOWN\nwait 1\n"  // Nested
       "press A\nwait 2\npress A\nwait 2\npress A\nwait 2\npress A\nwait 2\npress A\nwait 2\n"
       "press A\nwait 3\nfb @deep\n"
       "press DOWN\nwait 1\npress A\nwait 3\nfb @toodeep\n";
@@ -66,21 +71,25 @@ TEST(SampleScreens, LongestTextsStayInTheirRowsAndFrames) {
   // The 200-character author ends a blank before the size; the size is whole.
   const probe::Shot& games = run.shots["games"];
   EXPECT_TRUE(onlyBackgroundOutsideRows(games));
-  const std::string size = Popup::sizeText(uint32_t(sizeOf("Games/The Long Story of the Quern.pop")));
+  const std::string size =
+      Popup::sizeText(uint32_t(sizeOf("Games/The Long Story of the Quern.pop")));
   const int sizeX = 210 - 4 * int(size.size());
   const int y = rowY(3);
   EXPECT_TRUE(probe::textAt(games, size, sizeX, y + 19, Palette::Confirm, font3x5));
-  EXPECT_TRUE(probe::textAt(games, "by Written by the Guild", 35, y + 19, Palette::Detail, font3x5, 1, 0));
+  EXPECT_TRUE(
+      probe::textAt(games, "by Written by the Guild", 35, y + 19, Palette::Detail, font3x5, 1, 0));
   EXPECT_TRUE(noneOf(games, Palette::Detail, sizeX - 3, y + 19, 215 - (sizeX - 3), 5));
   EXPECT_TRUE(probe::textAt(games, "The Long Story of the Quern.pop", 35, y, Palette::Text));
 
   // The game page: the author is cut inside the frame, the description above the buttons.
   const probe::Shot& story = run.shots["story"];
   EXPECT_TRUE(probe::textAt(story, "The Long Story of the Quern", 56, 25, Palette::Headline));
-  EXPECT_TRUE(probe::textAt(story, "by Written by the Guild", 56, 35, Palette::Detail, font5x7, 1, 0));
+  EXPECT_TRUE(
+      probe::textAt(story, "by Written by the Guild", 56, 35, Palette::Detail, font5x7, 1, 0));
   EXPECT_TRUE(noneOf(story, Palette::Detail, 208, 18, 2, 140));
   EXPECT_TRUE(probe::textAt(story, "Size: " + size, 56, 45, Palette::Detail));
-  EXPECT_TRUE(probe::textAt(story, "An adventure in forty pages.", 16, 75, Palette::Text, font5x7, 1, 0));
+  EXPECT_TRUE(
+      probe::textAt(story, "An adventure in forty pages.", 16, 75, Palette::Text, font5x7, 1, 0));
   EXPECT_TRUE(noneOf(story, Palette::Text, 0, 130, 220, 46));
   EXPECT_TRUE(probe::filled(story, 25, 139, 90, 1, Palette::Teal));  // the buttons are whole
   EXPECT_TRUE(probe::filled(story, 130, 139, 60, 1, Palette::Teal));
@@ -90,20 +99,24 @@ TEST(SampleScreens, LongestTextsStayInTheirRowsAndFrames) {
   EXPECT_TRUE(probe::textAt(cafe, "Caf" + B + " Cr" + B + "me", 56, 25, Palette::Headline));
   EXPECT_TRUE(probe::textAt(cafe, "by Zo" + B + " Br" + B + "nte", 56, 35, Palette::Detail));
   EXPECT_TRUE(probe::filled(cafe, 56 + 18, 25, 5, 7, Palette::Headline));
-  EXPECT_TRUE(probe::textAt(cafe, "Serve cr" + B + "me br" + B + "l" + B + "e and caf" + B, 16, 75, Palette::Text,
-                            font5x7, 1, 0));
+  EXPECT_TRUE(probe::textAt(cafe, "Serve cr" + B + "me br" + B + "l" + B + "e and caf" + B, 16, 75,
+                            Palette::Text, font5x7, 1, 0));
 
   // The longest name and the foreign ones in their rows.
   const probe::Shot& documents = run.shots["documents"];
   EXPECT_TRUE(onlyBackgroundOutsideRows(documents));
-  EXPECT_TRUE(probe::textAt(documents, "A file with a name so long th...", 35, rowY(0), Palette::White));
-  EXPECT_TRUE(probe::textAt(documents, "The longest name on this car...", 35, rowY(1), Palette::Text));
-  EXPECT_TRUE(probe::textAt(documents, "Gr" + B + B + "e aus K" + B + "ln.txt", 35, rowY(2), Palette::Text));
+  EXPECT_TRUE(
+      probe::textAt(documents, "A file with a name so long th...", 35, rowY(0), Palette::White));
+  EXPECT_TRUE(
+      probe::textAt(documents, "The longest name on this car...", 35, rowY(1), Palette::Text));
+  EXPECT_TRUE(probe::textAt(documents, "Gr" + B + B + "e aus K" + B + "ln.txt", 35, rowY(2),
+                            Palette::Text));
   EXPECT_TRUE(probe::textAt(documents, B + B + B + ".txt", 35, rowY(3), Palette::Text));
 
   // Its information: four lines of the path, the size, all above the rule.
   const probe::Shot& info = run.shots["info"];
-  EXPECT_TRUE(probe::textAt(info, "/Documents/The longest name", 16, 25, Palette::Headline, font5x7, 1, 0));
+  EXPECT_TRUE(
+      probe::textAt(info, "/Documents/The longest name", 16, 25, Palette::Headline, font5x7, 1, 0));
   EXPECT_TRUE(noneOf(info, Palette::Headline, 0, 57, 220, 119));
   EXPECT_TRUE(probe::textAt(info, "Size: 0.0 KB", 16, 57, Palette::Detail));
   EXPECT_TRUE(probe::textAt(info, "Short Name: ", 18, 75, Palette::Text, font5x7, 1, 0));

@@ -24,7 +24,8 @@ using probe::textAt;
 const std::string kDir = SAMPLECARD_DIR;
 
 // A dialog's title, centred on x = 110 at y = 45, and the first line of its text.
-void expectDialog(const probe::Shot& s, const std::string& title, const std::string& text, uint8_t colour) {
+void expectDialog(const probe::Shot& s, const std::string& title, const std::string& text,
+                  uint8_t colour) {
   EXPECT_TRUE(textAt(s, title, 110 - 3 * static_cast<int>(title.size()), 45, colour)) << title;
   EXPECT_TRUE(textAt(s, text, 16, 70, colour, font5x7, 1, 0)) << text;
 }
@@ -43,7 +44,8 @@ TEST(SampleWalk, TheMainMenuOnEachItemAndTheEepromTools) {
       "press DOWN\npress DOWN\npress A\nwait 1\nfb @format-question\npress B\nwait 2\n"
       "press DOWN\npress A\nwait 3\nfb @hex-editor\npress B\nwait 3\n");
   const char* items[] = {"sd-card", "eeprom", "settings", "help", "about"};
-  for (int item = 0; item < 5; ++item) EXPECT_EQ(app::highlighted(r.shots.at(items[item])), item) << items[item];
+  for (int item = 0; item < 5; ++item)
+    EXPECT_EQ(app::highlighted(r.shots.at(items[item])), item) << items[item];
 
   const probe::Shot& tools = r.shots.at("tools");
   EXPECT_TRUE(textAt(tools, "Cookies Manager", 35, listY(0), Palette::White));
@@ -51,14 +53,15 @@ TEST(SampleWalk, TheMainMenuOnEachItemAndTheEepromTools) {
   // The sample EEPROM's four cookies.
   EXPECT_TRUE(textAt(r.shots.at("cookies"), "Cookies 04/48", 15, 18, Palette::White));
   expectDialog(r.shots.at("backed-up"), "Backing up", "Backup Complete.", Palette::DarkGreen);
-  EXPECT_TRUE(textAt(r.shots.at("format-question"), "Are you sure?", 110 - 3 * 13, 45, Palette::Text));
+  EXPECT_TRUE(
+      textAt(r.shots.at("format-question"), "Are you sure?", 110 - 3 * 13, 45, Palette::Text));
   // The hex editor from address 0: the first cookie's name among the sample's bytes, its
   // first letter under the cursor.
   EXPECT_TRUE(textAt(r.shots.at("hex-editor"), "000000", 1, 13, Palette::White, font5x7, 1, 0));
   const std::string name = "ISCORE";  // a character every 7 pixels, after the "H"
   for (size_t i = 0; i < name.size(); ++i)
-    EXPECT_TRUE(textAt(r.shots.at("hex-editor"), name.substr(i, 1), 170 + 7 * static_cast<int>(i), 13, Palette::Text,
-                       font5x7, 1, 0))
+    EXPECT_TRUE(textAt(r.shots.at("hex-editor"), name.substr(i, 1), 170 + 7 * static_cast<int>(i),
+                       13, Palette::Text, font5x7, 1, 0))
         << name[i];
   // Back in the list, on the editor's row.
   EXPECT_TRUE(textAt(r.last, "EEPROM Hex Editor", 35, listY(4), Palette::White));
@@ -74,7 +77,8 @@ TEST(SampleWalk, TheSettingsEachPickerAndTheBenchmarkAtEachPhase) {
       "press DOWN\npress A\nwait 2\nfb @date\npress B\nwait 2\npress B\nwait 2\n"
       "press DOWN\npress A\nwait 2\nfb @not-implemented\npress A\nwait 2\n"
       "press DOWN\npress DOWN\npress DOWN\npress A\nwait 2\nfb @bench-waiting\n"
-      "press A\nwait 100\nfb @bench-writing\nwait 250\nfb @bench-reading\nwait 200\nfb @bench-done\n"
+      "press A\nwait 100\nfb @bench-writing\nwait 250\nfb @bench-reading\nwait 200\nfb "
+      "@bench-done\n"
       "press B\nwait 2\npress B\nwait 2\n");
   EXPECT_TRUE(textAt(r.shots.at("list"), "Pokitto settings", 35, 21, Palette::White));
   // The sample EEPROM's device settings.
@@ -92,8 +96,10 @@ TEST(SampleWalk, TheSettingsEachPickerAndTheBenchmarkAtEachPhase) {
   // The bars (their rows 55 and 130): green from the left as far as the phase has come.
   auto bar = [&](const char* phase, int y, bool begun, bool done) {
     const probe::Shot& s = r.shots.at(phase);
-    EXPECT_TRUE(probe::pixelIs(s, 10, y, begun ? Palette::LightGreen : Palette::LightGrey)) << phase;
-    EXPECT_TRUE(probe::pixelIs(s, 209, y, done ? Palette::LightGreen : Palette::LightGrey)) << phase;
+    EXPECT_TRUE(probe::pixelIs(s, 10, y, begun ? Palette::LightGreen : Palette::LightGrey))
+        << phase;
+    EXPECT_TRUE(probe::pixelIs(s, 209, y, done ? Palette::LightGreen : Palette::LightGrey))
+        << phase;
   };
   bar("bench-writing", 55, true, false);
   bar("bench-writing", 130, false, false);
@@ -109,10 +115,12 @@ TEST(SampleWalk, TheBrowserItsFileMenuTheKeyboardAPictureAGameAndThePlayer) {
   const support::Run r = support::runOnTheSample(
       "wait 15\npress A\nwait 3\nfb @root\n"
       "press C\nwait 2\nfb @file-menu\npress A\nwait 2\nfb @info\npress A\nwait 2\n"
-      "press C\nwait 2\npress DOWN\npress DOWN\npress DOWN\npress DOWN\npress DOWN\npress DOWN\npress DOWN\n"
+      "press C\nwait 2\npress DOWN\npress DOWN\npress DOWN\npress DOWN\npress DOWN\npress "
+      "DOWN\npress DOWN\n"
       "press A\nwait 2\nfb @keyboard\npress C\nwait 1\nfb @keyboard-page-2\n" +
       support::KeyboardScript(6, 2, 1).exit().script() + "wait 2\nfb @listing-again\n" +
-      "press DOWN\npress A\nwait 3\nfb @pictures\npress A\nwait 5\nlcd " + lcd + "\npress B\nwait 3\n"
+      "press DOWN\npress A\nwait 3\nfb @pictures\npress A\nwait 5\nlcd " + lcd +
+      "\npress B\nwait 3\n"
       "press B\nwait 3\npress UP\npress A\nwait 3\nfb @games\npress A\nwait 5\nfb @game\n"
       "press B\nwait 3\npress B\nwait 3\npress DOWN\npress DOWN\npress A\nwait 3\nfb @music\n"
       "press A\nwait 30\nfb @player\n");
@@ -125,19 +133,21 @@ TEST(SampleWalk, TheBrowserItsFileMenuTheKeyboardAPictureAGameAndThePlayer) {
   const probe::Shot& keyboard = r.shots.at("keyboard");
   EXPECT_TRUE(textAt(keyboard, "enter folder name", 17, 46, Palette::White));
   EXPECT_TRUE(textAt(keyboard, "New Folder", 7, 58, Palette::Text, font5x7, 2));
-  EXPECT_TRUE(textAt(keyboard, "j", Popup::keyboardCellX(6) + 3, Popup::keyboardCellY(2) + 2, Palette::White,
-                     font5x7, 2, 0));
-  EXPECT_TRUE(textAt(r.shots.at("keyboard-page-2"), "J", Popup::keyboardCellX(6) + 3, Popup::keyboardCellY(2) + 2,
+  EXPECT_TRUE(textAt(keyboard, "j", Popup::keyboardCellX(6) + 3, Popup::keyboardCellY(2) + 2,
                      Palette::White, font5x7, 2, 0));
+  EXPECT_TRUE(textAt(r.shots.at("keyboard-page-2"), "J", Popup::keyboardCellX(6) + 3,
+                     Popup::keyboardCellY(2) + 2, Palette::White, font5x7, 2, 0));
   EXPECT_TRUE(textAt(r.shots.at("listing-again"), "Games", 35, 27, Palette::White));
   EXPECT_TRUE(textAt(r.shots.at("pictures"), "/Pictures/", 15, 12, Palette::White));
   // The picture, 100 x 50, in the middle of the LCD: pixels as ImageMagick reads them.
   const probe::Shot picture = probe::readLcd(lcd);
   const std::string bmp = kDir + "/files/Pictures/Small centred.bmp";
   ASSERT_EQ(support::shellOutput("identify -format '%w %h' '" + bmp + "'"), "100 50");
-  for (const auto& [x, y] : {std::pair{50, 25}, std::pair{50, 2}, std::pair{1, 25}, std::pair{99, 49}}) {
-    const std::string rgb = support::shellOutput("convert '" + bmp + "' -crop 1x1+" + std::to_string(x) + "+" +
-                                                 std::to_string(y) + " -depth 8 rgb:-");
+  for (const auto& [x, y] :
+       {std::pair{50, 25}, std::pair{50, 2}, std::pair{1, 25}, std::pair{99, 49}}) {
+    const std::string rgb =
+        support::shellOutput("convert '" + bmp + "' -crop 1x1+" + std::to_string(x) + "+" +
+                             std::to_string(y) + " -depth 8 rgb:-");
     ASSERT_EQ(rgb.size(), 3u);
     const uint8_t r8 = uint8_t(rgb[0]), g8 = uint8_t(rgb[1]), b8 = uint8_t(rgb[2]);
     EXPECT_TRUE(probe::lcdPixelIs(picture, 60 + x, 63 + y,

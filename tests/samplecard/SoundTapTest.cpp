@@ -29,8 +29,10 @@ void collect(const uint8_t* samples, size_t count, void* user) {
 
 TEST(SoundTap, PlaysTheSampleTuneAsItIsPlayed) {
   const std::string image = support::tempPath("card.img");
-  fs::copy_file(std::string(SAMPLECARD_DIR) + "/card.img", image, fs::copy_options::overwrite_existing);
-  const std::vector<uint8_t> tune = support::readHostFile(std::string(SAMPLECARD_DIR) + "/files/Music/Ten seconds.raw");
+  fs::copy_file(std::string(SAMPLECARD_DIR) + "/card.img", image,
+                fs::copy_options::overwrite_existing);
+  const std::vector<uint8_t> tune =
+      support::readHostFile(std::string(SAMPLECARD_DIR) + "/files/Music/Ten seconds.raw");
   ASSERT_EQ(tune.size(), 110250u);
 
   SimHarness sim;

@@ -29,8 +29,8 @@ const std::string kWindow = QUERNFOLD_WINDOW;
 const std::string kSim = QUERNFOLD_SIM;
 const std::string kSample = SAMPLECARD_DIR;
 
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& dir,
-            int keepFd = -1) {
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const std::string& dir, int keepFd = -1) {
   pid_t pid = fork();
   if (pid == 0) {
     if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
@@ -87,7 +87,8 @@ class WindowTest : public testing::Test {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                   std::to_string(kW * kScale) + "x" + std::to_string(kH * kScale) + "x24", "-nolisten", "tcp"},
+                   std::to_string(kW * kScale) + "x" + std::to_string(kH * kScale) + "x24",
+                   "-nolisten", "tcp"},
                   {}, "", fds[1]);
     close(fds[1]);
     char buf[16] = {};
@@ -116,9 +117,10 @@ class WindowTest : public testing::Test {
 
   void startWindow(const std::string& script) {
     std::ofstream(dir_ + "/test.script") << script;
-    window_ = spawn({kWindow, "--card", dir_ + "/card.img", "--eeprom", dir_ + "/eeprom.bin", "--flash",
-                     dir_ + "/flash.bin", "--time", "1767225600", "--script", dir_ + "/test.script"},
-                    env(), dir_);
+    window_ =
+        spawn({kWindow, "--card", dir_ + "/card.img", "--eeprom", dir_ + "/eeprom.bin", "--flash",
+               dir_ + "/flash.bin", "--time", "1767225600", "--script", dir_ + "/test.script"},
+              env(), dir_);
   }
 
   // F12 until the saved screen has the colour `want` at (x, y) (the program needs a frame or
@@ -129,14 +131,17 @@ class WindowTest : public testing::Test {
   std::string shots() const { return dir_ + "/shots"; }
 
   void key(const std::string& name) {
-    ASSERT_EQ(runCommand({"xdotool", "mousemove", "300", "300", "key", "--delay", "60", name}, env()), 0);
+    ASSERT_EQ(
+        runCommand({"xdotool", "mousemove", "300", "300", "key", "--delay", "60", name}, env()), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a few frames
   }
 
   // The X screen as 8-bit RGB, rows from the top.
   std::vector<uint8_t> screen() {
     std::string out = dir_ + "/root.rgb";
-    EXPECT_EQ(runCommand({"import-im6.q16", "-display", display_, "-window", "root", "-depth", "8", "rgb:" + out}, {}),
+    EXPECT_EQ(runCommand({"import-im6.q16", "-display", display_, "-window", "root", "-depth", "8",
+                          "rgb:" + out},
+                         {}),
               0);
     return readHostFile(out);
   }
@@ -156,7 +161,8 @@ class WindowTest : public testing::Test {
     for (int y = 10; y < kH; ++y)
       for (int x = 0; x < kW; ++x)
         for (int d = 0; d < kScale * kScale; ++d) {
-          size_t s = (size_t(y * kScale + d / kScale) * kW * kScale + size_t(x * kScale + d % kScale)) * 3;
+          size_t s =
+              (size_t(y * kScale + d / kScale) * kW * kScale + size_t(x * kScale + d % kScale)) * 3;
           if (std::memcmp(&screen[s], &lcdRgb[size_t(y * kW + x) * 3], 3) != 0) {
             ++bad;
             break;
@@ -207,7 +213,8 @@ TEST_F(WindowTest, ScriptedRunShowsTheLcdInTheWindow) {
   ASSERT_TRUE(waitForFile(dir_ + "/help.lcd", size_t(kW * kH * 2), 30)) << "no LCD capture";
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   std::vector<uint8_t> raw = readHostFile(dir_ + "/help.lcd"), lcd(size_t(kW * kH * 3));
-  for (int i = 0; i < kW * kH; ++i) widen(uint16_t(raw[2 * i] | raw[2 * i + 1] << 8), &lcd[size_t(i) * 3]);
+  for (int i = 0; i < kW * kH; ++i)
+    widen(uint16_t(raw[2 * i] | raw[2 * i + 1] << 8), &lcd[size_t(i) * 3]);
   // Help: white (colour 3) below the status bar, with near-black (colour 0) text.
   EXPECT_EQ(at(lcd, 200, 150), colour(0xFFFF));
   EXPECT_EQ(differences(lcd, screen()), 0);
@@ -223,7 +230,8 @@ TEST_F(WindowTest, KeyboardDrivesTheButtonsAndF12SavesTheScreen) {
   shots_ = 1;
   // The script only marks when the main menu is up (after 40 frames) and then waits.
   startWindow("wait 40\nlcd " + dir_ + "/ready.lcd\nwait 3000\n");
-  ASSERT_TRUE(waitForFile(dir_ + "/ready.lcd", size_t(kW * kH * 2), 30)) << "the window did not start";
+  ASSERT_TRUE(waitForFile(dir_ + "/ready.lcd", size_t(kW * kH * 2), 30))
+      << "the window did not start";
   const uint32_t white = colour(0xFFFF), grey = colour(0x4A8A), teal = colour(0x0D11);
 
   // Down arrow to Help, Z for A opens it (white below the status bar); F12 saved exactly
@@ -242,7 +250,8 @@ TEST_F(WindowTest, KeyboardDrivesTheButtonsAndF12SavesTheScreen) {
   // Backspace closes it.
   key("Right");
   key("Return");
-  EXPECT_EQ(at(shotShowing(110, 157, teal), 110, 157), teal) << "Right and Enter did not open About";
+  EXPECT_EQ(at(shotShowing(110, 157, teal), 110, 157), teal)
+      << "Right and Enter did not open About";
   key("BackSpace");
   EXPECT_EQ(at(shotShowing(200, 150, grey), 200, 150), grey) << "Backspace did not close About";
   // Escape ends the run, cleanly. Nothing was saved in the current folder.
@@ -277,14 +286,16 @@ TEST_F(WindowTest, ThePlayersSoundReachesSdlAudio) {
   // The sample's settings: volume 160. Music is the third entry of the root, Ode to Joy the
   // first in it.
   fs::copy_file(kSample + "/eeprom.bin", dir_ + "/eeprom.bin");
-  std::ofstream(dir_ + "/test.script") << "wait 40\npress A\nwait 5\npress DOWN\npress DOWN\npress A\nwait 3\n"
-                                          "press A\nwait 150\n";
+  std::ofstream(dir_ + "/test.script")
+      << "wait 40\npress A\nwait 5\npress DOWN\npress DOWN\npress A\nwait 3\n"
+         "press A\nwait 150\n";
   std::vector<std::string> environment = env();
   environment[2] = "SDL_AUDIODRIVER=disk";
   environment.push_back("SDL_DISKAUDIOFILE=" + dir_ + "/sdl.raw");
-  window_ = spawn({kWindow, "--card", dir_ + "/card.img", "--eeprom", dir_ + "/eeprom.bin", "--flash",
-                   dir_ + "/flash.bin", "--script", dir_ + "/test.script", "--audio-out", dir_ + "/rec.wav"},
-                  environment, dir_);
+  window_ = spawn(
+      {kWindow, "--card", dir_ + "/card.img", "--eeprom", dir_ + "/eeprom.bin", "--flash",
+       dir_ + "/flash.bin", "--script", dir_ + "/test.script", "--audio-out", dir_ + "/rec.wav"},
+      environment, dir_);
   EXPECT_EQ(waitExit(window_), 0);
   window_ = -1;
   auto sounding = [](const std::vector<uint8_t>& samples, size_t from) {

@@ -37,7 +37,8 @@ TEST(PokittoSettings, Drawing) {
   const Shot& s = r.last;
   EXPECT_TRUE(probe::filled(s, 0, 10, 220, 5, 6));
   EXPECT_TRUE(probe::filled(s, 0, 155, 220, 21, 6));
-  const char* labels[7] = {"Volume", "Loader Wait", "Volume Wait", "Time Format", "Date Format", "Time", "Date"};
+  const char* labels[7] = {"Volume",      "Loader Wait", "Volume Wait", "Time Format",
+                           "Date Format", "Time",        "Date"};
   for (int row = 0; row < 7; ++row) {
     const bool selected = row == 1;
     EXPECT_TRUE(probe::filled(s, 5, 20 * row + 15, 10, 18, selected ? 7 : 3)) << row;
@@ -47,7 +48,8 @@ TEST(PokittoSettings, Drawing) {
   EXPECT_TRUE(textAt(s, "3 Sec", 140, valueY(1), 3));
   EXPECT_TRUE(textAt(s, "5 Sec", 140, valueY(2), 0));
   // Volume 96 is level 3: 24 of the 56 pixels filled.
-  for (int x = 140; x < 196; ++x) ASSERT_TRUE(probe::pixelIs(s, x, 22, x < 164 ? 15 : 2)) << "x = " << x;
+  for (int x = 140; x < 196; ++x)
+    ASSERT_TRUE(probe::pixelIs(s, x, 22, x < 164 ? 15 : 2)) << "x = " << x;
   EXPECT_TRUE(textAt(s, "3/7", 162, 23, 3, font3x5));
 }
 
@@ -59,7 +61,7 @@ struct ValuesCase {
   const char* volumeWait;
   const char* timeFormat;  // drawn at x = 140
   const char* dateFormat;
-  bool clockRows;          // Time and Date show a value
+  bool clockRows;  // Time and Date show a value
 };
 void PrintTo(const ValuesCase& c, std::ostream* os) { *os << c.what; }
 class PokittoSettingsValues : public ::testing::TestWithParam<ValuesCase> {};
@@ -70,7 +72,8 @@ TEST_P(PokittoSettingsValues, ShowTheStoredBytes) {
   config.eepromPath = eepromFile(c.eeprom);
   const AppRun r = runApp(readyCard(), kToDevice + "wait 1\n", config);
   const Shot& s = r.last;
-  for (int x = 140; x < 196; ++x) ASSERT_TRUE(probe::pixelIs(s, x, 22, x < 140 + 8 * c.level ? 15 : 2)) << c.what << " x = " << x;
+  for (int x = 140; x < 196; ++x)
+    ASSERT_TRUE(probe::pixelIs(s, x, 22, x < 140 + 8 * c.level ? 15 : 2)) << c.what << " x = " << x;
   EXPECT_TRUE(probe::pixelIs(s, 196, 22, 7)) << c.what;
   EXPECT_TRUE(textAt(s, std::to_string(c.level) + "/7", 162, 23, 3, font3x5)) << c.what;
   EXPECT_TRUE(textAt(s, c.loaderWait, 140, valueY(1), 0)) << c.what;
@@ -89,13 +92,33 @@ INSTANTIATE_TEST_SUITE_P(
     Eeprom, PokittoSettingsValues,
     ::testing::Values(
         ValuesCase{"a formatted EEPROM", {}, 0, "0 Sec", "0 Sec", "24 Hrs", "dd-mm-yyyy", true},
-        ValuesCase{"the highest values", {{4000, 224}, {4002, 5}, {4003, 10}, {4004, 1}, {4007, 1}}, 7, "5 Sec",
-                   "10 Sec", "12 Hrs", "mm-dd-yyyy", true},
-        ValuesCase{"foreign bytes", {{4000, 31}, {4002, 200}, {4003, 255}, {4004, 7}, {4007, 9}}, 0, "200 Sec",
-                   "255 Sec", " Hrs", "-yyyy", false},
-        ValuesCase{"the level is the top three bits", {{4000, 0xBF}}, 5, "0 Sec", "0 Sec", "24 Hrs", "dd-mm-yyyy",
+        ValuesCase{"the highest values",
+                   {{4000, 224}, {4002, 5}, {4003, 10}, {4004, 1}, {4007, 1}},
+                   7,
+                   "5 Sec",
+                   "10 Sec",
+                   "12 Hrs",
+                   "mm-dd-yyyy",
+                   true},
+        ValuesCase{"foreign bytes",
+                   {{4000, 31}, {4002, 200}, {4003, 255}, {4004, 7}, {4007, 9}},
+                   0,
+                   "200 Sec",
+                   "255 Sec",
+                   " Hrs",
+                   "-yyyy",
+                   false},
+        ValuesCase{"the level is the top three bits",
+                   {{4000, 0xBF}},
+                   5,
+                   "0 Sec",
+                   "0 Sec",
+                   "24 Hrs",
+                   "dd-mm-yyyy",
                    true}),
-    [](const ::testing::TestParamInfo<ValuesCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<ValuesCase>& info) {
+      return "case" + std::to_string(info.index);
+    });
 
 struct ClockTextCase {
   const char* what;
@@ -120,13 +143,18 @@ TEST_P(PokittoSettingsClockRows, FollowTheFormats) {
 INSTANTIATE_TEST_SUITE_P(
     Clock, PokittoSettingsClockRows,
     ::testing::Values(
-        ClockTextCase{"00:05, 12 hours, month first", utc(2021, 3, 7, 0, 5), 1, 1, "12:05 AM", "03-07-2021"},
-        ClockTextCase{"12:30, 12 hours, day first", utc(2021, 3, 7, 12, 30), 1, 0, "12:30 PM", "07-03-2021"},
+        ClockTextCase{"00:05, 12 hours, month first", utc(2021, 3, 7, 0, 5), 1, 1, "12:05 AM",
+                      "03-07-2021"},
+        ClockTextCase{"12:30, 12 hours, day first", utc(2021, 3, 7, 12, 30), 1, 0, "12:30 PM",
+                      "07-03-2021"},
         ClockTextCase{"23:59, 12 hours", utc(2021, 3, 7, 23, 59), 1, 0, "11:59 PM", "07-03-2021"},
         ClockTextCase{"23:59, 24 hours", utc(2021, 3, 7, 23, 59), 0, 0, "23:59", "07-03-2021"},
-        ClockTextCase{"09:05, 24 hours, month first", utc(2021, 3, 7, 9, 5), 0, 1, "09:05", "03-07-2021"},
+        ClockTextCase{"09:05, 24 hours, month first", utc(2021, 3, 7, 9, 5), 0, 1, "09:05",
+                      "03-07-2021"},
         ClockTextCase{"past 2038", utc(2040, 12, 25, 13, 1), 1, 0, "01:01 PM", "25-12-2040"}),
-    [](const ::testing::TestParamInfo<ClockTextCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<ClockTextCase>& info) {
+      return "case" + std::to_string(info.index);
+    });
 
 TEST(PokittoSettings, TheClockRowsRunLive) {
   DeviceConfig config;
@@ -159,11 +187,13 @@ TEST_P(PokittoSettingsStore, WritesOneByteOrNothing) {
   config.eepromPath = eepromFile(before);
   Bytes expected = support::readHostFile(config.eepromPath);
   if (c.value >= 0) expected.at(c.address) = static_cast<uint8_t>(c.value);
-  const AppRun r = runApp(readyCard(), kToDevice + toRow(c.row) + "press A\nwait 1\n" + c.keys + "wait 2\n", config);
+  const AppRun r = runApp(
+      readyCard(), kToDevice + toRow(c.row) + "press A\nwait 1\n" + c.keys + "wait 2\n", config);
   EXPECT_EQ(r.result.outcome, SimHarness::ScriptEnd) << r.result.message;
   const Bytes after = support::readHostFile(config.eepromPath);
   ASSERT_EQ(after.size(), 4096u);
-  for (size_t i = 0; i < after.size(); ++i) ASSERT_EQ(after[i], expected[i]) << c.what << " at " << i;
+  for (size_t i = 0; i < after.size(); ++i)
+    ASSERT_EQ(after[i], expected[i]) << c.what << " at " << i;
   // The screen is the list again, the row still highlighted.
   EXPECT_TRUE(probe::pixelIs(r.last, 6, 20 * c.row + 16, 7)) << c.what;
 }
@@ -180,12 +210,16 @@ INSTANTIATE_TEST_SUITE_P(
         StoreCase{"12 hours", 3, "press DOWN\npress A\n", 4004, 1},
         StoreCase{"month first", 4, "press DOWN\npress A\n", 4007, 1},
         StoreCase{"day first again", 4, "press A\n", 4007, 0}),
-    [](const ::testing::TestParamInfo<StoreCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<StoreCase>& info) {
+      return "case" + std::to_string(info.index);
+    });
 
 TEST(PokittoSettings, AStoredChoiceShowsAtOnce) {
   DeviceConfig config;
   config.eepromPath = eepromFile({{4000, 160}});
-  const AppRun r = runApp(readyCard(), kToDevice + "press A\nwait 1\npress RIGHT\npress RIGHT\npress A\nwait 1\n", config);
+  const AppRun r =
+      runApp(readyCard(),
+             kToDevice + "press A\nwait 1\npress RIGHT\npress RIGHT\npress A\nwait 1\n", config);
   for (int x = 140; x < 196; ++x) ASSERT_TRUE(probe::pixelIs(r.last, x, 22, 15)) << "x = " << x;
   EXPECT_TRUE(textAt(r.last, "7/7", 162, 23, 3, font3x5));
 }
@@ -197,8 +231,10 @@ TEST(PokittoSettingsClock, SettingTheTimeKeepsTheDateAndTheSeconds) {
   config.epoch = utc(2020, 1, 15, 8, 0, 37);
   int64_t clock = 0;
   // 08:00 up to 10:20: two hours, then the minute held for 20 steps (every 4 frames).
-  const AppRun r = runApp(readyCard(), kToDevice + toRow(5) + "press A\nwait 1\npress UP\npress UP\npress RIGHT\n"
-                                                             "hold UP 77\npress A\nwait 2\n",
+  const AppRun r = runApp(readyCard(),
+                          kToDevice + toRow(5) +
+                              "press A\nwait 1\npress UP\npress UP\npress RIGHT\n"
+                              "hold UP 77\npress A\nwait 2\n",
                           config, [&] { clock = Pokitto::time(nullptr); });
   EXPECT_TRUE(textAt(r.last, "10:20", 140, valueY(5), 3));
   EXPECT_TRUE(textAt(r.last, "15-01-2020", 140, valueY(6), 0));
@@ -211,10 +247,12 @@ TEST(PokittoSettingsClock, ACancelledPickerLeavesTheClockRunning) {
   DeviceConfig config;
   config.epoch = utc(2020, 1, 15, 8, 0, 37);
   int64_t clock = 0, elapsed = 0;
-  runApp(readyCard(), kToDevice + toRow(5) + "press A\nwait 1\npress UP\npress UP\npress B\nwait 2\n", config, [&] {
-    clock = Pokitto::time(nullptr);
-    elapsed = static_cast<int64_t>(VirtualTime::nowUs() / 1000000);
-  });
+  runApp(readyCard(),
+         kToDevice + toRow(5) + "press A\nwait 1\npress UP\npress UP\npress B\nwait 2\n", config,
+         [&] {
+           clock = Pokitto::time(nullptr);
+           elapsed = static_cast<int64_t>(VirtualTime::nowUs() / 1000000);
+         });
   EXPECT_EQ(clock, *config.epoch + elapsed);
 }
 
@@ -223,10 +261,12 @@ TEST(PokittoSettingsClock, ATimePastTheClocksLastSecondLeavesItAsItWas) {
   DeviceConfig config;
   config.epoch = utc(2106, 2, 7, 6, 0);
   int64_t clock = 0, elapsed = 0;
-  const AppRun r = runApp(readyCard(), kToDevice + toRow(5) + "press A\nwait 1\npress UP\npress A\nwait 2\n", config, [&] {
-    clock = Pokitto::time(nullptr);
-    elapsed = static_cast<int64_t>(VirtualTime::nowUs() / 1000000);
-  });
+  const AppRun r =
+      runApp(readyCard(), kToDevice + toRow(5) + "press A\nwait 1\npress UP\npress A\nwait 2\n",
+             config, [&] {
+               clock = Pokitto::time(nullptr);
+               elapsed = static_cast<int64_t>(VirtualTime::nowUs() / 1000000);
+             });
   EXPECT_EQ(clock, *config.epoch + elapsed);
   EXPECT_TRUE(textAt(r.last, "07-02-2106", 140, valueY(6), 0));
 }
@@ -246,8 +286,9 @@ TEST_P(PokittoSettingsDate, SetsTheClock) {
   DeviceConfig config;
   config.epoch = c.start;
   int64_t clock = 0;
-  const AppRun r = runApp(readyCard(), kToDevice + toRow(6) + "press A\nwait 1\n" + c.keys + "press A\nwait 2\n",
-                          config, [&] { clock = Pokitto::time(nullptr); });
+  const AppRun r =
+      runApp(readyCard(), kToDevice + toRow(6) + "press A\nwait 1\n" + c.keys + "press A\nwait 2\n",
+             config, [&] { clock = Pokitto::time(nullptr); });
   EXPECT_EQ(r.result.outcome, SimHarness::ScriptEnd) << r.result.message;
   EXPECT_TRUE(textAt(r.last, c.shown, 140, valueY(6), 3)) << c.what;
   // The time of day runs on from the start (a few seconds of key presses).
@@ -258,24 +299,32 @@ TEST_P(PokittoSettingsDate, SetsTheClock) {
 INSTANTIATE_TEST_SUITE_P(
     Dates, PokittoSettingsDate,
     ::testing::Values(
-        DateCase{"29 February 2020 is kept", utc(2020, 2, 28, 12), "press UP\n", utc(2020, 2, 29, 12), "29-02-2020"},
-        DateCase{"31 February 2020 runs on to 2 March", utc(2020, 2, 28, 12), "press UP\npress UP\npress UP\n",
-                 utc(2020, 3, 2, 12), "02-03-2020"},
-        DateCase{"29 February 2100 is 1 March", utc(2100, 2, 28, 6), "press UP\n", utc(2100, 3, 1, 6), "01-03-2100"},
-        DateCase{"29 February 2000 is kept", utc(2000, 2, 28, 6), "press UP\n", utc(2000, 2, 29, 6), "29-02-2000"},
-        DateCase{"past the 32-bit seconds", utc(2038, 1, 19, 3, 14), "press UP\n", utc(2038, 1, 20, 3, 14),
-                 "20-01-2038"},
-        DateCase{"the month", utc(2020, 5, 10, 18), "press RIGHT\npress DOWN\n", utc(2020, 4, 10, 18), "10-04-2020"},
-        DateCase{"the year", utc(2020, 5, 10, 18), "press RIGHT\npress RIGHT\npress UP\n", utc(2021, 5, 10, 18),
-                 "10-05-2021"},
-        DateCase{"the last day the clock holds", utc(2106, 2, 6, 6), "press UP\n", utc(2106, 2, 7, 6), "07-02-2106"},
+        DateCase{"29 February 2020 is kept", utc(2020, 2, 28, 12), "press UP\n",
+                 utc(2020, 2, 29, 12), "29-02-2020"},
+        DateCase{"31 February 2020 runs on to 2 March", utc(2020, 2, 28, 12),
+                 "press UP\npress UP\npress UP\n", utc(2020, 3, 2, 12), "02-03-2020"},
+        DateCase{"29 February 2100 is 1 March", utc(2100, 2, 28, 6), "press UP\n",
+                 utc(2100, 3, 1, 6), "01-03-2100"},
+        DateCase{"29 February 2000 is kept", utc(2000, 2, 28, 6), "press UP\n", utc(2000, 2, 29, 6),
+                 "29-02-2000"},
+        DateCase{"past the 32-bit seconds", utc(2038, 1, 19, 3, 14), "press UP\n",
+                 utc(2038, 1, 20, 3, 14), "20-01-2038"},
+        DateCase{"the month", utc(2020, 5, 10, 18), "press RIGHT\npress DOWN\n",
+                 utc(2020, 4, 10, 18), "10-04-2020"},
+        DateCase{"the year", utc(2020, 5, 10, 18), "press RIGHT\npress RIGHT\npress UP\n",
+                 utc(2021, 5, 10, 18), "10-05-2021"},
+        DateCase{"the last day the clock holds", utc(2106, 2, 6, 6), "press UP\n",
+                 utc(2106, 2, 7, 6), "07-02-2106"},
         // Dates the clock's 32-bit counter cannot hold leave it as it was.
-        DateCase{"before 1970", utc(1970, 1, 1, 0), "press RIGHT\npress RIGHT\npress DOWN\n", utc(1970, 1, 1, 0),
-                 "01-01-1970"},
-        DateCase{"after the clock's last day", utc(2106, 2, 6, 12), "press UP\n", utc(2106, 2, 6, 12), "06-02-2106"},
-        DateCase{"after the clock's last year", utc(2105, 6, 1, 0), "press RIGHT\npress RIGHT\npress UP\n",
-                 utc(2105, 6, 1, 0), "01-06-2105"}),
-    [](const ::testing::TestParamInfo<DateCase>& info) { return "case" + std::to_string(info.index); });
+        DateCase{"before 1970", utc(1970, 1, 1, 0), "press RIGHT\npress RIGHT\npress DOWN\n",
+                 utc(1970, 1, 1, 0), "01-01-1970"},
+        DateCase{"after the clock's last day", utc(2106, 2, 6, 12), "press UP\n",
+                 utc(2106, 2, 6, 12), "06-02-2106"},
+        DateCase{"after the clock's last year", utc(2105, 6, 1, 0),
+                 "press RIGHT\npress RIGHT\npress UP\n", utc(2105, 6, 1, 0), "01-06-2105"}),
+    [](const ::testing::TestParamInfo<DateCase>& info) {
+      return "case" + std::to_string(info.index);
+    });
 
 // --- the calendar ------------------------------------------------------------------------
 
@@ -332,11 +381,15 @@ INSTANTIATE_TEST_SUITE_P(
                       EpochCase{"31 April runs on", brokenDown(2024, 3, 31, 12), 0},
                       EpochCase{"31 December", brokenDown(2023, 11, 31, 23, 59, 59), 0},
                       EpochCase{"past 2038", brokenDown(2038, 0, 19, 3, 14, 8), 0},
-                      EpochCase{"the highest year of the picker", brokenDown(1900 + 65535, 11, 31, 23, 59, 59), 0},
+                      EpochCase{"the highest year of the picker",
+                                brokenDown(1900 + 65535, 11, 31, 23, 59, 59), 0},
                       EpochCase{"an hour offset", brokenDown(2020, 0, 15, 10, 20), 5},
-                      EpochCase{"a negative hour offset into the day before", brokenDown(2020, 0, 1, 1), -3},
+                      EpochCase{"a negative hour offset into the day before",
+                                brokenDown(2020, 0, 1, 1), -3},
                       EpochCase{"a month past 11", brokenDown(2020, 13, 1), 0},
                       EpochCase{"a month below 0", brokenDown(2020, -1, 1), 0}),
-    [](const ::testing::TestParamInfo<EpochCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<EpochCase>& info) {
+      return "case" + std::to_string(info.index);
+    });
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 #include "SettingsFixture.h"
 #include "platform/Pokitto.h"
-#include "platform/host/VirtualTime.h"
 #include "platform/fat/FatHooks.h"
+#include "platform/host/VirtualTime.h"
 #include "settings/SDBench.h"
 #include "tests/support/SimRun.h"
 #include "ui/DialogFrame.h"
@@ -19,7 +19,8 @@ using probe::textAt;
 
 namespace {
 
-const std::string kToBench = kToSettings + "press DOWN\npress DOWN\npress DOWN\npress DOWN\npress A\n";
+const std::string kToBench =
+    kToSettings + "press DOWN\npress DOWN\npress DOWN\npress DOWN\npress A\n";
 
 Bytes pattern(size_t blocks) {
   Bytes b;
@@ -43,12 +44,14 @@ struct Figures {
 };
 
 Figures writeFigures(const Shot& s) {
-  return {shownNumber(s, "Write speed: ", " KB/s", 10, 62), shownNumber(s, "Total time: ", " ms", 10, 72),
+  return {shownNumber(s, "Write speed: ", " KB/s", 10, 62),
+          shownNumber(s, "Total time: ", " ms", 10, 72),
           shownNumber(s, "min time: ", " ms", 10, 82), shownNumber(s, "max time: ", " ms", 10, 92)};
 }
 Figures readFigures(const Shot& s) {
-  return {shownNumber(s, "Read speed: ", " KB/s", 10, 137), shownNumber(s, "Total time: ", " ms", 10, 147),
-          shownNumber(s, "min: ", " ms", 10, 157), shownNumber(s, "max: ", " ms", 10, 167)};
+  return {shownNumber(s, "Read speed: ", " KB/s", 10, 137),
+          shownNumber(s, "Total time: ", " ms", 10, 147), shownNumber(s, "min: ", " ms", 10, 157),
+          shownNumber(s, "max: ", " ms", 10, 167)};
 }
 
 // A finished phase: the speed from the total, the total between 256 shortest and 256 longest.
@@ -66,7 +69,8 @@ void expectFinished(const Figures& f, const char* phase) {
   for (int x = 10; x < 210; ++x) {
     const uint8_t want = x < 10 + filled ? 15 : 2;
     if (s.at(x, y + 5) != want) {
-      return ::testing::AssertionFailure() << "pixel (" << x << ", " << y + 5 << ") is " << int(s.at(x, y + 5));
+      return ::testing::AssertionFailure()
+             << "pixel (" << x << ", " << y + 5 << ") is " << int(s.at(x, y + 5));
     }
   }
   return ::testing::AssertionSuccess();
@@ -97,9 +101,9 @@ TEST(SDBench, ACompleteRunLeavesTheFileAndItsFigures) {
   const Figures w = writeFigures(s), rd = readFigures(s);
   expectFinished(w, "write");
   expectFinished(rd, "read");
-  std::cout << "benchmark on a 16 MiB FAT16 card: write " << w.total << " ms (" << w.speed << " KB/s, min "
-            << w.min << ", max " << w.max << "), read " << rd.total << " ms (" << rd.speed << " KB/s, min "
-            << rd.min << ", max " << rd.max << ")\n";
+  std::cout << "benchmark on a 16 MiB FAT16 card: write " << w.total << " ms (" << w.speed
+            << " KB/s, min " << w.min << ", max " << w.max << "), read " << rd.total << " ms ("
+            << rd.speed << " KB/s, min " << rd.min << ", max " << rd.max << ")\n";
   // B leaves to the settings list.
   EXPECT_TRUE(probe::pixelIs(r.last, 6, 96, 7));
   EXPECT_TRUE(textAt(r.last, "SD Benchmark", 35, 101, 3));
@@ -109,9 +113,10 @@ TEST(SDBench, ACompleteRunLeavesTheFileAndItsFigures) {
 
 TEST(SDBench, TheFrameOfTheLastWriteReadsTheFirstBlock) {
   // A starts the test in one frame; every frame after it does one block.
-  const AppRun r = runApp(readyCard(), kToBench + "press A\nwait 254\nfb @block255\nwait 1\nfb @block256\n");
+  const AppRun r =
+      runApp(readyCard(), kToBench + "press A\nwait 254\nfb @block255\nwait 1\nfb @block256\n");
   const Shot& before = r.shots.at("block255");
-  EXPECT_TRUE(bar(before, 50, 198));  // 255 * 100 / 256 = 99 per cent
+  EXPECT_TRUE(bar(before, 50, 198));                       // 255 * 100 / 256 = 99 per cent
   EXPECT_TRUE(probe::filled(before, 0, 137, 220, 39, 3));  // no read figures yet
   EXPECT_GT(shownNumber(before, "Total time: ", " ms", 10, 72), 0);
 
@@ -151,7 +156,8 @@ TEST(SDBench, BlocksOfNoTimeShowZeroSpeeds) {
   // A card that takes no device time: every block lasts 0 ms, and no speed divides by 0.
   const std::string card = readyCard();
   SimHarness sim;
-  ASSERT_TRUE(sim.script("wait 1\npress A\nwait 10\nfb " + support::tempPath("mid.fb") + "\nwait 600\n"));
+  ASSERT_TRUE(
+      sim.script("wait 1\npress A\nwait 10\nfb " + support::tempPath("mid.fb") + "\nwait 600\n"));
   FatHooks::setCostSink(noDeviceTime);
   sim.run([&] {
     support::startDevice(card);
@@ -170,13 +176,13 @@ TEST(SDBench, BlocksOfNoTimeShowZeroSpeeds) {
   EXPECT_TRUE(textAt(mid, "min time: 0 ms", 10, 82, 0));
   const Shot done = probe::take(sim);
   for (const auto& [text, y] : std::vector<std::pair<std::string, int>>{{"Write speed: 0 KB/s", 62},
-                                                                       {"Total time: 0 ms", 72},
-                                                                       {"min time: 0 ms", 82},
-                                                                       {"max time: 0 ms", 92},
-                                                                       {"Read speed: 0 KB/s", 137},
-                                                                       {"Total time: 0 ms", 147},
-                                                                       {"min: 0 ms", 157},
-                                                                       {"max: 0 ms", 167}}) {
+                                                                        {"Total time: 0 ms", 72},
+                                                                        {"min time: 0 ms", 82},
+                                                                        {"max time: 0 ms", 92},
+                                                                        {"Read speed: 0 KB/s", 137},
+                                                                        {"Total time: 0 ms", 147},
+                                                                        {"min: 0 ms", 157},
+                                                                        {"max: 0 ms", 167}}) {
     EXPECT_TRUE(textAt(done, text, 10, y, 0)) << text;
   }
 }
@@ -193,8 +199,8 @@ void countTransfer(uint64_t us) {
 
 struct CardCase {
   const char* what;
-  bool sample;         // a copy of the built-in sample card, else a FAT16 card made here
-  uint32_t clusters;   // new clusters the file takes
+  bool sample;        // a copy of the built-in sample card, else a FAT16 card made here
+  uint32_t clusters;  // new clusters the file takes
 };
 void PrintTo(const CardCase& c, std::ostream* os) { *os << c.what; }
 class SDBenchSectors : public ::testing::TestWithParam<CardCase> {};
@@ -204,12 +210,13 @@ TEST_P(SDBenchSectors, WriteEachDataSectorOnceAndTheFatAtMostOncePerNewCluster) 
   std::string card;
   if (c.sample) {
     card = support::tempPath("sample.img");
-    ASSERT_EQ(support::shell("cp '" + std::string(SAMPLECARD_DIR) + "/card.img' '" + card + "'"), 0);
+    ASSERT_EQ(support::shell("cp '" + std::string(SAMPLECARD_DIR) + "/card.img' '" + card + "'"),
+              0);
   } else {
     card = readyCard();
   }
-  const std::string info =
-      support::shellOutput("MTOOLS_SKIP_CHECK=1 minfo -i '" + card + "' | grep -E '^cluster size|^fats'");
+  const std::string info = support::shellOutput("MTOOLS_SKIP_CHECK=1 minfo -i '" + card +
+                                                "' | grep -E '^cluster size|^fats'");
   SimHarness sim;
   ASSERT_TRUE(sim.script("wait 1\npress A\nwait 600\n"));
   Transfers writing, reading;
@@ -242,10 +249,12 @@ TEST_P(SDBenchSectors, WriteEachDataSectorOnceAndTheFatAtMostOncePerNewCluster) 
   EXPECT_TRUE(CardImage::consistent(card)) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cards, SDBenchSectors,
-    ::testing::Values(CardCase{"FAT16 with 2 KB clusters", false, 64},
-                      CardCase{"the sample card, FAT32 with 512-byte clusters", true, 256}),
-    [](const ::testing::TestParamInfo<CardCase>& info) { return info.param.sample ? "sample" : "fat16"; });
+INSTANTIATE_TEST_SUITE_P(Cards, SDBenchSectors,
+                         ::testing::Values(CardCase{"FAT16 with 2 KB clusters", false, 64},
+                                           CardCase{"the sample card, FAT32 with 512-byte clusters",
+                                                    true, 256}),
+                         [](const ::testing::TestParamInfo<CardCase>& info) {
+                           return info.param.sample ? "sample" : "fat16";
+                         });
 
 }  // namespace

@@ -33,8 +33,9 @@ struct Sample {
 
 TEST(SampleSettings, JumpsToTheSampleLoader) {
   Sample sample;
-  const AppRun r = runApp(sample.card(), kToSettings + "press DOWN\npress DOWN\npress A\nwait 1\npress A\nwait 5\n",
-                          sample.config);
+  const AppRun r = runApp(
+      sample.card(), kToSettings + "press DOWN\npress DOWN\npress A\nwait 1\npress A\nwait 5\n",
+      sample.config);
   ASSERT_EQ(r.result.outcome, SimHarness::StartApplication) << r.result.message;
   EXPECT_EQ(r.result.exitCode, 3);
   // The sample loader's header lies at 0x3F004; its vector table at its start, 0x38000.
@@ -54,10 +55,12 @@ TEST(SampleSettings, ShowsTheSampleDeviceSettings) {
 
 TEST(SampleSettings, BenchmarkAndDumpOnTheSampleCard) {
   Sample sample;
-  const AppRun r = runApp(sample.card(),
-                          kToSettings + "press UP\npress DOWN\npress DOWN\npress DOWN\npress A\nwait 1\nfb @dumped\n"
-                                        "press A\npress DOWN\npress A\npress A\nwait 520\nfb @bench\npress B\nwait 1\n",
-                          sample.config);
+  const AppRun r =
+      runApp(sample.card(),
+             kToSettings +
+                 "press UP\npress DOWN\npress DOWN\npress DOWN\npress A\nwait 1\nfb @dumped\n"
+                 "press A\npress DOWN\npress A\npress A\nwait 520\nfb @bench\npress B\nwait 1\n",
+             sample.config);
   EXPECT_TRUE(textAt(r.shots.at("dumped"), "Dump boot ROM", 110 - 39, 45, 14));
   const Shot& s = r.shots.at("bench");
   long figures[4] = {-1, -1, -1, -1};
@@ -66,7 +69,8 @@ TEST(SampleSettings, BenchmarkAndDumpOnTheSampleCard) {
   for (int i = 0; i < 4; ++i) {
     const std::string unit = i % 2 ? " KB/s" : " ms";
     for (long n = 0; n < 100000 && figures[i] < 0; ++n) {
-      if (probe::query::textAt(s, labels[i] + std::to_string(n) + unit, 10, ys[i], 0)) figures[i] = n;
+      if (probe::query::textAt(s, labels[i] + std::to_string(n) + unit, 10, ys[i], 0))
+        figures[i] = n;
     }
     EXPECT_GE(figures[i], 0) << labels[i];
   }

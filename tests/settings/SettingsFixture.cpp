@@ -49,7 +49,8 @@ std::string readyCard(const std::map<std::string, Bytes>& quernfoldFiles,
 Bytes cardFile(const std::string& image, const std::string& path) {
   const std::string local = support::tempPath("from-card.bin");
   std::remove(local.c_str());
-  support::shell("MTOOLS_SKIP_CHECK=1 mcopy -n -i '" + image + "' '::" + path + "' '" + local + "' 2>/dev/null");
+  support::shell("MTOOLS_SKIP_CHECK=1 mcopy -n -i '" + image + "' '::" + path + "' '" + local +
+                 "' 2>/dev/null");
   return support::readHostFile(local);
 }
 
@@ -90,10 +91,12 @@ int64_t utc(int year, int month, int day, int hour, int minute, int second) {
   return static_cast<int64_t>(timegm(&t));
 }
 
-::testing::AssertionResult errorDialog(const Shot& s, const std::string& title, const std::string& message) {
+::testing::AssertionResult errorDialog(const Shot& s, const std::string& title,
+                                       const std::string& message) {
   if (s.at(10, 88) != 11) return ::testing::AssertionFailure() << "no error frame at (10, 88)";
   const std::string shown = title + " 0";
-  if (auto r = probe::textAt(s, shown, 110 - 3 * static_cast<int>(shown.size()), 45, 11); !r) return r;
+  if (auto r = probe::textAt(s, shown, 110 - 3 * static_cast<int>(shown.size()), 45, 11); !r)
+    return r;
   return probe::textAt(s, message, 16, 70, 11);
 }
 

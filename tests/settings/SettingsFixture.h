@@ -59,6 +59,7 @@ std::string eepromFile(const std::map<uint16_t, uint8_t>& bytes);
 int64_t utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
 // The error dialog with this title and a message of one line.
-::testing::AssertionResult errorDialog(const Shot& s, const std::string& title, const std::string& message);
+::testing::AssertionResult errorDialog(const Shot& s, const std::string& title,
+                                       const std::string& message);
 
 }  // namespace settings_test

@@ -18,8 +18,8 @@ using probe::textAt;
 
 namespace {
 
-const char* const LABELS[5] = {"Pokitto settings", "Quernfold settings", "Jump to loader", "Dump boot ROM",
-                               "SD Benchmark"};
+const char* const LABELS[5] = {"Pokitto settings", "Quernfold settings", "Jump to loader",
+                               "Dump boot ROM", "SD Benchmark"};
 const unsigned char* const ICONS[5] = {Icons::Settings::Pokitto, Icons::Settings::Quernfold,
                                        Icons::Settings::JumpToLoader, Icons::EEPROM::Backup,
                                        Icons::Settings::SDBenchmark};
@@ -84,13 +84,18 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"UP on the first row", "press UP\n", 0},
                       MoveCase{"DOWN past the last row", "hold DOWN 20\n", 4},
                       MoveCase{"held DOWN moves every second frame", "hold DOWN 5\n", 3},
-                      MoveCase{"LEFT and RIGHT do nothing", "press DOWN\npress LEFT\npress RIGHT\n", 1},
+                      MoveCase{"LEFT and RIGHT do nothing", "press DOWN\npress LEFT\npress RIGHT\n",
+                               1},
                       MoveCase{"back UP", "press DOWN\npress DOWN\npress UP\n", 1}),
-    [](const ::testing::TestParamInfo<MoveCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<MoveCase>& info) {
+      return "case" + std::to_string(info.index);
+    });
 
 TEST(SettingsMenu, BInASubScreenGoesBackToTheList) {
-  const AppRun r = runApp(readyCard(), kToSettings + "press A\nwait 1\nfb @device\npress B\nwait 1\nfb @list\n"
-                                                     "press B\nwait 1\n");
+  const AppRun r =
+      runApp(readyCard(), kToSettings +
+                              "press A\nwait 1\nfb @device\npress B\nwait 1\nfb @list\n"
+                              "press B\nwait 1\n");
   // The device settings, then the list, then the main menu with Settings highlighted.
   EXPECT_TRUE(textAt(r.shots.at("device"), "Volume", 20, 21, 3));
   EXPECT_EQ(highlightedRow(r.shots.at("list")), 0);
@@ -100,7 +105,8 @@ TEST(SettingsMenu, BInASubScreenGoesBackToTheList) {
 }
 
 TEST(SettingsMenu, QuernfoldSettingsIsNotImplemented) {
-  const AppRun r = runApp(readyCard(), kToSettings + "press DOWN\npress A\nwait 1\nfb @error\npress A\nwait 1\n");
+  const AppRun r = runApp(
+      readyCard(), kToSettings + "press DOWN\npress A\nwait 1\nfb @error\npress A\nwait 1\n");
   EXPECT_TRUE(errorDialog(r.shots.at("error"), "Error", "Not implemented"));
   EXPECT_EQ(highlightedRow(r.last), 1);
 }
@@ -121,11 +127,12 @@ TEST_P(JumpToLoader, HandsTheChipToTheLoader) {
   config.flashPath = flashFile(c.headers);
   bool soundOn = true;
   uint8_t nameByte = 0xAA;
-  const AppRun r = runApp(readyCard(), kToSettings + toRow(2) + "press A\nwait 1\nfb @ask\npress A\nwait 5\n", config,
-                          [&] {
-                            soundOn = HostDevice::soundInterruptEnabled();
-                            nameByte = HostDevice::usbRam()[0];
-                          });
+  const AppRun r =
+      runApp(readyCard(), kToSettings + toRow(2) + "press A\nwait 1\nfb @ask\npress A\nwait 5\n",
+             config, [&] {
+               soundOn = HostDevice::soundInterruptEnabled();
+               nameByte = HostDevice::usbRam()[0];
+             });
   const Shot& ask = r.shots.at("ask");
   EXPECT_TRUE(textAt(ask, "are you sure?", 110 - 39, 45, 0));
   EXPECT_TRUE(textAt(ask, "You want to jump to loader", 16, 70, 0));
@@ -144,15 +151,20 @@ INSTANTIATE_TEST_SUITE_P(
                       JumpCase{"header at 0x3FF04", {{0x3FF04, 0x38800}}, 0x38800},
                       JumpCase{"header at 0x3FE04", {{0x3FE04, 0x3A000}}, 0x3A000},
                       JumpCase{"header at 0x3F004", {{0x3F004, 0x38000}}, 0x38000},
-                      JumpCase{"the first place in order wins", {{0x3F004, 0x38000}, {0x3FF04, 0x39100}}, 0x39100}),
-    [](const ::testing::TestParamInfo<JumpCase>& info) { return "case" + std::to_string(info.index); });
+                      JumpCase{"the first place in order wins",
+                               {{0x3F004, 0x38000}, {0x3FF04, 0x39100}},
+                               0x39100}),
+    [](const ::testing::TestParamInfo<JumpCase>& info) {
+      return "case" + std::to_string(info.index);
+    });
 
 TEST(JumpToLoaderRefused, AnsweringNoLeavesTheListAsItWas) {
   DeviceConfig config;
   config.flashPath = flashFile({{0x3F004, 0x38000}});
   bool soundOn = false;
-  const AppRun r = runApp(readyCard(), kToSettings + toRow(2) + "press A\nwait 1\npress B\nwait 1\n", config,
-                          [&] { soundOn = HostDevice::soundInterruptEnabled(); });
+  const AppRun r =
+      runApp(readyCard(), kToSettings + toRow(2) + "press A\nwait 1\npress B\nwait 1\n", config,
+             [&] { soundOn = HostDevice::soundInterruptEnabled(); });
   EXPECT_EQ(r.result.outcome, SimHarness::ScriptEnd) << r.result.message;
   EXPECT_TRUE(soundOn);
   EXPECT_EQ(highlightedRow(r.last), 2);
@@ -170,8 +182,10 @@ TEST_P(NoLoader, ShowsAnErrorAndStays) {
   DeviceConfig config;
   config.flashPath = flashFile(c.headers);
   bool soundOn = false;
-  const AppRun r = runApp(readyCard(), kToSettings + toRow(2) + "press A\nwait 1\npress A\nwait 1\nfb @error\n"
-                                                                "press A\nwait 1\n",
+  const AppRun r = runApp(readyCard(),
+                          kToSettings + toRow(2) +
+                              "press A\nwait 1\npress A\nwait 1\nfb @error\n"
+                              "press A\nwait 1\n",
                           config, [&] { soundOn = HostDevice::soundInterruptEnabled(); });
   EXPECT_EQ(r.result.outcome, SimHarness::ScriptEnd) << c.what << ": " << r.result.message;
   EXPECT_TRUE(errorDialog(r.shots.at("error"), "Error", "No loader installed")) << c.what;
@@ -182,10 +196,13 @@ TEST_P(NoLoader, ShowsAnErrorAndStays) {
 INSTANTIATE_TEST_SUITE_P(
     Flash, NoLoader,
     ::testing::Values(NoLoaderCase{"erased flash", {}},
-                      NoLoaderCase{"a signature off the four places", {{0x3FF00, 0x39000}, {0x3E004, 0x39000}}},
+                      NoLoaderCase{"a signature off the four places",
+                                   {{0x3FF00, 0x39000}, {0x3E004, 0x39000}}},
                       NoLoaderCase{"a vector table outside the flash", {{0x3FFF4, 0xFFFFFFFF}}},
                       NoLoaderCase{"a vector table not on a word", {{0x3FFF4, 0x39002}}}),
-    [](const ::testing::TestParamInfo<NoLoaderCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<NoLoaderCase>& info) {
+      return "case" + std::to_string(info.index);
+    });
 
 struct NameCase {
   const char* what;
@@ -215,7 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"an empty name", "", ""},
                       NameCase{"a name longer than the bank is cut to fit", std::string(3000, 'n'),
                                std::string(2047, 'n')}),
-    [](const ::testing::TestParamInfo<NameCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<NameCase>& info) {
+      return "case" + std::to_string(info.index);
+    });
 
 // --- boot-ROM dump -----------------------------------------------------------------------
 
@@ -270,8 +289,9 @@ TEST(DumpBootRom, ASecondDumpRewritesTheFirst32KBInPlace) {
 
 TEST(DumpBootRom, AFileThatCannotBeOpenedGivesTwoErrors) {
   const std::string card = readyCard({{"BootRom.bin", Bytes(100, 'r')}}, {"BootRom.bin"});
-  const AppRun r = runApp(card, kToSettings + toRow(3) + "press A\nwait 1\nfb @open\npress A\nwait 1\nfb @dump\n"
-                                                         "press A\nwait 1\n");
+  const AppRun r = runApp(card, kToSettings + toRow(3) +
+                                    "press A\nwait 1\nfb @open\npress A\nwait 1\nfb @dump\n"
+                                    "press A\nwait 1\n");
   EXPECT_TRUE(errorDialog(r.shots.at("open"), "Error", "Open File failed"));
   EXPECT_TRUE(errorDialog(r.shots.at("dump"), "Error", "Error Dumping Rom"));
   EXPECT_EQ(highlightedRow(r.last), 3);
@@ -280,9 +300,12 @@ TEST(DumpBootRom, AFileThatCannotBeOpenedGivesTwoErrors) {
 
 TEST(DumpBootRom, AFullCardGivesOneErrorAndKeepsThePartlyWrittenFile) {
   // A 4 MB card filled up to 10 KB (five 2 KB clusters or fewer) with one file.
-  const std::string card = CardImage::formatted({"/Quernfold", "/Quernfold/EEPROM", "/Quernfold/Cookies"});
-  const std::string info = support::shellOutput("MTOOLS_SKIP_CHECK=1 minfo -i '" + card + "' | grep -i 'cluster size'");
-  const std::string free = support::shellOutput("MTOOLS_SKIP_CHECK=1 mdir -i '" + card + "' ::/ | grep 'bytes free'");
+  const std::string card =
+      CardImage::formatted({"/Quernfold", "/Quernfold/EEPROM", "/Quernfold/Cookies"});
+  const std::string info =
+      support::shellOutput("MTOOLS_SKIP_CHECK=1 minfo -i '" + card + "' | grep -i 'cluster size'");
+  const std::string free =
+      support::shellOutput("MTOOLS_SKIP_CHECK=1 mdir -i '" + card + "' ::/ | grep 'bytes free'");
   long long freeBytes = 0;
   for (char ch : free) {
     if (ch >= '0' && ch <= '9') freeBytes = freeBytes * 10 + (ch - '0');
@@ -290,8 +313,11 @@ TEST(DumpBootRom, AFullCardGivesOneErrorAndKeepsThePartlyWrittenFile) {
   ASSERT_GT(freeBytes, 100000) << free;
   const std::string filler = support::tempPath("filler.bin");
   support::writeHostFile(filler, Bytes(static_cast<size_t>(freeBytes - 10240), 'f'));
-  ASSERT_EQ(support::shell("MTOOLS_SKIP_CHECK=1 mcopy -i '" + card + "' '" + filler + "' ::/filler.bin"), 0);
-  const AppRun r = runApp(card, kToSettings + toRow(3) + "press A\nwait 1\nfb @dump\npress A\nwait 1\n");
+  ASSERT_EQ(
+      support::shell("MTOOLS_SKIP_CHECK=1 mcopy -i '" + card + "' '" + filler + "' ::/filler.bin"),
+      0);
+  const AppRun r =
+      runApp(card, kToSettings + toRow(3) + "press A\nwait 1\nfb @dump\npress A\nwait 1\n");
   EXPECT_TRUE(errorDialog(r.shots.at("dump"), "Error", "Error Dumping Rom")) << info;
   EXPECT_EQ(highlightedRow(r.last), 3);
   const Bytes part = cardFile(card, "/Quernfold/BootRom.bin");

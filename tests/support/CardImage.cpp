@@ -22,7 +22,9 @@ std::string fresh(const std::string& base) {
 }
 
 // An mtools or dosfstools command, quiet; its exit code.
-int tool(const std::string& command) { return support::shell("MTOOLS_SKIP_CHECK=1 " + command + " >/dev/null 2>&1"); }
+int tool(const std::string& command) {
+  return support::shell("MTOOLS_SKIP_CHECK=1 " + command + " >/dev/null 2>&1");
+}
 
 }  // namespace
 
@@ -53,7 +55,8 @@ CardImage::CardImage(int fat, int sizeMiB, bool partitioned, int sectorsPerClust
     std::fstream f(path_, std::ios::in | std::ios::out | std::ios::binary);
     f.write(reinterpret_cast<char*>(mbr), 512);
   }
-  cmd = "mkfs.fat -F " + std::to_string(fat) + (sectorsPerCluster ? " -s " + std::to_string(sectorsPerCluster) : "") +
+  cmd = "mkfs.fat -F " + std::to_string(fat) +
+        (sectorsPerCluster ? " -s " + std::to_string(sectorsPerCluster) : "") +
         (partitioned ? " --offset 2048 -h 2048" : "") + " " + quote(path_) + " " +
         std::to_string(partSectors / 2);
   out = shell(cmd, &rc);
@@ -80,8 +83,8 @@ std::string CardImage::fsck(int* rc) const {
   if (offset_) {
     // fsck.fat takes a whole device: judge a copy of the partition.
     std::string part = dir_ + "/part.img";
-    shell("dd if=" + quote(path_) + " of=" + quote(part) + " bs=512 skip=" + std::to_string(offset_) +
-              " status=none",
+    shell("dd if=" + quote(path_) + " of=" + quote(part) +
+              " bs=512 skip=" + std::to_string(offset_) + " status=none",
           nullptr);
     target = part;
   }
@@ -102,8 +105,10 @@ std::string CardImage::shell(const std::string& command, int* rc) {
 std::string CardImage::quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) {
-    if (c == '\'') q += "'\\''";
-    else q += c;
+    if (c == '\'')
+      q += "'\\''";
+    else
+      q += c;
   }
   return q + "'";
 }
@@ -126,19 +131,23 @@ std::string CardImage::build() {
   std::string image = fresh(dir_ + "/card") + ".img";
   std::string stage = fresh(dir_ + "/stage");
   EXPECT_EQ(support::shell("rm -f '" + image + "' && mkfs.fat -C -F 16 -n QUERNCARD '" + image +
-                  "' 16384 >/dev/null"), 0);
+                           "' 16384 >/dev/null"),
+            0);
   const std::string mtools = "TZ=UTC MTOOLS_SKIP_CHECK=1 ";
   // Files that follow each other into the same folder go in one mcopy call, in order.
   size_t i = 0;
   while (i < items_.size()) {
     const Item& item = items_[i];
     if (item.kind == Item::Folder) {
-      EXPECT_EQ(support::shell(mtools + "mmd -i '" + image + "' '::" + item.cardPath + "'"), 0) << item.cardPath;
+      EXPECT_EQ(support::shell(mtools + "mmd -i '" + image + "' '::" + item.cardPath + "'"), 0)
+          << item.cardPath;
       i++;
       continue;
     }
     if (item.kind == Item::Attrib) {
-      EXPECT_EQ(support::shell(mtools + "mattrib -i '" + image + "' " + item.flags + " '::" + item.cardPath + "'"), 0);
+      EXPECT_EQ(support::shell(mtools + "mattrib -i '" + image + "' " + item.flags +
+                               " '::" + item.cardPath + "'"),
+                0);
       i++;
       continue;
     }
@@ -170,7 +179,8 @@ std::string CardImage::formatted(const std::vector<std::string>& folders) {
   const std::string path = tempPath("card.img");
   std::remove(path.c_str());
   EXPECT_EQ(tool("mkfs.fat -C '" + path + "' 4096"), 0) << "mkfs.fat";
-  for (const std::string& f : folders) EXPECT_EQ(tool("mmd -i '" + path + "' '::" + f + "'"), 0) << f;
+  for (const std::string& f : folders)
+    EXPECT_EQ(tool("mmd -i '" + path + "' '::" + f + "'"), 0) << f;
   return path;
 }
 
@@ -180,7 +190,8 @@ void CardImage::putFile(const std::string& image, const std::string& where) {
   EXPECT_EQ(tool("mcopy -i '" + image + "' '" + local + "' '::" + where + "'"), 0) << where;
 }
 
-void CardImage::patchSlot(const std::string& image, const std::string& from, const std::string& to) {
+void CardImage::patchSlot(const std::string& image, const std::string& from,
+                          const std::string& to) {
   ASSERT_EQ(from.size(), 11u);
   ASSERT_EQ(to.size(), 11u);
   std::fstream f(image, std::ios::in | std::ios::out | std::ios::binary);
@@ -197,7 +208,9 @@ bool CardImage::hasFolder(const std::string& image, const std::string& path) {
          tool("mdir -i '" + image + "' '::" + path + "/.'") == 0;
 }
 
-bool CardImage::consistent(const std::string& image) { return tool("fsck.fat -n '" + image + "'") == 0; }
+bool CardImage::consistent(const std::string& image) {
+  return tool("fsck.fat -n '" + image + "'") == 0;
+}
 
 std::string CardImage::blank() {
   const std::string path = tempPath("blank.img");

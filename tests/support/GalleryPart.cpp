@@ -11,8 +11,10 @@ namespace {
 std::string field(const std::string& s) {
   std::string out = s;
   for (char& c : out)
-    if (c == '\t' || c == '\r') c = ' ';
-    else if (c == '\n') c = '|';
+    if (c == '\t' || c == '\r')
+      c = ' ';
+    else if (c == '\n')
+      c = '|';
   return out;
 }
 

@@ -9,12 +9,12 @@ namespace support {
 
 struct GalleryPart {
   struct Shot {
-    std::string picture;  // the picture's name (pictureName), its file png/NAME.png
-    std::string label;    // the capture's name, or "" for the screen when the run ended
-    std::string keys;     // the key script that reaches it, one command a line
-    bool program = false; // the run started the whole program (else it ran one screen)
-    std::string options;  // the simulator's options for the device the run had ("--no-card")
-    bool sample = false;  // the run was on a fresh copy of the sample card, EEPROM and flash
+    std::string picture;   // the picture's name (pictureName), its file png/NAME.png
+    std::string label;     // the capture's name, or "" for the screen when the run ended
+    std::string keys;      // the key script that reaches it, one command a line
+    bool program = false;  // the run started the whole program (else it ran one screen)
+    std::string options;   // the simulator's options for the device the run had ("--no-card")
+    bool sample = false;   // the run was on a fresh copy of the sample card, EEPROM and flash
   };
   struct Failure {
     std::string actual;       // the screen the check saw (a path)

@@ -9,7 +9,8 @@
 namespace support {
 
 KeyboardScript::KeyboardScript() = default;
-KeyboardScript::KeyboardScript(int column, int row, int page) : column_(column), row_(row), page_(page) {}
+KeyboardScript::KeyboardScript(int column, int row, int page)
+    : column_(column), row_(row), page_(page) {}
 
 void KeyboardScript::press(const char* key, int times) {
   for (int i = 0; i < times; i++) script_ += std::string("press ") + key + "\n";
@@ -37,7 +38,8 @@ KeyboardScript& KeyboardScript::type(const std::string& text) {
       for (int p = 0; p < 2 && page < 0; p++)
         for (int r = 0; r < 4 && page < 0; r++)
           for (int k = 0; k < (r == 0 ? 10 : 12) && page < 0; k++)
-            if (Popup::keyboardGetChar(int8_t(k), int8_t(r), Popup::keyboardLayout[p]) == c) page = p, column = k, row = r;
+            if (Popup::keyboardGetChar(int8_t(k), int8_t(r), Popup::keyboardLayout[p]) == c)
+              page = p, column = k, row = r;
     }
     if (page < 0) {
       ADD_FAILURE() << "the keyboard has no key for '" << c << "'";

@@ -64,15 +64,16 @@ class Recorder : public SimHarness::Watcher, public testing::EmptyTestEventListe
   }
 
   void shows(const std::string& keys, const std::string& capturePath) override {
-    if (unpictured > 0 || leftOut_ || !testing::UnitTest::GetInstance()->current_test_info()) return;
+    if (unpictured > 0 || leftOut_ || !testing::UnitTest::GetInstance()->current_test_info())
+      return;
     // What the device shows: the LCD, unless the run drew into the screen buffer without
     // pushing it (a dialog drawn by a test on its own), which then shows what it holds.
     const uint16_t* lcd = HostDevice::lcd();
     const bool lcdChanged =
         lcdAtStart_.size() == static_cast<size_t>(HostDevice::kWidth * HostDevice::kHeight) &&
         !std::equal(lcdAtStart_.begin(), lcdAtStart_.end(), lcd);
-    const Rgb rgb = lcdChanged ? rgbOfLcd(lcd)
-                               : rgbOfBuffer(HostDevice::screenBuffer(), HostDevice::palette());
+    const Rgb rgb =
+        lcdChanged ? rgbOfLcd(lcd) : rgbOfBuffer(HostDevice::screenBuffer(), HostDevice::palette());
     const std::string name = pictureName(rgb);
     if (!pictured_.insert(name).second) return;
     const std::string png = ScreenGallery::dir() + "/png";
@@ -91,7 +92,10 @@ class Recorder : public SimHarness::Watcher, public testing::EmptyTestEventListe
   void failedCheck(const GalleryPart::Failure& f) { part_.failures.push_back(f); }
   int failures() const { return static_cast<int>(part_.failures.size()); }
   const GalleryPart& part() const { return part_; }
-  void leaveOut() { part_.shots.clear(); leftOut_ = true; }
+  void leaveOut() {
+    part_.shots.clear();
+    leftOut_ = true;
+  }
 
   void OnTestStart(const testing::TestInfo& info) override {
     part_ = GalleryPart{};

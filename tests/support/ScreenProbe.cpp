@@ -68,7 +68,8 @@ std::string cannotLookAt(const Shot& shot, int x, int y, Seen seen) {
   if (!cannot.empty()) return ::testing::AssertionFailure() << cannot;
   const std::string what = wrong();
   if (what.empty()) return ::testing::AssertionSuccess();
-  return failure(shot, what, x, y, 1, 1, [](int, int) { return true; }, seen);
+  return failure(
+      shot, what, x, y, 1, 1, [](int, int) { return true; }, seen);
 }
 
 }  // namespace
@@ -151,7 +152,8 @@ std::vector<bool> textMask(const std::string& text, int x, int y, const unsigned
                        pixelFound(i, j, shot.at(i, j)) + ", expected " + (want ? "" : "not ") +
                            "colour " + std::to_string(colour),
                        x, y, w, h, [&](int a, int b) {
-                         return expected[static_cast<size_t>(b * W + a)] != (shot.at(a, b) == colour);
+                         return expected[static_cast<size_t>(b * W + a)] !=
+                                (shot.at(a, b) == colour);
                        });
       }
     }
@@ -166,10 +168,10 @@ std::vector<bool> textMask(const std::string& text, int x, int y, const unsigned
   for (int j = y; j < y + h; ++j)
     for (int i = x; i < x + w; ++i)
       if (shot.at(i, j) != expected.at(i, j))
-        return failure(shot,
-                       pixelFound(i, j, shot.at(i, j)) + ", expected " +
-                           std::to_string(expected.at(i, j)),
-                       x, y, w, h, [&](int a, int b) { return shot.at(a, b) != expected.at(a, b); });
+        return failure(
+            shot,
+            pixelFound(i, j, shot.at(i, j)) + ", expected " + std::to_string(expected.at(i, j)), x,
+            y, w, h, [&](int a, int b) { return shot.at(a, b) != expected.at(a, b); });
   return ::testing::AssertionSuccess();
 }
 
@@ -199,7 +201,8 @@ std::vector<bool> printed(const std::string& text, int x, int y, uint8_t colour,
   for (int i = 0; i < W * H; ++i) m[static_cast<size_t>(i)] = drawn[i] == colour;
   Display::setInvisibleColor(255);
   for (int i = 0; i < W * H; ++i)
-    Display::drawPixel(static_cast<int16_t>(i % W), static_cast<int16_t>(i / W), saved[static_cast<size_t>(i)]);
+    Display::drawPixel(static_cast<int16_t>(i % W), static_cast<int16_t>(i / W),
+                       saved[static_cast<size_t>(i)]);
   Display::setInvisibleColor(9);
   Display::fontSize = savedSize;
   Display::setCursor(cursorX, cursorY);
@@ -223,8 +226,8 @@ std::vector<bool> printed(const std::string& text, int x, int y, uint8_t colour,
   for (int j = y; j < y + h; ++j)
     for (int i = x; i < x + w; ++i)
       if (shot.at(i, j) != colour)
-        return failure(shot, pixelFound(i, j, shot.at(i, j)) + ", not " + std::to_string(colour),
-                       x, y, w, h, [&](int a, int b) { return shot.at(a, b) != colour; });
+        return failure(shot, pixelFound(i, j, shot.at(i, j)) + ", not " + std::to_string(colour), x,
+                       y, w, h, [&](int a, int b) { return shot.at(a, b) != colour; });
   return ::testing::AssertionSuccess();
 }
 

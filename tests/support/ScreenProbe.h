@@ -22,8 +22,8 @@ constexpr int W = 220;
 constexpr int H = 176;
 
 struct Shot {
-  std::vector<uint8_t> px;   // palette indices
-  std::vector<uint16_t> lcd; // RGB565
+  std::vector<uint8_t> px;    // palette indices
+  std::vector<uint16_t> lcd;  // RGB565
   uint8_t at(int x, int y) const { return px.at(static_cast<size_t>(y * W + x)); }
   uint16_t lcdAt(int x, int y) const { return lcd.at(static_cast<size_t>(y * W + x)); }
 };
@@ -57,8 +57,8 @@ std::vector<bool> textMask(const std::string& text, int x, int y,
 // colour that the kit prints there. The reference is printed on the device as it is (its
 // screen buffer and font size are put back after), so a run can go on after the check.
 ::testing::AssertionResult textAt(const Shot& shot, const std::string& text, int x, int y,
-                                  uint8_t colour, const unsigned char* font = font5x7,
-                                  int size = 1, int trailing = 6);
+                                  uint8_t colour, const unsigned char* font = font5x7, int size = 1,
+                                  int trailing = 6);
 
 // Every pixel of the rectangle has this colour.
 ::testing::AssertionResult filled(const Shot& shot, int x, int y, int w, int h, uint8_t colour);

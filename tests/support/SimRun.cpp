@@ -54,7 +54,8 @@ Run runOnTheSample(const std::string& script) {
   const ScreenGallery::OnTheSample sample;
   Run r = runEntry(quernfold_entry, dir + "/card.img", script, config);
   fs::remove_all(dir);
-  EXPECT_LE(r.result.peakHeap, HeapBudget::kBytes) << "the heap at its peak, over the run of\n" << script;
+  EXPECT_LE(r.result.peakHeap, HeapBudget::kBytes) << "the heap at its peak, over the run of\n"
+                                                   << script;
   return r;
 }
 

@@ -19,10 +19,11 @@ TEST(DialogFit, LongTitleAndBodyStayInsideTheFrame) {
   std::string path = "/Games";
   for (int i = 1; path.size() < 300; i++) path += "/Folder" + std::to_string(i);
   ASSERT_TRUE(sim.run([&] {
-    probe::setUpDisplay();
-    Display::fillScreen(Palette::Teal);
-    Popup::drawPopup(title, "Do you want to delete:\n" + path, Palette::Text);
-  }).returned);
+                   probe::setUpDisplay();
+                   Display::fillScreen(Palette::Teal);
+                   Popup::drawPopup(title, "Do you want to delete:\n" + path, Palette::Text);
+                 })
+                  .returned);
   const probe::Shot s = probe::take(sim);
   // 33 characters are the most that centre inside the frame: 30 and the cut mark.
   // (Looked at inside the outline, which has the text's colour.)
@@ -32,7 +33,8 @@ TEST(DialogFit, LongTitleAndBodyStayInsideTheFrame) {
   // frame's rounded corners).
   EXPECT_TRUE(probe::textAt(s, "Do you want to delete:", 16, 70, Palette::Text));
   for (int x = 11; x < 209; x++)
-    for (int y = 109; y < 132; y++) ASSERT_TRUE(probe::pixelIsNot(s, x, y, Palette::Text)) << x << ", " << y;
+    for (int y = 109; y < 132; y++)
+      ASSERT_TRUE(probe::pixelIsNot(s, x, y, Palette::Text)) << x << ", " << y;
   int lastLineEnd = 0;
   for (int x = 11; x < 209; x++)
     if (s.at(x, 102 + 6) == Palette::Text || s.at(x, 102 + 5) == Palette::Text) lastLineEnd = x;

@@ -26,19 +26,19 @@ SimHarness::Result runOverTeal(SimHarness& sim, const std::function<void()>& dia
 
 // The frame of drawPopup in `colour`, with what lies around it untouched (teal).
 void expectFrame(const Shot& s, uint8_t colour) {
-  EXPECT_TRUE(probe::pixelIs(s, 110, 66, 3));               // surface
+  EXPECT_TRUE(probe::pixelIs(s, 110, 66, 3));  // surface
   EXPECT_TRUE(probe::pixelIs(s, 12, 88, 3));
-  EXPECT_TRUE(probe::pixelIs(s, 10, 88, colour));           // left, right, top and bottom edges
+  EXPECT_TRUE(probe::pixelIs(s, 10, 88, colour));  // left, right, top and bottom edges
   EXPECT_TRUE(probe::pixelIs(s, 209, 88, colour));
   EXPECT_TRUE(probe::pixelIs(s, 110, 38, colour));
   EXPECT_TRUE(probe::pixelIs(s, 110, 137, colour));
-  EXPECT_TRUE(probe::pixelIs(s, 9, 88, 6));                 // outside
+  EXPECT_TRUE(probe::pixelIs(s, 9, 88, 6));  // outside
   EXPECT_TRUE(probe::pixelIs(s, 210, 88, 6));
   EXPECT_TRUE(probe::pixelIs(s, 110, 37, 6));
   EXPECT_TRUE(probe::pixelIs(s, 110, 138, 6));
-  EXPECT_TRUE(probe::pixelIs(s, 10, 38, 6));                // rounded corners
+  EXPECT_TRUE(probe::pixelIs(s, 10, 38, 6));  // rounded corners
   EXPECT_TRUE(probe::pixelIs(s, 209, 137, 6));
-  EXPECT_TRUE(probe::pixelIs(s, 15, 60, colour));           // the rule under the title
+  EXPECT_TRUE(probe::pixelIs(s, 15, 60, colour));  // the rule under the title
   EXPECT_TRUE(probe::pixelIs(s, 204, 60, colour));
   EXPECT_TRUE(probe::pixelIs(s, 14, 60, 3));
   EXPECT_TRUE(probe::pixelIs(s, 205, 60, 3));
@@ -184,8 +184,8 @@ TEST_P(ProgressBar, FillsItsShareOfTheTrack) {
 
 INSTANTIATE_TEST_SUITE_P(Percent, ProgressBar,
                          ::testing::Values(BarCase{0, 0}, BarCase{2, 0}, BarCase{3, 5},
-                                           BarCase{50, 95}, BarCase{100, 190},
-                                           BarCase{250, 190}, BarCase{0xFFFFFFFF, 190}),
+                                           BarCase{50, 95}, BarCase{100, 190}, BarCase{250, 190},
+                                           BarCase{0xFFFFFFFF, 190}),
                          [](const ::testing::TestParamInfo<BarCase>& info) {
                            return "percent" + std::to_string(info.param.percent);
                          });

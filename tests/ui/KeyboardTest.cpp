@@ -22,12 +22,13 @@ namespace {
 
 struct KeyboardRun {
   SimHarness::Result result;
-  std::string text;   // the buffer afterwards
+  std::string text;  // the buffer afterwards
   uint8_t fontSize = 0;
   Shot shot;
 };
 
-KeyboardRun runKeyboard(const std::string& script, const char* start = "", unsigned maxLength = 30) {
+KeyboardRun runKeyboard(const std::string& script, const char* start = "",
+                        unsigned maxLength = 30) {
   SimHarness sim;
   EXPECT_TRUE(sim.script(script));
   char buffer[160] = {};
@@ -50,11 +51,15 @@ struct KeySpot {
   int x, y;
 };
 std::vector<KeySpot> keySpots() {
-  std::vector<KeySpot> spots = {{"backspace", 178, 96}, {"switch", 18, 172}, {"space", 100, 170},
-                                {"exit", 145, 172},     {"enter", 178, 172}};
+  std::vector<KeySpot> spots = {{"backspace", 178, 96},
+                                {"switch", 18, 172},
+                                {"space", 100, 170},
+                                {"exit", 145, 172},
+                                {"enter", 178, 172}};
   for (int row = 0; row < 4; row++)
     for (int column = 0; column < (row == 0 ? 10 : 12); column++)
-      spots.push_back({std::string(1, char(Popup::keyboardGetChar(int8_t(column), int8_t(row), Popup::keyboardLayout[0]))),
+      spots.push_back({std::string(1, char(Popup::keyboardGetChar(int8_t(column), int8_t(row),
+                                                                  Popup::keyboardLayout[0]))),
                        Popup::keyboardCellX(column) + 7, Popup::keyboardCellY(row) + 17});
   return spots;
 }
@@ -83,11 +88,15 @@ TEST(Keyboard, OpensOverTheScreenWithItsKeysAndTheCursorOnJ) {
   EXPECT_TRUE(probe::filled(s, 7 + 12 * 10, 74, 10, 1, 7));
   // Character keys in their colours, "j" highlighted.
   EXPECT_EQ(highlightedKey(s), "j");
-  EXPECT_TRUE(textAt(s, "j", Popup::keyboardCellX(6) + 3, Popup::keyboardCellY(2) + 2, 3, font5x7, 2, 0));
-  EXPECT_TRUE(textAt(s, "q", Popup::keyboardCellX(0) + 3, Popup::keyboardCellY(1) + 2, 0, font5x7, 2, 0));
-  EXPECT_TRUE(textAt(s, "=", Popup::keyboardCellX(11) + 3, Popup::keyboardCellY(3) + 2, 0, font5x7, 2, 0));
+  EXPECT_TRUE(
+      textAt(s, "j", Popup::keyboardCellX(6) + 3, Popup::keyboardCellY(2) + 2, 3, font5x7, 2, 0));
+  EXPECT_TRUE(
+      textAt(s, "q", Popup::keyboardCellX(0) + 3, Popup::keyboardCellY(1) + 2, 0, font5x7, 2, 0));
+  EXPECT_TRUE(
+      textAt(s, "=", Popup::keyboardCellX(11) + 3, Popup::keyboardCellY(3) + 2, 0, font5x7, 2, 0));
   EXPECT_TRUE(probe::pixelIs(s, Popup::keyboardCellX(0) + 7, Popup::keyboardCellY(1) + 17, 3));
-  EXPECT_TRUE(probe::pixelIs(s, Popup::keyboardCellX(0), Popup::keyboardCellY(1) + 10, 2));  // the gap between keys
+  EXPECT_TRUE(probe::pixelIs(s, Popup::keyboardCellX(0), Popup::keyboardCellY(1) + 10,
+                             2));  // the gap between keys
   // The special keys.
   EXPECT_TRUE(probe::pixelIs(s, 178, 96, 1));
   EXPECT_TRUE(textAt(s, "\x1b", 184, 82, 2, font5x7, 2));
@@ -130,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"LEFT on q wraps to ]", "UP LEFT LEFT LEFT LEFT LEFT LEFT LEFT", "]"},
         MoveCase{"RIGHT on 0 to backspace", "UP UP RIGHT RIGHT RIGHT RIGHT", "backspace"},
         MoveCase{"RIGHT on backspace to 1", "UP UP RIGHT RIGHT RIGHT RIGHT RIGHT", "1"},
-        MoveCase{"LEFT on 1 to backspace, LEFT again to 0", "UP UP RIGHT RIGHT RIGHT RIGHT RIGHT LEFT LEFT", "0"},
+        MoveCase{"LEFT on 1 to backspace, LEFT again to 0",
+                 "UP UP RIGHT RIGHT RIGHT RIGHT RIGHT LEFT LEFT", "0"},
         MoveCase{"UP on row 0 wraps to row 4", "UP UP UP", "space"},
         MoveCase{"DOWN on row 4 wraps to row 0", "DOWN DOWN DOWN", "7"},
         MoveCase{"row 4 LEFT: space, switch, enter, exit, space", "DOWN DOWN LEFT", "switch"},
@@ -144,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"row 4 RIGHT: switch to the space bar at column 3, UP lands on v",
                  "DOWN DOWN RIGHT RIGHT RIGHT RIGHT UP", "v"},
         MoveCase{"RIGHT on = wraps to z", "DOWN RIGHT RIGHT RIGHT RIGHT RIGHT RIGHT", "z"}),
-    [](const ::testing::TestParamInfo<MoveCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<MoveCase>& info) {
+      return "Case" + std::to_string(info.index);
+    });
 
 TEST(Keyboard, HeldKeysRepeatEveryFiveFrames) {
   // RIGHT held for 6 frames moves twice (frames 1 and 6): from j to l.
@@ -171,10 +183,12 @@ TEST_P(KeyboardEdits, BufferHoldsTheExpectedText) {
 }
 
 // From the starting position (j, page 0): the way to a key and A on it.
-const std::string toBackspace = "press UP\npress UP\npress RIGHT\npress RIGHT\npress RIGHT\npress RIGHT\n";
+const std::string toBackspace =
+    "press UP\npress UP\npress RIGHT\npress RIGHT\npress RIGHT\npress RIGHT\n";
 const std::string toSwitch = "press DOWN\npress DOWN\npress LEFT\n";
 const std::string both(const char* a, const char* b) {
-  return std::string("down ") + a + "\ndown " + b + "\nwait 1\nup " + a + "\nup " + b + "\nwait 1\n";
+  return std::string("down ") + a + "\ndown " + b + "\nwait 1\nup " + a + "\nup " + b +
+         "\nwait 1\n";
 }
 // 126 bytes, then a character of two bytes that would pass the 127 a text can hold.
 const std::string longStart = std::string(126, 'a') + "\u00e9z";
@@ -186,37 +200,48 @@ std::string enterFrom(const std::string& keys, int column, int row, int page) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyboardEdits,
     ::testing::Values(
-        EditCase{"typed on both pages", "", 30, KeyboardScript().type("Hi there, 2 \"x\"!").enter().script(),
+        EditCase{"typed on both pages", "", 30,
+                 KeyboardScript().type("Hi there, 2 \"x\"!").enter().script(),
                  "Hi there, 2 \"x\"!"},
-        EditCase{"enter keeps the starting text", "New Folder", 30, KeyboardScript().enter().script(), "New Folder"},
-        EditCase{"exit empties a starting text", "New Folder", 30, KeyboardScript().exit().script(), ""},
-        EditCase{"typing past maxLength changes nothing", "abc", 3, KeyboardScript().type("jk").enter().script(),
-                 "abc"},
-        EditCase{"B removes the last character", "abc", 30, KeyboardScript().back().enter().script(), "ab"},
-        EditCase{"B on an empty text changes nothing", "", 30, KeyboardScript().back().type("a").enter().script(),
-                 "a"},
-        EditCase{"A on backspace with B removes one character", "abcd", 30, enterFrom(toBackspace + both("A", "B"), 10, 0, 0),
-                 "abc"},
-        EditCase{"A on backspace on an empty text", "", 30, enterFrom(toBackspace + "press A\n", 10, 0, 0), ""},
-        EditCase{"A on a key with B types and removes it", "ab", 30, enterFrom(both("A", "B"), 6, 2, 0), "ab"},
+        EditCase{"enter keeps the starting text", "New Folder", 30,
+                 KeyboardScript().enter().script(), "New Folder"},
+        EditCase{"exit empties a starting text", "New Folder", 30, KeyboardScript().exit().script(),
+                 ""},
+        EditCase{"typing past maxLength changes nothing", "abc", 3,
+                 KeyboardScript().type("jk").enter().script(), "abc"},
+        EditCase{"B removes the last character", "abc", 30,
+                 KeyboardScript().back().enter().script(), "ab"},
+        EditCase{"B on an empty text changes nothing", "", 30,
+                 KeyboardScript().back().type("a").enter().script(), "a"},
+        EditCase{"A on backspace with B removes one character", "abcd", 30,
+                 enterFrom(toBackspace + both("A", "B"), 10, 0, 0), "abc"},
+        EditCase{"A on backspace on an empty text", "", 30,
+                 enterFrom(toBackspace + "press A\n", 10, 0, 0), ""},
+        EditCase{"A on a key with B types and removes it", "ab", 30,
+                 enterFrom(both("A", "B"), 6, 2, 0), "ab"},
         EditCase{"A on switch with B switches and removes", "ab", 30,
-                 enterFrom(toSwitch + both("A", "B") + "press UP\npress UP\npress A\n", 2, 2, 1), "aD"},
+                 enterFrom(toSwitch + both("A", "B") + "press UP\npress UP\npress A\n", 2, 2, 1),
+                 "aD"},
         EditCase{"A on switch with C switches once", "", 30,
-                 enterFrom(toSwitch + both("A", "C") + "press UP\npress UP\npress A\n", 2, 2, 1), "D"},
+                 enterFrom(toSwitch + both("A", "C") + "press UP\npress UP\npress A\n", 2, 2, 1),
+                 "D"},
         EditCase{"A on a key with C types, then switches", "", 30,
                  both("A", "C") + "press A\n" + KeyboardScript().enter().script(), "jJ"},
-        EditCase{"C and C again come back to page 0", "", 30, "press C\npress C\npress A\n" + KeyboardScript().enter().script(),
-                 "j"},
+        EditCase{"C and C again come back to page 0", "", 30,
+                 "press C\npress C\npress A\n" + KeyboardScript().enter().script(), "j"},
         EditCase{"B removes a character of several bytes whole", "Gr\u00fc\u00dfe", 30,
                  KeyboardScript().back().back().enter().script(), "Gr\u00fc"},
-        EditCase{"B removes a four-byte character whole", "a\U0001F600", 30, KeyboardScript().back().enter().script(), "a"},
+        EditCase{"B removes a four-byte character whole", "a\U0001F600", 30,
+                 KeyboardScript().back().enter().script(), "a"},
         EditCase{"B on a character cut short removes its stray byte", "a\xe6\x97", 30,
                  KeyboardScript().back().enter().script(), "a\xe6"},
         EditCase{"a starting text past 127 bytes is cut before the character crossing it",
                  longStart.c_str(), 200, KeyboardScript().enter().script(), longKept.c_str()},
-        EditCase{"typing after a character of several bytes", "\u00e9", 30, KeyboardScript().type("x").enter().script(),
-                 "\u00e9x"}),
-    [](const ::testing::TestParamInfo<EditCase>& info) { return "Case" + std::to_string(info.index); });
+        EditCase{"typing after a character of several bytes", "\u00e9", 30,
+                 KeyboardScript().type("x").enter().script(), "\u00e9x"}),
+    [](const ::testing::TestParamInfo<EditCase>& info) {
+      return "Case" + std::to_string(info.index);
+    });
 
 TEST(Keyboard, CSwitchesThePageAtOnceAndKeepsTheCursor) {
   const KeyboardRun k = runKeyboard("press UP\npress UP\npress UP\npress LEFT\npress C\n");
@@ -224,9 +249,12 @@ TEST(Keyboard, CSwitchesThePageAtOnceAndKeepsTheCursor) {
   // On the switch key, which now reads "ab" highlighted, and the keys show the capitals.
   EXPECT_EQ(highlightedKey(s), "switch");
   EXPECT_TRUE(textAt(s, "ab", 28, 158, 3, font5x7, 2));
-  EXPECT_TRUE(textAt(s, "Q", Popup::keyboardCellX(0) + 3, Popup::keyboardCellY(1) + 2, 0, font5x7, 2, 0));
-  EXPECT_TRUE(textAt(s, "\"", Popup::keyboardCellX(10) + 3, Popup::keyboardCellY(2) + 2, 0, font5x7, 2));
-  EXPECT_TRUE(textAt(s, "!", Popup::keyboardCellX(0) + 3, Popup::keyboardCellY(0) + 2, 0, font5x7, 2, 0));
+  EXPECT_TRUE(
+      textAt(s, "Q", Popup::keyboardCellX(0) + 3, Popup::keyboardCellY(1) + 2, 0, font5x7, 2, 0));
+  EXPECT_TRUE(
+      textAt(s, "\"", Popup::keyboardCellX(10) + 3, Popup::keyboardCellY(2) + 2, 0, font5x7, 2));
+  EXPECT_TRUE(
+      textAt(s, "!", Popup::keyboardCellX(0) + 3, Popup::keyboardCellY(0) + 2, 0, font5x7, 2, 0));
 }
 
 TEST(Keyboard, ATextLongerThanTheFieldShowsItsLastCharactersInsideIt) {
@@ -242,12 +270,16 @@ TEST(Keyboard, ATextLongerThanTheFieldShowsItsLastCharactersInsideIt) {
     int x;
   } cases[] = {
       {"one character more typed", "abcdefghijklmnopqrst", "u", "efghijklmnopqrstu", 7 + 12 * 16},
-      {"a name from the card", "The Long Story of the Quern.po", "p", " of the Quern.pop", 7 + 12 * 13 + 7 * 3},
-      {"characters of two bytes", umlauts + "abcdefghi", "j", std::string(7, block[0]) + "abcdefghij", 7 + 12 * 16},
-      {"a text that just fits, as it is", "abcdefghijklmnop", "q", "abcdefghijklmnopq", 7 + 12 * 16},
+      {"a name from the card", "The Long Story of the Quern.po", "p", " of the Quern.pop",
+       7 + 12 * 13 + 7 * 3},
+      {"characters of two bytes", umlauts + "abcdefghi", "j",
+       std::string(7, block[0]) + "abcdefghij", 7 + 12 * 16},
+      {"a text that just fits, as it is", "abcdefghijklmnop", "q", "abcdefghijklmnopq",
+       7 + 12 * 16},
   };
   for (const auto& c : cases) {
-    const KeyboardRun k = runKeyboard(KeyboardScript().type(c.typed).script() + "wait 1\n", c.start.c_str(), 40);
+    const KeyboardRun k =
+        runKeyboard(KeyboardScript().type(c.typed).script() + "wait 1\n", c.start.c_str(), 40);
     const Shot& s = k.shot;
     EXPECT_TRUE(textAt(s, c.shown, 7, 58, 0, font5x7, 2)) << c.what;
     EXPECT_TRUE(textAt(s, c.typed, c.x, 58, 0, font5x7, 2)) << c.what;
@@ -263,11 +295,13 @@ TEST(Keyboard, ATextLongerThanTheFieldShowsItsLastCharactersInsideIt) {
 TEST(Keyboard, ANameFromTheCardShowsEachCharacterTheFontLacksAsOneBlock) {
   // "Grüße": seven bytes, five characters. After B the field shows "Gr" and two blocks, the
   // cursor line after the fourth character.
-  const KeyboardRun k = runKeyboard(KeyboardScript().back().script() + "wait 1\n", "Gr\u00fc\u00dfe");
+  const KeyboardRun k =
+      runKeyboard(KeyboardScript().back().script() + "wait 1\n", "Gr\u00fc\u00dfe");
   const std::string block(1, TextFit::replacement);
   EXPECT_TRUE(textAt(k.shot, "Gr" + block + block, 7, 58, 0, font5x7, 2));
   EXPECT_TRUE(probe::filled(k.shot, 7 + 12 * 4, 74, 10, 1, 7));
-  EXPECT_TRUE(probe::pixelIs(k.shot, 7 + 12 * 5 + 2, 74, 3));  // nothing where the seventh byte would be
+  EXPECT_TRUE(
+      probe::pixelIs(k.shot, 7 + 12 * 5 + 2, 74, 3));  // nothing where the seventh byte would be
 }
 
 // What each frame repaints: marks painted between two frames stay unless their key is drawn.
@@ -278,7 +312,12 @@ struct Marks {
 void paintMarks(void* user) {
   Marks& m = *static_cast<Marks*>(user);
   if (++m.pushes != m.at) return;
-  const int spots[][2] = {{30, 48}, {178, 96}, {18, 172}, {100, 170}, {145, 172}, {178, 172},
+  const int spots[][2] = {{30, 48},
+                          {178, 96},
+                          {18, 172},
+                          {100, 170},
+                          {145, 172},
+                          {178, 172},
                           {Popup::keyboardCellX(0) + 7, Popup::keyboardCellY(1) + 17}};
   for (const auto& p : spots) Display::drawPixel(int16_t(p[0]), int16_t(p[1]), 13);
 }
@@ -296,7 +335,8 @@ TEST(Keyboard, EachFrameRepaintsOnlyTheKeysThatChange) {
   EXPECT_TRUE(probe::pixelIs(s, 100, 170, 13));  // space
   EXPECT_TRUE(probe::pixelIs(s, 145, 172, 13));  // exit
   EXPECT_TRUE(probe::pixelIs(s, 178, 172, 13));  // enter
-  EXPECT_TRUE(probe::pixelIs(s, Popup::keyboardCellX(0) + 7, Popup::keyboardCellY(1) + 17, 13));  // "q"
+  EXPECT_TRUE(
+      probe::pixelIs(s, Popup::keyboardCellX(0) + 7, Popup::keyboardCellY(1) + 17, 13));  // "q"
   EXPECT_TRUE(textAt(s, "k", 7, 58, 0, font5x7, 2));
   // A page switch draws the character keys and the switch key again, not the others.
   marks = Marks{3, 0};

@@ -57,10 +57,10 @@ TEST(Menu, OneEntryGeometry) {
   EXPECT_TRUE(probe::pixelIs(s, 110, 103, 6));
   EXPECT_TRUE(probe::pixelIs(s, 10, 73, 6));
   EXPECT_TRUE(textAt(s, "Menu", 20, 76, 0));
-  EXPECT_TRUE(filled(s, 15, 86, 190, 1, 0));   // the rule
+  EXPECT_TRUE(filled(s, 15, 86, 190, 1, 0));  // the rule
   EXPECT_TRUE(probe::pixelIs(s, 14, 86, 3));
   EXPECT_TRUE(probe::pixelIs(s, 205, 86, 3));
-  EXPECT_TRUE(filled(s, 11, 88, 24, 10, 7));   // the highlight bar, left of the text
+  EXPECT_TRUE(filled(s, 11, 88, 24, 10, 7));  // the highlight bar, left of the text
   EXPECT_TRUE(filled(s, 200, 88, 9, 10, 7));
   EXPECT_TRUE(probe::pixelIs(s, 110, 87, 3));
   EXPECT_TRUE(probe::pixelIs(s, 110, 98, 3));
@@ -115,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"A in the frame of a DOWN repeat", "down DOWN\nwait 3\ndown A\nwait 1\n", 15, 2,
                  1},
         MoveCase{"B after moving", "press DOWN\npress B\nwait 1\n", 8, Popup::MENU_CANCEL, 1}),
-    [](const ::testing::TestParamInfo<MoveCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<MoveCase>& info) {
+      return "case" + std::to_string(info.index);
+    });
 
 TEST(Menu, IconsShowTheHighlightThroughTheirTransparentPixels) {
   static const unsigned char* const icons[] = {Icons::Actions::Info, Icons::Actions::Open,
@@ -153,7 +155,8 @@ TEST(Menu, EmptyListIsCancelledAtOnce) {
 // its first characters and stays on its row inside the frame, on the highlight bar as well as
 // on white; so does a long title.
 TEST(MenuFit, LongEntriesStayOnTheirRowInsideTheFrame) {
-  const std::string longName = "a backup from the summer holidays of the year before the update.rom";
+  const std::string longName =
+      "a backup from the summer holidays of the year before the update.rom";
   const std::string title = "Choose one of the files that were found in the folder of backups";
   const std::vector<std::string> e = {longName, longName, "EEPROM_00.rom"};
   SimHarness sim;

@@ -47,14 +47,17 @@ TEST(TextFit, CutsAtTheEdgeOfTheBox) {
     std::string got, expected;
   } cases[] = {
       {"a name that fits is whole", TextFit::fitEnd(thirty, 180), thirty},
-      {"one character more is cut with the mark", TextFit::fitEnd(thirtyOne, 180), std::string(27, 'n') + "..."},
+      {"one character more is cut with the mark", TextFit::fitEnd(thirtyOne, 180),
+       std::string(27, 'n') + "..."},
       {"blanks before the mark go", TextFit::fitEnd("abc    defghijk", 50), "abc..."},
-      {"the cut counts characters, not bytes", TextFit::fitEnd("\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", 29),
-       blocks(2) + "..."},
-      {"blocks that fit are whole", TextFit::fitEnd("\u00e9\u00e9\u00e9\u00e9\u00e9", 29), blocks(5)},
+      {"the cut counts characters, not bytes",
+       TextFit::fitEnd("\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", 29), blocks(2) + "..."},
+      {"blocks that fit are whole", TextFit::fitEnd("\u00e9\u00e9\u00e9\u00e9\u00e9", 29),
+       blocks(5)},
       {"a path keeps its end", TextFit::fitPath("/Nested/Level 1/Level 2/", 70), ".../Level 2/"},
       {"from a folder boundary", TextFit::fitPath("/Nested/Level 1/Level 2/", 80), ".../Level 2/"},
-      {"a folder name longer than the room", TextFit::fitPath("/Games/" + std::string(40, 'x') + "/", 41),
+      {"a folder name longer than the room",
+       TextFit::fitPath("/Games/" + std::string(40, 'x') + "/", 41),
        "..." + std::string(3, 'x') + "/"},
       {"a path that fits is whole", TextFit::fitPath("/GAMES/", 60), "/GAMES/"},
       {"no room at all", TextFit::fitEnd("abc", 0), ""},
@@ -62,7 +65,8 @@ TEST(TextFit, CutsAtTheEdgeOfTheBox) {
       {"small font", TextFit::fitEnd("by Someone Long", 30, font3x5), "by So..."},
       {"count: whole", TextFit::fitCount("Error 0", 33), "Error 0"},
       {"count: cut", TextFit::fitCount(std::string(40, 'T'), 33), std::string(30, 'T') + "..."},
-      {"a line break in a row's text is a block", TextFit::fitCount("Two\nrows\r", 33), "Two" + block + "rows" + block},
+      {"a line break in a row's text is a block", TextFit::fitCount("Two\nrows\r", 33),
+       "Two" + block + "rows" + block},
       {"in a path too", TextFit::fitPath("/a\nb/", 60), "/a" + block + "b/"},
   };
   for (const auto& c : cases) {
@@ -81,7 +85,8 @@ TEST(TextFit, LinesBeyondTheBoxAreDroppedAndTheLastKeptSaysSo) {
   EXPECT_EQ(TextFit::fitLines(three, 2, 208), "    one\n    two...\n");
   EXPECT_EQ(TextFit::fitLines("", 2, 208), "");
   const std::string wrapped = Popup::fmt(4, 32, std::string(100, 'x'));
-  EXPECT_EQ(TextFit::fitLines(wrapped, 2, 208), "    " + std::string(16, 'x') + "\n    " + std::string(16, 'x') + "...\n");
+  EXPECT_EQ(TextFit::fitLines(wrapped, 2, 208),
+            "    " + std::string(16, 'x') + "\n    " + std::string(16, 'x') + "...\n");
   // A full line gives up characters for the mark.
   const std::string full = "    " + std::string(32, 'x') + "\n    y\n";
   EXPECT_EQ(TextFit::fitLines(full, 1, 208), "    " + std::string(29, 'x') + "...\n");

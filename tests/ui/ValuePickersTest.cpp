@@ -56,7 +56,8 @@ void expectOkCancel(const Shot& s) {
 // --- time picker -------------------------------------------------------------------------
 
 TEST(TimePicker, FrameFieldsAndButtons) {
-  const PickerRun p = runPicker("wait 2\n", [] { return Popup::timePicker("Set Time", true, packTime(7, 5)); });
+  const PickerRun p =
+      runPicker("wait 2\n", [] { return Popup::timePicker("Set Time", true, packTime(7, 5)); });
   EXPECT_EQ(p.result.outcome, SimHarness::ScriptEnd);
   const Shot& s = p.shot;
   EXPECT_TRUE(probe::pixelIs(s, 10, 88, 1));
@@ -84,19 +85,21 @@ class TimePickerTwelveHour : public ::testing::TestWithParam<TwelveHourCase> {};
 
 TEST_P(TimePickerTwelveHour, ShowsTheHourOfTheTwelveHourClock) {
   const TwelveHourCase c = GetParam();
-  const PickerRun p = runPicker("wait 2\n", [&] { return Popup::timePicker("T", false, packTime(c.hour, 30)); });
+  const PickerRun p =
+      runPicker("wait 2\n", [&] { return Popup::timePicker("T", false, packTime(c.hour, 30)); });
   EXPECT_TRUE(bigText(p.shot, c.shown, 78, 7));
   EXPECT_TRUE(bigText(p.shot, "30", 120, 0));
   EXPECT_TRUE(bigText(p.shot, c.half, 150, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Hours, TimePickerTwelveHour,
-                         ::testing::Values(TwelveHourCase{0, "12", "AM"}, TwelveHourCase{1, "01", "AM"},
-                                           TwelveHourCase{11, "11", "AM"}, TwelveHourCase{12, "12", "PM"},
-                                           TwelveHourCase{13, "01", "PM"}, TwelveHourCase{23, "11", "PM"}),
-                         [](const ::testing::TestParamInfo<TwelveHourCase>& info) {
-                           return "hour" + std::to_string(info.param.hour);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Hours, TimePickerTwelveHour,
+    ::testing::Values(TwelveHourCase{0, "12", "AM"}, TwelveHourCase{1, "01", "AM"},
+                      TwelveHourCase{11, "11", "AM"}, TwelveHourCase{12, "12", "PM"},
+                      TwelveHourCase{13, "01", "PM"}, TwelveHourCase{23, "11", "PM"}),
+    [](const ::testing::TestParamInfo<TwelveHourCase>& info) {
+      return "hour" + std::to_string(info.param.hour);
+    });
 
 struct StepCase {
   const char* what;
@@ -105,7 +108,9 @@ struct StepCase {
   uint32_t result;
 };
 void PrintTo(const StepCase& c, std::ostream* os) { *os << c.what; }
-std::string caseName(const ::testing::TestParamInfo<StepCase>& info) { return "case" + std::to_string(info.index); }
+std::string caseName(const ::testing::TestParamInfo<StepCase>& info) {
+  return "case" + std::to_string(info.index);
+}
 
 class TimePickerKeys : public ::testing::TestWithParam<StepCase> {};
 
@@ -119,34 +124,39 @@ TEST_P(TimePickerKeys, GiveTheExpectedTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TimePickerKeys,
-    ::testing::Values(
-        StepCase{"A at once", packTime(9, 41), "wait 1\npress A\n", packTime(9, 41)},
-        StepCase{"minute 59 up wraps without carrying", packTime(10, 59),
-                 "press RIGHT\npress UP\npress A\n", packTime(10, 0)},
-        StepCase{"minute 0 down gives 59", packTime(10, 0), "press RIGHT\npress DOWN\npress A\n",
-                 packTime(10, 59)},
-        StepCase{"hour 0 down gives 23", packTime(0, 30), "press DOWN\npress A\n", packTime(23, 30)},
-        StepCase{"hour 23 up gives 0", packTime(23, 30), "press UP\npress A\n", packTime(0, 30)},
-        StepCase{"held UP steps every 4 frames", packTime(5, 0), "hold UP 9\npress A\n", packTime(8, 0)},
-        StepCase{"LEFT goes back to the hour", packTime(5, 5), "press RIGHT\npress LEFT\npress UP\npress A\n",
-                 packTime(6, 5)},
-        StepCase{"RIGHT on the minute stays there", packTime(5, 5),
-                 "press RIGHT\npress RIGHT\npress UP\npress A\n", packTime(5, 6)},
-        StepCase{"A in the frame of a step returns the stepped value", packTime(5, 5),
-                 "wait 1\ndown UP\ndown A\nwait 1\n", packTime(6, 5)},
-        StepCase{"B after changes cancels", packTime(5, 5), "press UP\npress RIGHT\npress UP\npress B\n",
-                 Popup::PICKER_CANCEL}),
+    ::testing::Values(StepCase{"A at once", packTime(9, 41), "wait 1\npress A\n", packTime(9, 41)},
+                      StepCase{"minute 59 up wraps without carrying", packTime(10, 59),
+                               "press RIGHT\npress UP\npress A\n", packTime(10, 0)},
+                      StepCase{"minute 0 down gives 59", packTime(10, 0),
+                               "press RIGHT\npress DOWN\npress A\n", packTime(10, 59)},
+                      StepCase{"hour 0 down gives 23", packTime(0, 30), "press DOWN\npress A\n",
+                               packTime(23, 30)},
+                      StepCase{"hour 23 up gives 0", packTime(23, 30), "press UP\npress A\n",
+                               packTime(0, 30)},
+                      StepCase{"held UP steps every 4 frames", packTime(5, 0),
+                               "hold UP 9\npress A\n", packTime(8, 0)},
+                      StepCase{"LEFT goes back to the hour", packTime(5, 5),
+                               "press RIGHT\npress LEFT\npress UP\npress A\n", packTime(6, 5)},
+                      StepCase{"RIGHT on the minute stays there", packTime(5, 5),
+                               "press RIGHT\npress RIGHT\npress UP\npress A\n", packTime(5, 6)},
+                      StepCase{"A in the frame of a step returns the stepped value", packTime(5, 5),
+                               "wait 1\ndown UP\ndown A\nwait 1\n", packTime(6, 5)},
+                      StepCase{"B after changes cancels", packTime(5, 5),
+                               "press UP\npress RIGHT\npress UP\npress B\n", Popup::PICKER_CANCEL}),
     caseName);
 
 TEST(TimePicker, TwelveHourFormStepsTheDayHour) {
   // Up from 11 AM shows 12 PM; down from 12 AM (hour 0) shows 11 PM.
-  PickerRun p = runPicker("press UP\nwait 1\n", [] { return Popup::timePicker("T", false, packTime(11, 0)); });
+  PickerRun p = runPicker("press UP\nwait 1\n",
+                          [] { return Popup::timePicker("T", false, packTime(11, 0)); });
   EXPECT_TRUE(bigText(p.shot, "12", 78, 7));
   EXPECT_TRUE(bigText(p.shot, "PM", 150, 0));
-  p = runPicker("press DOWN\nwait 1\n", [] { return Popup::timePicker("T", false, packTime(0, 0)); });
+  p = runPicker("press DOWN\nwait 1\n",
+                [] { return Popup::timePicker("T", false, packTime(0, 0)); });
   EXPECT_TRUE(bigText(p.shot, "11", 78, 7));
   EXPECT_TRUE(bigText(p.shot, "PM", 150, 0));
-  p = runPicker("press DOWN\npress A\n", [] { return Popup::timePicker("T", false, packTime(0, 0)); });
+  p = runPicker("press DOWN\npress A\n",
+                [] { return Popup::timePicker("T", false, packTime(0, 0)); });
   EXPECT_EQ(p.value, packTime(23, 0));
 }
 
@@ -171,7 +181,8 @@ class DatePickerOrder : public ::testing::TestWithParam<DateShowCase> {};
 
 TEST_P(DatePickerOrder, FifthOfMarch2020) {
   const DateShowCase c = GetParam();
-  const PickerRun p = runPicker("wait 2\n", [&] { return Popup::datePicker("Set Date", c.format, packDate(120, 2, 5)); });
+  const PickerRun p = runPicker(
+      "wait 2\n", [&] { return Popup::datePicker("Set Date", c.format, packDate(120, 2, 5)); });
   const Shot& s = p.shot;
   EXPECT_TRUE(probe::pixelIs(s, 10, 88, 1));
   EXPECT_TRUE(textAt(s, "Set Date", 110 - 24, 45, 1));
@@ -206,32 +217,37 @@ TEST_P(DatePickerKeys, GiveTheExpectedDate) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, DatePickerKeys,
-    ::testing::Values(
-        StepCase{"day 31 up gives 1", packDate(120, 4, 31), "press UP\npress A\n", packDate(120, 4, 1)},
-        StepCase{"day 1 down gives 31", packDate(120, 1, 1), "press DOWN\npress A\n", packDate(120, 1, 31)},
-        StepCase{"31 February is returned unchanged", packDate(120, 1, 31), "wait 1\npress A\n",
-                 packDate(120, 1, 31)},
-        StepCase{"month 0 down gives 11", packDate(120, 0, 10), "press RIGHT\npress DOWN\npress A\n",
-                 packDate(120, 11, 10)},
-        StepCase{"month 11 up gives 0", packDate(120, 11, 10), "press RIGHT\npress UP\npress A\n",
-                 packDate(120, 0, 10)},
-        StepCase{"month first: position 0 is the month", packDate(120, 2, 5), "press UP\npress A\n",
-                 packDate(120, 3, 5)},
-        StepCase{"month first: position 1 is the day", packDate(120, 2, 5), "press RIGHT\npress UP\npress A\n",
-                 packDate(120, 2, 6)},
-        StepCase{"year up", packDate(120, 2, 5), "press RIGHT\npress RIGHT\npress UP\npress A\n",
-                 packDate(121, 2, 5)},
-        StepCase{"RIGHT on the year stays on the year", packDate(120, 2, 5),
-                 "press RIGHT\npress RIGHT\npress RIGHT\npress DOWN\npress A\n", packDate(119, 2, 5)},
-        StepCase{"LEFT on position 0 stays there", packDate(120, 2, 5), "press LEFT\npress UP\npress A\n",
-                 packDate(120, 2, 6)},
-        StepCase{"the year does not step below 1900", packDate(0, 0, 1),
-                 "press RIGHT\npress RIGHT\npress DOWN\npress A\n", packDate(0, 0, 1)},
-        StepCase{"the year after 1900 + 65535 is 1900", packDate(65535, 0, 1),
-                 "press RIGHT\npress RIGHT\npress UP\npress A\n", packDate(0, 0, 1)},
-        StepCase{"held DOWN steps every 4 frames", packDate(120, 2, 20), "hold DOWN 5\npress A\n",
-                 packDate(120, 2, 18)},
-        StepCase{"B after changes cancels", packDate(120, 2, 5), "press UP\npress B\n", Popup::PICKER_CANCEL}),
+    ::testing::Values(StepCase{"day 31 up gives 1", packDate(120, 4, 31), "press UP\npress A\n",
+                               packDate(120, 4, 1)},
+                      StepCase{"day 1 down gives 31", packDate(120, 1, 1), "press DOWN\npress A\n",
+                               packDate(120, 1, 31)},
+                      StepCase{"31 February is returned unchanged", packDate(120, 1, 31),
+                               "wait 1\npress A\n", packDate(120, 1, 31)},
+                      StepCase{"month 0 down gives 11", packDate(120, 0, 10),
+                               "press RIGHT\npress DOWN\npress A\n", packDate(120, 11, 10)},
+                      StepCase{"month 11 up gives 0", packDate(120, 11, 10),
+                               "press RIGHT\npress UP\npress A\n", packDate(120, 0, 10)},
+                      StepCase{"month first: position 0 is the month", packDate(120, 2, 5),
+                               "press UP\npress A\n", packDate(120, 3, 5)},
+                      StepCase{"month first: position 1 is the day", packDate(120, 2, 5),
+                               "press RIGHT\npress UP\npress A\n", packDate(120, 2, 6)},
+                      StepCase{"year up", packDate(120, 2, 5),
+                               "press RIGHT\npress RIGHT\npress UP\npress A\n",
+                               packDate(121, 2, 5)},
+                      StepCase{"RIGHT on the year stays on the year", packDate(120, 2, 5),
+                               "press RIGHT\npress RIGHT\npress RIGHT\npress DOWN\npress A\n",
+                               packDate(119, 2, 5)},
+                      StepCase{"LEFT on position 0 stays there", packDate(120, 2, 5),
+                               "press LEFT\npress UP\npress A\n", packDate(120, 2, 6)},
+                      StepCase{"the year does not step below 1900", packDate(0, 0, 1),
+                               "press RIGHT\npress RIGHT\npress DOWN\npress A\n",
+                               packDate(0, 0, 1)},
+                      StepCase{"the year after 1900 + 65535 is 1900", packDate(65535, 0, 1),
+                               "press RIGHT\npress RIGHT\npress UP\npress A\n", packDate(0, 0, 1)},
+                      StepCase{"held DOWN steps every 4 frames", packDate(120, 2, 20),
+                               "hold DOWN 5\npress A\n", packDate(120, 2, 18)},
+                      StepCase{"B after changes cancels", packDate(120, 2, 5),
+                               "press UP\npress B\n", Popup::PICKER_CANCEL}),
     caseName);
 
 TEST(DatePicker, ShowsTheSteppedMonthAndTheYearFromItsOffset) {
@@ -253,26 +269,28 @@ class VolumeSliderBar : public ::testing::TestWithParam<BarCase> {};
 
 TEST_P(VolumeSliderBar, FillsItsShareOfTheTrack) {
   const BarCase c = GetParam();
-  const PickerRun p = runPicker("wait 2\n", [&] { return Popup::volumeSlider("Set Volume", c.value, 7); });
+  const PickerRun p =
+      runPicker("wait 2\n", [&] { return Popup::volumeSlider("Set Volume", c.value, 7); });
   const Shot& s = p.shot;
   EXPECT_TRUE(probe::pixelIs(s, 10, 88, 14));
   EXPECT_TRUE(textAt(s, "Set Volume", 110 - 30, 45, 14));
-  EXPECT_TRUE(probe::pixelIs(s, 22, 90, 0));   // the arrows beside the track
+  EXPECT_TRUE(probe::pixelIs(s, 22, 90, 0));  // the arrows beside the track
   EXPECT_TRUE(probe::pixelIs(s, 198, 90, 0));
   for (int x = 35; x < 185; ++x) {
     ASSERT_TRUE(probe::pixelIs(s, x, 90, x < 35 + c.filledWidth ? 15 : 2)) << "x = " << x;
   }
   EXPECT_TRUE(probe::pixelIs(s, 34, 90, 3));
   EXPECT_TRUE(probe::pixelIs(s, 185, 90, 3));
-  EXPECT_TRUE(probe::pixelIs(s, 181, 80, c.filledWidth >= 150 ? 15 : 2));  // the track's top row, right end
+  EXPECT_TRUE(
+      probe::pixelIs(s, 181, 80, c.filledWidth >= 150 ? 15 : 2));  // the track's top row, right end
   EXPECT_TRUE(probe::pixelIs(s, 110, 79, 3));
   EXPECT_TRUE(probe::pixelIs(s, 110, 100, 3));
   expectOkCancel(s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, VolumeSliderBar,
-                         ::testing::Values(BarCase{0, 0}, BarCase{1, 21}, BarCase{4, 85}, BarCase{7, 150},
-                                           BarCase{200, 150}),
+                         ::testing::Values(BarCase{0, 0}, BarCase{1, 21}, BarCase{4, 85},
+                                           BarCase{7, 150}, BarCase{200, 150}),
                          [](const ::testing::TestParamInfo<BarCase>& info) {
                            return "value" + std::to_string(info.param.value);
                          });
@@ -295,23 +313,29 @@ TEST_P(VolumeSliderKeys, GiveTheExpectedValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, VolumeSliderKeys,
-    ::testing::Values(SlideCase{"RIGHT at the maximum", 7, "press RIGHT\npress A\n", 7},
-                      SlideCase{"LEFT at 0", 0, "press LEFT\npress A\n", 0},
-                      SlideCase{"RIGHT steps up", 3, "press RIGHT\npress A\n", 4},
-                      SlideCase{"held RIGHT steps every 5 frames", 0, "hold RIGHT 11\npress A\n", 3},
-                      SlideCase{"a value above the maximum starts at it", 9, "press LEFT\npress A\n", 6},
-                      SlideCase{"B after changes cancels", 3, "press RIGHT\npress B\n", Popup::VOLUME_CANCEL}),
-    [](const ::testing::TestParamInfo<SlideCase>& info) { return "case" + std::to_string(info.index); });
+    ::testing::Values(
+        SlideCase{"RIGHT at the maximum", 7, "press RIGHT\npress A\n", 7},
+        SlideCase{"LEFT at 0", 0, "press LEFT\npress A\n", 0},
+        SlideCase{"RIGHT steps up", 3, "press RIGHT\npress A\n", 4},
+        SlideCase{"held RIGHT steps every 5 frames", 0, "hold RIGHT 11\npress A\n", 3},
+        SlideCase{"a value above the maximum starts at it", 9, "press LEFT\npress A\n", 6},
+        SlideCase{"B after changes cancels", 3, "press RIGHT\npress B\n", Popup::VOLUME_CANCEL}),
+    [](const ::testing::TestParamInfo<SlideCase>& info) {
+      return "case" + std::to_string(info.index);
+    });
 
 TEST(VolumeSlider, TheBarFollowsTheValueEveryFrame) {
-  const PickerRun p = runPicker("press RIGHT\nwait 1\n", [] { return Popup::volumeSlider("V", 6, 7); });
+  const PickerRun p =
+      runPicker("press RIGHT\nwait 1\n", [] { return Popup::volumeSlider("V", 6, 7); });
   EXPECT_TRUE(probe::pixelIs(p.shot, 184, 90, 15));
-  const PickerRun q = runPicker("press LEFT\nwait 1\n", [] { return Popup::volumeSlider("V", 1, 7); });
+  const PickerRun q =
+      runPicker("press LEFT\nwait 1\n", [] { return Popup::volumeSlider("V", 1, 7); });
   EXPECT_TRUE(probe::pixelIs(q.shot, 35, 90, 2));
 }
 
 TEST(VolumeSlider, AMaximumOfZeroShowsAnEmptyTrack) {
-  const PickerRun p = runPicker("press RIGHT\npress A\n", [] { return Popup::volumeSlider("V", 0, 0); });
+  const PickerRun p =
+      runPicker("press RIGHT\npress A\n", [] { return Popup::volumeSlider("V", 0, 0); });
   ASSERT_TRUE(p.result.returned) << p.result.message;
   EXPECT_EQ(p.value, 0);
   EXPECT_TRUE(probe::pixelIs(p.shot, 35, 90, 2));

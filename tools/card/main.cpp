@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ff.h"
-#include "platform/host/fat/CardImport.h"
 #include "platform/fat/FatCard.h"
 #include "platform/fat/FatName.h"
+#include "platform/ff.h"
+#include "platform/host/fat/CardImport.h"
 #include "platform/host/fat/ImageDevice.h"
 
 namespace {
@@ -66,7 +66,8 @@ int create(int argc, char** argv) {
     } else if (a == "--fat") {
       if (i + 1 >= argc) return usage("--fat needs a type: 12, 16 or 32");
       const std::string v = argv[++i];
-      if (v != "12" && v != "16" && v != "32") return usage("--fat " + v + ": the type is 12, 16 or 32");
+      if (v != "12" && v != "16" && v != "32")
+        return usage("--fat " + v + ": the type is 12, 16 or 32");
       fat = std::stoi(v);
     } else if (a.rfind("--", 0) == 0) {
       return usage("unknown option '" + a + "'");
@@ -78,8 +79,10 @@ int create(int argc, char** argv) {
   const std::string& size = words[1];
   char* end = nullptr;
   const unsigned long long mib = std::strtoull(size.c_str(), &end, 10);
-  if (size.empty() || *end || size[0] == '-') return usage("the size '" + size + "' is not a whole number of MiB");
-  if (const std::string problem = CardImport::sizeProblem(mib, fat); !problem.empty()) return usage(problem);
+  if (size.empty() || *end || size[0] == '-')
+    return usage("the size '" + size + "' is not a whole number of MiB");
+  if (const std::string problem = CardImport::sizeProblem(mib, fat); !problem.empty())
+    return usage(problem);
   std::string error;
   if (!CardImport::create(words[0], static_cast<uint32_t>(mib), fat, &error, force)) {
     std::fprintf(stderr, "quernfold-card: %s\n", error.c_str());
@@ -112,14 +115,17 @@ int import(int argc, char** argv) {
   }
   std::string error;
   std::vector<std::string> skipped;
-  bool ok = CardImport::importTree(card, argv[3], cardDir, &error, [&](const std::string& path, const std::string& why) {
-    std::fprintf(stderr, "quernfold-card: warning: %s skipped: %s\n", path.c_str(), why.c_str());
-    skipped.push_back(path + " (" + why + ")");
-  });
+  bool ok = CardImport::importTree(
+      card, argv[3], cardDir, &error, [&](const std::string& path, const std::string& why) {
+        std::fprintf(stderr, "quernfold-card: warning: %s skipped: %s\n", path.c_str(),
+                     why.c_str());
+        skipped.push_back(path + " (" + why + ")");
+      });
   card.unmount();
   if (!ok) std::fprintf(stderr, "quernfold-card: %s\n", error.c_str());
   if (!skipped.empty()) {
-    std::fprintf(stderr, "quernfold-card: %zu %s not copied:\n", skipped.size(), skipped.size() == 1 ? "entry was" : "entries were");
+    std::fprintf(stderr, "quernfold-card: %zu %s not copied:\n", skipped.size(),
+                 skipped.size() == 1 ? "entry was" : "entries were");
     for (const std::string& s : skipped) std::fprintf(stderr, "  %s\n", s.c_str());
   }
   return ok && skipped.empty() ? 0 : 1;
@@ -139,12 +145,14 @@ int list(int argc, char** argv) {
   }
   FatStat st;
   while ((r = card.readFolder(&cursor, &st)) == FR_OK) {
-    char attrs[6] = {
-        static_cast<char>(st.attr & AM_DIR ? 'D' : '-'), static_cast<char>(st.attr & AM_RDO ? 'R' : '-'),
-        static_cast<char>(st.attr & AM_HID ? 'H' : '-'), static_cast<char>(st.attr & AM_SYS ? 'S' : '-'),
-        static_cast<char>(st.attr & AM_ARC ? 'A' : '-'), 0};
-    std::printf("%s\t%u\t%s\t%s\n", attrs, st.size, FatName::toUtf8(FatName::fromLatin1(st.shortName)).c_str(),
-                st.name.c_str());
+    char attrs[6] = {static_cast<char>(st.attr & AM_DIR ? 'D' : '-'),
+                     static_cast<char>(st.attr & AM_RDO ? 'R' : '-'),
+                     static_cast<char>(st.attr & AM_HID ? 'H' : '-'),
+                     static_cast<char>(st.attr & AM_SYS ? 'S' : '-'),
+                     static_cast<char>(st.attr & AM_ARC ? 'A' : '-'),
+                     0};
+    std::printf("%s\t%u\t%s\t%s\n", attrs, st.size,
+                FatName::toUtf8(FatName::fromLatin1(st.shortName)).c_str(), st.name.c_str());
   }
   if (r != FR_NO_FILE) {
     std::fprintf(stderr, "quernfold-card: the folder cannot be read to its end (result %d)\n", r);

@@ -30,8 +30,12 @@ bool PopWriter::addIcon(uint32_t id, int side, const std::vector<uint8_t>& pixel
   return true;
 }
 
-bool PopWriter::addIcon24(const std::vector<uint8_t>& pixels) { return addIcon(Icon24, 24, pixels); }
-bool PopWriter::addIcon36(const std::vector<uint8_t>& pixels) { return addIcon(Icon36, 36, pixels); }
+bool PopWriter::addIcon24(const std::vector<uint8_t>& pixels) {
+  return addIcon(Icon24, 24, pixels);
+}
+bool PopWriter::addIcon36(const std::vector<uint8_t>& pixels) {
+  return addIcon(Icon36, 36, pixels);
+}
 
 bool PopWriter::addScreenshot(const std::vector<uint16_t>& rgb565) {
   if (rgb565.size() != size_t(ScreenWidth * ScreenHeight)) return false;

@@ -7,10 +7,10 @@
 namespace samplecard {
 
 struct BmpOptions {
-  bool topDown = false;         // negative height, first stored row is the top row
-  uint16_t planes = 1;          // anything but 1 is a damaged file
-  uint16_t bitsPerPixel = 24;   // 24, or 32 (blue, green, red, 255 per pixel)
-  uint32_t compression = 0;     // anything but 0 claims a compressed file
+  bool topDown = false;        // negative height, first stored row is the top row
+  uint16_t planes = 1;         // anything but 1 is a damaged file
+  uint16_t bitsPerPixel = 24;  // 24, or 32 (blue, green, red, 255 per pixel)
+  uint32_t compression = 0;    // anything but 0 claims a compressed file
 };
 
 class BmpWriter {

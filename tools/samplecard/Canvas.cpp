@@ -14,20 +14,17 @@ struct Glyph {
 };
 
 constexpr Glyph kGlyphs[] = {
-    {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}},
-    {'3', {7, 1, 3, 1, 7}}, {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}},
-    {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 2, 2}}, {'8', {7, 5, 7, 5, 7}},
-    {'9', {7, 5, 7, 1, 7}}, {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}},
-    {'C', {3, 4, 4, 4, 3}}, {'D', {6, 5, 5, 5, 6}}, {'E', {7, 4, 6, 4, 7}},
-    {'F', {7, 4, 6, 4, 4}}, {'G', {3, 4, 5, 5, 3}}, {'H', {5, 5, 7, 5, 5}},
-    {'I', {7, 2, 2, 2, 7}}, {'J', {1, 1, 1, 5, 2}}, {'K', {5, 5, 6, 5, 5}},
-    {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}}, {'N', {6, 5, 5, 5, 5}},
-    {'O', {2, 5, 5, 5, 2}}, {'P', {6, 5, 6, 4, 4}}, {'Q', {2, 5, 5, 6, 3}},
-    {'R', {6, 5, 6, 5, 5}}, {'S', {3, 4, 2, 1, 6}}, {'T', {7, 2, 2, 2, 2}},
-    {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 5, 2}}, {'W', {5, 5, 7, 7, 5}},
-    {'X', {5, 5, 2, 5, 5}}, {'Y', {5, 5, 2, 2, 2}}, {'Z', {7, 1, 2, 4, 7}},
-    {'-', {0, 0, 7, 0, 0}}, {':', {0, 2, 0, 2, 0}}, {'.', {0, 0, 0, 0, 2}},
-    {'!', {2, 2, 2, 0, 2}}, {'/', {1, 1, 2, 4, 4}}, {'x', {0, 5, 2, 5, 0}},
+    {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}}, {'3', {7, 1, 3, 1, 7}},
+    {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}}, {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 2, 2}},
+    {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 7}}, {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}},
+    {'C', {3, 4, 4, 4, 3}}, {'D', {6, 5, 5, 5, 6}}, {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}},
+    {'G', {3, 4, 5, 5, 3}}, {'H', {5, 5, 7, 5, 5}}, {'I', {7, 2, 2, 2, 7}}, {'J', {1, 1, 1, 5, 2}},
+    {'K', {5, 5, 6, 5, 5}}, {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}}, {'N', {6, 5, 5, 5, 5}},
+    {'O', {2, 5, 5, 5, 2}}, {'P', {6, 5, 6, 4, 4}}, {'Q', {2, 5, 5, 6, 3}}, {'R', {6, 5, 6, 5, 5}},
+    {'S', {3, 4, 2, 1, 6}}, {'T', {7, 2, 2, 2, 2}}, {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 5, 2}},
+    {'W', {5, 5, 7, 7, 5}}, {'X', {5, 5, 2, 5, 5}}, {'Y', {5, 5, 2, 2, 2}}, {'Z', {7, 1, 2, 4, 7}},
+    {'-', {0, 0, 7, 0, 0}}, {':', {0, 2, 0, 2, 0}}, {'.', {0, 0, 0, 0, 2}}, {'!', {2, 2, 2, 0, 2}},
+    {'/', {1, 1, 2, 4, 4}}, {'x', {0, 5, 2, 5, 0}},
 };
 
 const Glyph* findGlyph(char c) {
@@ -50,7 +47,8 @@ void Canvas::set(int x, int y, uint32_t rgb) {
 
 void Canvas::fillRect(int x, int y, int w, int h, uint32_t rgb) {
   for (int yy = std::max(0, y); yy < std::min(height_, y + h); ++yy)
-    for (int xx = std::max(0, x); xx < std::min(width_, x + w); ++xx) pixels_[size_t(yy) * width_ + xx] = rgb;
+    for (int xx = std::max(0, x); xx < std::min(width_, x + w); ++xx)
+      pixels_[size_t(yy) * width_ + xx] = rgb;
 }
 
 void Canvas::fillCircle(int cx, int cy, int r, uint32_t rgb) {
@@ -69,8 +67,8 @@ void Canvas::gradient(int x, int y, int w, int h, uint32_t top, uint32_t bottom)
   }
 }
 
-void Canvas::drawBitmap(int x, int y, const unsigned char* bitmap, const uint16_t* palette, int scale,
-                        unsigned skip, bool noFrame) {
+void Canvas::drawBitmap(int x, int y, const unsigned char* bitmap, const uint16_t* palette,
+                        int scale, unsigned skip, bool noFrame) {
   int w = bitmap[0], h = bitmap[1];
   for (int r = 0; r < h; ++r) {
     for (int c = 0; c < w; ++c) {
@@ -96,7 +94,8 @@ void Canvas::drawText(int x, int y, const std::string& text, uint32_t rgb, int s
 
 std::vector<uint16_t> Canvas::toRgb565() const {
   std::vector<uint16_t> out(pixels_.size());
-  std::transform(pixels_.begin(), pixels_.end(), out.begin(), [](uint32_t p) { return toRgb565(p); });
+  std::transform(pixels_.begin(), pixels_.end(), out.begin(),
+                 [](uint32_t p) { return toRgb565(p); });
   return out;
 }
 

@@ -20,7 +20,8 @@ void writeFile(const fs::path& path, const Bytes& data) {
 
 void setStamp(const fs::path& path, int64_t stamp) {
   timespec times[2] = {{time_t(stamp), 0}, {time_t(stamp), 0}};
-  if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) throw std::runtime_error("cannot date " + path.string());
+  if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+    throw std::runtime_error("cannot date " + path.string());
 }
 
 }  // namespace
@@ -76,6 +77,8 @@ void CardWriter::finish() {
   manifest_.flush();
 }
 
-void CardWriter::writeBeside(const std::string& name, const Bytes& data) const { writeFile(outDir_ / name, data); }
+void CardWriter::writeBeside(const std::string& name, const Bytes& data) const {
+  writeFile(outDir_ / name, data);
+}
 
 }  // namespace samplecard

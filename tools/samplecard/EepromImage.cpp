@@ -48,7 +48,8 @@ bool EepromImage::saveCookie(const std::string& key, const Bytes& data) {
   size_t k = 0;
   for (int b = 0; b < kBlocks && k < data.size(); ++b) {
     if (bytes_[kBlockTable + b] != (0x80 | slot)) continue;
-    for (int i = 0; i < kBlockSize && k < data.size(); ++i, ++k) bytes_[kData + kBlockSize * b + i] = data[k];
+    for (int i = 0; i < kBlockSize && k < data.size(); ++i, ++k)
+      bytes_[kData + kBlockSize * b + i] = data[k];
   }
   return true;
 }
@@ -61,7 +62,8 @@ Bytes EepromImage::backup(const std::string& key) const {
   put32(b, uint32_t(ownedBlocks(slot)));
   for (int block = 0; block < kBlocks; ++block)
     if (bytes_[kBlockTable + block] == (0x80 | slot))
-      b.insert(b.end(), bytes_.begin() + kData + kBlockSize * block, bytes_.begin() + kData + kBlockSize * (block + 1));
+      b.insert(b.end(), bytes_.begin() + kData + kBlockSize * block,
+               bytes_.begin() + kData + kBlockSize * (block + 1));
   return b;
 }
 

@@ -12,7 +12,8 @@ Bytes LoaderImage::build(const std::string& name, uint32_t version, uint32_t sta
     throw std::invalid_argument("loader image outside the flash");
   Bytes b = ProgramImage::build(name, start, size);
   if (header) {
-    if (header < start || header + 12 > start + size) throw std::invalid_argument("loader header outside its image");
+    if (header < start || header + 12 > start + size)
+      throw std::invalid_argument("loader header outside its image");
     poke32(b, header - start, kSignature);
     poke32(b, header - start + 4, version);
     poke32(b, header - start + 8, start);

@@ -67,13 +67,13 @@ EepromImage SampleCard::eeprom() {
   EepromImage e;
   // Saved in this order, as the games were played: HISCORE grows after the others took the
   // blocks behind it, so its third block lies apart from its first two.
-  e.saveCookie("HISCORE", highScores(6, kPlayers));      // 42 bytes: blocks 0, 1
+  e.saveCookie("HISCORE", highScores(6, kPlayers));          // 42 bytes: blocks 0, 1
   e.saveCookie("ROCKET", text("LEVEL 04 CREW 17 FUEL 82"));  // block 2
   Bytes mole = text("MOLEMINER SAVE 1\n");
   for (int i = 0; mole.size() < 70; ++i) mole.push_back(uint8_t(i * 37));
   e.saveCookie("MOLEMINE", mole);                     // 70 bytes: blocks 3, 4, 5
-  e.saveCookie("HISCORE", highScores(12, kPlayers));     // 84 bytes: block 6 added
-  e.saveCookie("PUZZLEBOX", text("SOLVED 12/40"));   // key cut to PUZZLEBO: block 7
+  e.saveCookie("HISCORE", highScores(12, kPlayers));  // 84 bytes: block 6 added
+  e.saveCookie("PUZZLEBOX", text("SOLVED 12/40"));    // key cut to PUZZLEBO: block 7
   setSettings(e);
   return e;
 }
@@ -110,26 +110,33 @@ void SampleCard::write(CardWriter& card) {
 
   // Pictures.
   card.addFolder("Pictures");
-  card.addFile("Pictures/Small centred.bmp", BmpWriter::encode(SamplePictures::orientation(100, 50)));
+  card.addFile("Pictures/Small centred.bmp",
+               BmpWriter::encode(SamplePictures::orientation(100, 50)));
   BmpOptions topDown;
   topDown.topDown = true;
   card.addFile("Pictures/Small centred, top row first.bmp",
                BmpWriter::encode(SamplePictures::orientation(100, 50), topDown));
-  card.addFile("Pictures/Larger than the screen.bmp", BmpWriter::encode(SamplePictures::landscape(320, 240)));
+  card.addFile("Pictures/Larger than the screen.bmp",
+               BmpWriter::encode(SamplePictures::landscape(320, 240)));
   card.addFile("Pictures/Test card.bmp", BmpWriter::encode(SamplePictures::testCard(220, 176)));
-  card.addFile("Pictures/Narrow 21 pixels.bmp", BmpWriter::encode(SamplePictures::stripes(21, 120)));
+  card.addFile("Pictures/Narrow 21 pixels.bmp",
+               BmpWriter::encode(SamplePictures::stripes(21, 120)));
   card.addFile("Pictures/photo.BMP", BmpWriter::encode(SamplePictures::flower(64, 48)));
-  card.addFile("Pictures/flower.Bmp", BmpWriter::encode(SamplePictures::flower(64, 48)));  // no type
+  card.addFile("Pictures/flower.Bmp",
+               BmpWriter::encode(SamplePictures::flower(64, 48)));  // no type
   card.addFolder("Pictures/Broken");
   BmpOptions b32;
   b32.bitsPerPixel = 32;
-  card.addFile("Pictures/Broken/32 bits.bmp", BmpWriter::encode(SamplePictures::flower(40, 30), b32));
+  card.addFile("Pictures/Broken/32 bits.bmp",
+               BmpWriter::encode(SamplePictures::flower(40, 30), b32));
   BmpOptions rle;
   rle.compression = 1;
-  card.addFile("Pictures/Broken/Compressed.bmp", BmpWriter::encode(SamplePictures::flower(40, 30), rle));
+  card.addFile("Pictures/Broken/Compressed.bmp",
+               BmpWriter::encode(SamplePictures::flower(40, 30), rle));
   BmpOptions planes;
   planes.planes = 2;
-  card.addFile("Pictures/Broken/Two planes.bmp", BmpWriter::encode(SamplePictures::flower(40, 30), planes));
+  card.addFile("Pictures/Broken/Two planes.bmp",
+               BmpWriter::encode(SamplePictures::flower(40, 30), planes));
   card.addText("Pictures/Broken/Not a picture.bmp", "This text file only has a picture's name.\n");
   Bytes cut = BmpWriter::encode(SamplePictures::orientation(100, 50));
   cut.resize(54 + 20 * BmpWriter::rowSize(100));
@@ -151,13 +158,15 @@ void SampleCard::write(CardWriter& card) {
   card.addFolder("Programs");
   card.addFile("Programs/Hello Pokitto.bin", ProgramImage::build("Hello Pokitto", 0, 6000));
   Bytes data;
-  for (unsigned i = 0, x = 1; i < 3000; ++i) data.push_back(uint8_t((x = x * 1664525u + 1013904223u) >> 24));
+  for (unsigned i = 0, x = 1; i < 3000; ++i)
+    data.push_back(uint8_t((x = x * 1664525u + 1013904223u) >> 24));
   card.addFile("Programs/data.bin", data);
   card.addFile("Programs/tiny.BIN", Bytes{0x00, 0x80, 0x00});
 
   // Loader images.
   card.addFolder("Loaders");
-  card.addFile("Loaders/Loader v2.der", LoaderImage::build("Quernfold sample loader v2", 2, 0x39000, 0x7000, 0x3FFF4));
+  card.addFile("Loaders/Loader v2.der",
+               LoaderImage::build("Quernfold sample loader v2", 2, 0x39000, 0x7000, 0x3FFF4));
   card.addFile("Loaders/Small loader.DER", LoaderImage::build("Small loader", 3, 0x39000, 5000, 0));
   Bytes bad = LoaderImage::build("Damaged loader", 4, 0x39000, 4096, 0);
   poke32(bad, bad.size() - 4, 0x00000000);  // would start over the running program
@@ -170,21 +179,26 @@ void SampleCard::write(CardWriter& card) {
   // Documents.
   card.addFolder("Documents");
   card.addText("Documents/Read me.txt", kReadMe);
-  card.addText("Documents/Do not delete.txt", "This file is read-only: deleting it is refused.\n", true);
+  card.addText("Documents/Do not delete.txt", "This file is read-only: deleting it is refused.\n",
+               true);
   card.addText("Documents/song.wav.txt", "A text file whose name also contains .wav\n");
   card.addText("Documents/ReadMe.Txt", "A mixed-case extension matches no file type.\n");
   Bytes rom = SampleCard::eeprom().bytes();
   rom.resize(4032);
   card.addFile("Documents/Sample EEPROM.rom", rom);
-  card.addText("Documents/A file with a name so long that it does not fit on one line of the screen.txt",
-               "Long names are kept whole on the card.\n");
+  card.addText(
+      "Documents/A file with a name so long that it does not fit on one line of the screen.txt",
+      "Long names are kept whole on the card.\n");
   // The longest name a row shows cut, and names the fonts can only show as blocks.
   std::string longest = "The longest name on this card";
   while (longest.size() < 196) longest += ", and it goes on";
   longest.resize(196);
-  card.addText("Documents/" + longest + ".txt", "Its name has 200 characters; the row shows its start.\n");
-  card.addText("Documents/Gr\u00fc\u00dfe aus K\u00f6ln.txt", "Three letters beyond ASCII: three blocks.\n");
-  card.addText("Documents/\u65e5\u672c\u8a9e.txt", "Three characters of three bytes each: three blocks.\n");
+  card.addText("Documents/" + longest + ".txt",
+               "Its name has 200 characters; the row shows its start.\n");
+  card.addText("Documents/Gr\u00fc\u00dfe aus K\u00f6ln.txt",
+               "Three letters beyond ASCII: three blocks.\n");
+  card.addText("Documents/\u65e5\u672c\u8a9e.txt",
+               "Three characters of three bytes each: three blocks.\n");
   card.addFolder("Documents/Notes");
   card.addFolder("Documents/Notes/2025");
   card.addText("Documents/Notes/2025/June.txt", "Water the garden. Fix the mill wheel.\n");
@@ -201,9 +215,11 @@ void SampleCard::write(CardWriter& card) {
   std::string tooDeep = "A folder too deep to open";
   while (tooDeep.size() < 230) tooDeep += ", its path too long";
   tooDeep.resize(230);
-  while (tooDeep.back() == ' ' || tooDeep.back() == ',') tooDeep.pop_back();  // FAT drops trailing blanks
+  while (tooDeep.back() == ' ' || tooDeep.back() == ',')
+    tooDeep.pop_back();  // FAT drops trailing blanks
   card.addFolder(deep + "/" + tooDeep);
-  card.addText(deep + "/" + tooDeep + "/Out of reach.txt", "The browser does not open the folder above.\n");
+  card.addText(deep + "/" + tooDeep + "/Out of reach.txt",
+               "The browser does not open the folder above.\n");
 
   // Things to sort with the file menu: files to move, rename and delete, folders to move them
   // into, and a folder that cannot be deleted while it holds a file.
@@ -211,8 +227,10 @@ void SampleCard::write(CardWriter& card) {
   card.addFolder("Sorting/Inbox");
   card.addFolder("Sorting/Archive");
   card.addFolder("Sorting/Archive/2025");
-  card.addText("Sorting/Archive/2025/Old notes.txt", "The Archive folder is not empty: deleting it is refused.\n");
-  card.addText("Sorting/Move me.txt", "Mark me with Move in the file menu, then press C in another folder.\n");
+  card.addText("Sorting/Archive/2025/Old notes.txt",
+               "The Archive folder is not empty: deleting it is refused.\n");
+  card.addText("Sorting/Move me.txt",
+               "Mark me with Move in the file menu, then press C in another folder.\n");
   card.addText("Sorting/Rename me.txt", "Rename me with the on-screen keyboard.\n");
   card.addText("Sorting/Delete me.txt", "Delete me from the file menu.\n");
 
@@ -234,16 +252,19 @@ void SampleCard::write(CardWriter& card) {
   card.addFolder("Quernfold/Cookies");
   // Cookie backups: one of a cookie in the sample EEPROM, one of a game no longer in it.
   const EepromImage store = SampleCard::eeprom();
-  card.addFile("Quernfold/Cookies/" + EepromImage::paddedKey("ROCKET") + "_00.pck", store.backup("ROCKET"));
+  card.addFile("Quernfold/Cookies/" + EepromImage::paddedKey("ROCKET") + "_00.pck",
+               store.backup("ROCKET"));
   EepromImage old;
   old.saveCookie("SNAKE", text("SNAKE HISCORE 4410 LENGTH 57 LEVEL 9 SPEED FAST"));
-  card.addFile("Quernfold/Cookies/" + EepromImage::paddedKey("SNAKE") + "_00.pck", old.backup("SNAKE"));
+  card.addFile("Quernfold/Cookies/" + EepromImage::paddedKey("SNAKE") + "_00.pck",
+               old.backup("SNAKE"));
   // A longer high-score table than the one in the EEPROM (restoring it gives HISCORE a fourth
   // block), a shorter MOLEMINE save under an upper-case extension (its third block stays), and
   // a file that declares five blocks but holds two.
   EepromImage later = SampleCard::eeprom();
   later.saveCookie("HISCORE", highScores(16, kPlayers));
-  card.addFile("Quernfold/Cookies/" + EepromImage::paddedKey("HISCORE") + "_00.pck", later.backup("HISCORE"));
+  card.addFile("Quernfold/Cookies/" + EepromImage::paddedKey("HISCORE") + "_00.pck",
+               later.backup("HISCORE"));
   EepromImage early;
   early.saveCookie("MOLEMINE", text("MOLEMINER SAVE 0\nJUST STARTED, NOTHING DUG YET"));
   card.addFile("Quernfold/Cookies/MOLEMINE_00.PCK", early.backup("MOLEMINE"));
@@ -252,7 +273,8 @@ void SampleCard::write(CardWriter& card) {
   cutPck.resize(12 + 2 * 32);
   card.addFile("Quernfold/Cookies/Cut short.pck", cutPck);
 
-  card.addText("Welcome.txt", "Open the folders with A, go back with B. Documents/Read me.txt tells more.\n");
+  card.addText("Welcome.txt",
+               "Open the folders with A, go back with B. Documents/Read me.txt tells more.\n");
   card.addText("unknown.xyz", "A file of no known type.\n");
 
   card.writeBeside("eeprom.bin", SampleCard::eeprom().bytes());

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/ff.h"
 #include "platform/fat/FatCard.h"
 #include "platform/fat/FatHooks.h"
+#include "platform/ff.h"
 #include "platform/host/fat/ImageDevice.h"
 
 namespace samplecard {
@@ -58,7 +58,8 @@ bool writeEntries(FatCard& card, const CardWriter& content, std::string* error) 
     std::ifstream in(content.filesDir() / e.path, std::ios::binary);
     std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     FatFile* f = nullptr;
-    if (int r = card.open(path.c_str(), FatCard::kReadWrite | FatCard::kCreate | FatCard::kTruncate, &f);
+    if (int r = card.open(path.c_str(), FatCard::kReadWrite | FatCard::kCreate | FatCard::kTruncate,
+                          &f);
         r != FR_OK) {
       *error = "cannot create " + path + " (result " + std::to_string(r) + ")";
       return false;
@@ -75,8 +76,8 @@ bool writeEntries(FatCard& card, const CardWriter& content, std::string* error) 
 
 }  // namespace
 
-bool SampleCardImage::build(const CardWriter& content, const std::string& imagePath, unsigned sizeMiB,
-                            std::string* error) {
+bool SampleCardImage::build(const CardWriter& content, const std::string& imagePath,
+                            unsigned sizeMiB, std::string* error) {
   const std::string tmp = imagePath + ".tmp";
   std::error_code ec;
   fs::remove(tmp, ec);
@@ -101,7 +102,8 @@ bool SampleCardImage::build(const CardWriter& content, const std::string& imageP
   }
   for (const CardWriter::Entry& e : content.entries())
     if (ok && e.readOnly)
-      ok = run("MTOOLS_SKIP_CHECK=1 mattrib -i " + quote(tmp) + " +r " + quote("::/" + e.path), error);
+      ok = run("MTOOLS_SKIP_CHECK=1 mattrib -i " + quote(tmp) + " +r " + quote("::/" + e.path),
+               error);
   if (!ok) {
     fs::remove(tmp, ec);
     return false;

@@ -101,7 +101,8 @@ std::vector<SampleGames::Game> SampleGames::games() {
     addIcon(pop, SampleArt::Rocket36);
     addIcon(pop, SampleArt::Rocket24);
     for (int i = 0; i < 3; ++i) addShot(pop, rocketScreen(i));
-    out.push_back({"Rocket Rescue.pop", finish(pop, ProgramImage::build("Rocket Rescue", 0, 16 * 1024))});
+    out.push_back(
+        {"Rocket Rescue.pop", finish(pop, ProgramImage::build("Rocket Rescue", 0, 16 * 1024))});
   }
   {
     PopWriter pop;
@@ -138,7 +139,8 @@ std::vector<SampleGames::Game> SampleGames::games() {
     addIcon(pop, SampleArt::Quern24);
     addIcon(pop, SampleArt::Quern36);
     addShot(pop, quernScreen());
-    out.push_back({"The Long Story of the Quern.pop", finish(pop, ProgramImage::build("Quern Story", 0, 8192))});
+    out.push_back({"The Long Story of the Quern.pop",
+                   finish(pop, ProgramImage::build("Quern Story", 0, 8192))});
   }
   {
     PopWriter pop;
@@ -154,11 +156,13 @@ std::vector<SampleGames::Game> SampleGames::games() {
     PopWriter pop;
     pop.addText(PopWriter::LongName, "Caf\u00e9 Cr\u00e8me");
     pop.addText(PopWriter::Author, "Zo\u00eb Br\u00f6nte");
-    pop.addText(PopWriter::Description,
-                "Serve cr\u00e8me br\u00fbl\u00e9e and caf\u00e9 au lait before the customers leave. "
-                "Every letter the fonts lack shows as one block.");
+    pop.addText(
+        PopWriter::Description,
+        "Serve cr\u00e8me br\u00fbl\u00e9e and caf\u00e9 au lait before the customers leave. "
+        "Every letter the fonts lack shows as one block.");
     addIcon(pop, SampleArt::Puzzle24);
-    out.push_back({"Caf\u00e9 Cr\u00e8me.pop", finish(pop, ProgramImage::build("Cafe Creme", 0, 2048))});
+    out.push_back(
+        {"Caf\u00e9 Cr\u00e8me.pop", finish(pop, ProgramImage::build("Cafe Creme", 0, 2048))});
   }
   return out;
 }

@@ -36,9 +36,15 @@ Bytes ToneSynth::render() const {
           double phase = std::fmod(i / period, 1.0);
           double s;
           switch (v.wave) {
-            case Wave::Square: s = phase < 0.5 ? 1.0 : -1.0; break;
-            case Wave::Pulse: s = phase < 0.25 ? 1.0 : -1.0; break;
-            default: s = phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase; break;
+            case Wave::Square:
+              s = phase < 0.5 ? 1.0 : -1.0;
+              break;
+            case Wave::Pulse:
+              s = phase < 0.25 ? 1.0 : -1.0;
+              break;
+            default:
+              s = phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase;
+              break;
           }
           // The note dies away a little over its length, and fades at both ends.
           double env = 1.0 - 0.4 * i / n;

@@ -12,10 +12,11 @@
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-    std::printf("usage: %s OUTDIR [SIZE_MIB]\n"
-                "Writes the sample card's content to OUTDIR/files with its manifest, eeprom.bin and\n"
-                "flash.bin, and the FAT32 card image OUTDIR/card.img (33 to 4096 MiB, 64 by default).\n",
-                argv[0]);
+    std::printf(
+        "usage: %s OUTDIR [SIZE_MIB]\n"
+        "Writes the sample card's content to OUTDIR/files with its manifest, eeprom.bin and\n"
+        "flash.bin, and the FAT32 card image OUTDIR/card.img (33 to 4096 MiB, 64 by default).\n",
+        argv[0]);
     return 0;
   }
   if (argc != 2 && argc != 3) {
@@ -31,7 +32,8 @@ int main(int argc, char** argv) {
     samplecard::CardWriter card(argv[1], samplecard::SampleCard::kFirstStamp);
     samplecard::SampleCard::write(card);
     std::string error;
-    if (!samplecard::SampleCardImage::build(card, std::string(argv[1]) + "/card.img", sizeMiB, &error)) {
+    if (!samplecard::SampleCardImage::build(card, std::string(argv[1]) + "/card.img", sizeMiB,
+                                            &error)) {
       std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
       return 1;
     }

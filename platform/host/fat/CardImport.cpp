@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ff.h"
 #include "platform/fat/FatHooks.h"
 #include "platform/fat/FatName.h"
+#include "platform/ff.h"
 #include "platform/host/fat/ImageDevice.h"
 
 namespace fs = std::filesystem;
@@ -96,7 +96,7 @@ bool create(const std::string& imagePath, uint32_t sizeMiB, int fat, std::string
   // mkfs.fat refuses a type whose cluster count does not fit its default cluster size, or
   // makes a volume whose cluster count reads as another type: smaller clusters are tried in
   // turn.
-  std::string base = "mkfs.fat" + (fat ? " -F " + std::to_string(fat) : std::string()) ;
+  std::string base = "mkfs.fat" + (fat ? " -F " + std::to_string(fat) : std::string());
   std::string last;
   bool made = false;
   for (int spc : {0, 1, 2, 4, 8, 16, 32, 64, 128}) {
@@ -174,7 +174,8 @@ bool copyFile(FatCard& card, const fs::path& from, const std::string& target, st
     return false;
   }
   FatFile* f;
-  int r = card.open(target.c_str(), FatCard::kReadWrite | FatCard::kCreate | FatCard::kTruncate, &f);
+  int r =
+      card.open(target.c_str(), FatCard::kReadWrite | FatCard::kCreate | FatCard::kTruncate, &f);
   if (r != FR_OK) {
     *error = "cannot create " + target + code(r);
     return false;

@@ -1,12 +1,12 @@
 #include "platform/host/fat/CardSlot.h"
 
-#include "platform/host/HostCard.h"
 #include "platform/ff.h"
+#include "platform/host/HostCard.h"
 #include "platform/host/fat/CardImport.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 CardSlot& CardSlot::instance() {
   static CardSlot slot;
@@ -54,10 +54,12 @@ bool insertImage(const std::string& imagePath, std::string* error) {
   return CardSlot::instance().insert(imagePath, error);
 }
 
-bool insertFolder(const std::string& hostDir, std::string* error, std::vector<std::string>* skipped) {
+bool insertFolder(const std::string& hostDir, std::string* error,
+                  std::vector<std::string>* skipped) {
   std::error_code ec;
   if (!std::filesystem::is_directory(hostDir, ec)) {
-    *error = std::filesystem::exists(hostDir, ec) ? hostDir + " is not a folder" : "no such folder: " + hostDir;
+    *error = std::filesystem::exists(hostDir, ec) ? hostDir + " is not a folder"
+                                                  : "no such folder: " + hostDir;
     return false;
   }
   uint64_t need = CardImport::treeBytes(hostDir);

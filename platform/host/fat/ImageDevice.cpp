@@ -1,11 +1,11 @@
 #include "platform/host/fat/ImageDevice.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 ImageDevice::~ImageDevice() { close(); }
 
@@ -48,8 +48,8 @@ bool ImageDevice::readRaw(uint64_t sector, uint8_t* out) {
     uint64_t first = sector / kWindow * kWindow;
     uint64_t count = std::min<uint64_t>(kWindow, sectorCount() - first);
     windowCount_ = 0;
-    ssize_t n = pread(fd_, window_.data(), count * kSectorSize,
-                      static_cast<off_t>(first * kSectorSize));
+    ssize_t n =
+        pread(fd_, window_.data(), count * kSectorSize, static_cast<off_t>(first * kSectorSize));
     if (n != static_cast<ssize_t>(count * kSectorSize)) return false;
     windowFirst_ = first;
     windowCount_ = count;

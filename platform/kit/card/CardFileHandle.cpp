@@ -2,9 +2,13 @@
 
 ssize_t CardFileHandle::read(void* buffer, size_t length) { return file_->read(buffer, length); }
 
-ssize_t CardFileHandle::write(const void* buffer, size_t length) { return file_->write(buffer, length); }
+ssize_t CardFileHandle::write(const void* buffer, size_t length) {
+  return file_->write(buffer, length);
+}
 
-off_t CardFileHandle::lseek(off_t offset, int whence) { return static_cast<off_t>(file_->seek(offset, whence)); }
+off_t CardFileHandle::lseek(off_t offset, int whence) {
+  return static_cast<off_t>(file_->seek(offset, whence));
+}
 
 off_t CardFileHandle::flen() { return static_cast<off_t>(file_->size()); }
 
