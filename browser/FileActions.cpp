@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "browser/FileInfo.h"
-#include "browser/SDBrowse.h"
+#include "browser/FolderListing.h"
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
 #include "ui/Icons.h"
@@ -70,33 +70,33 @@ std::string FileActions::editable(const std::string& name, unsigned maxLength) {
   return name.substr(0, cut);
 }
 
-void FileActions::onC(SDBrowse& browser) {
-  if (browser.movePending)
-    completeMove(browser);
+void FileActions::onC(FolderListing& listing) {
+  if (listing.movePending)
+    completeMove(listing);
   else
-    fileMenu(browser);
-  browser.redraw = true;
+    fileMenu(listing);
+  listing.redraw = true;
 }
 
-void FileActions::completeMove(SDBrowse& browser) {
-  if (!Popup::YesNo("Are you sure?", "Do you want to move file here:\n" + browser.movePath)) return;
-  const std::string target = SDBrowse::joined(browser.path, lastName(browser.movePath));
+void FileActions::completeMove(FolderListing& listing) {
+  if (!Popup::YesNo("Are you sure?", "Do you want to move file here:\n" + listing.movePath)) return;
+  const std::string target = FolderListing::joined(listing.path, lastName(listing.movePath));
   // A folder cannot go into itself or into one of its own folders; the card is not asked.
-  const FRESULT result = within(browser.path, browser.movePath)
+  const FRESULT result = within(listing.path, listing.movePath)
                              ? FR_DENIED
-                             : f_rename(browser.movePath.c_str(), target.c_str());
+                             : f_rename(listing.movePath.c_str(), target.c_str());
   if (result != FR_OK) {
     Popup::Error(fsErrorTitle, "moving file\n" + target, result);
     return;
   }
-  browser.entryCount = browser.fileCount(browser.path);
-  browser.movePending = false;
+  listing.entryCount = listing.fileCount(listing.path);
+  listing.movePending = false;
 }
 
-void FileActions::fileMenu(SDBrowse& browser) {
+void FileActions::fileMenu(FolderListing& listing) {
   std::string name;
-  const bool selected = browser.selectedName(&name);
-  const std::string fullPath = SDBrowse::joined(browser.path, name);
+  const bool selected = listing.selectedName(&name);
+  const std::string fullPath = FolderListing::joined(listing.path, name);
   const uint32_t choice = showMenu();
   if (choice >= menuCount) return;
   // Without an entry the actions on one have nothing to act on: never on the folder itself.
@@ -113,36 +113,37 @@ void FileActions::fileMenu(SDBrowse& browser) {
       Popup::Error("Error", "Not implemented", 0);
       break;
     case Move:
-      browser.movePath = fullPath;
-      browser.movePending = true;
+      listing.movePath = fullPath;
+      listing.movePending = true;
       break;
     case Delete:
-      remove(browser, fullPath);
+      remove(listing, fullPath);
       break;
     case Rename:
-      rename(browser, fullPath, name);
+      rename(listing, fullPath, name);
       break;
     case NewFile:
-      newFile(browser);
+      newFile(listing);
       break;
     case NewFolder:
-      newFolder(browser);
+      newFolder(listing);
       break;
   }
 }
 
-void FileActions::remove(SDBrowse& browser, const std::string& fullPath) {
+void FileActions::remove(FolderListing& listing, const std::string& fullPath) {
   if (!Popup::YesNo("Are you sure?", "Do you want to delete:\n" + fullPath)) return;
   const FRESULT result = f_unlink(fullPath.c_str());
   if (result != FR_OK) {
     Popup::Error(fsErrorTitle, "deleting file\n" + fullPath, result);
     return;
   }
-  browser.entryCount = browser.fileCount(browser.path);
-  browser.keepCursorInFolder();
+  listing.entryCount = listing.fileCount(listing.path);
+  listing.keepCursorInFolder();
 }
 
-void FileActions::rename(SDBrowse& browser, const std::string& fullPath, const std::string& name) {
+void FileActions::rename(FolderListing& listing, const std::string& fullPath,
+                         const std::string& name) {
   char buffer[nameBufferSize];
   // A name longer than the keyboard holds is offered cut; taken back unedited it renames
   // nothing, since the user did not ask for the shorter name.
@@ -152,16 +153,17 @@ void FileActions::rename(SDBrowse& browser, const std::string& fullPath, const s
   if (!buffer[0]) return;
   if (offered.size() < name.size() && offered == buffer) return;
   const FRESULT result =
-      validName(buffer) ? f_rename(fullPath.c_str(), SDBrowse::joined(browser.path, buffer).c_str())
-                        : FR_INVALID_NAME;
+      validName(buffer)
+          ? f_rename(fullPath.c_str(), FolderListing::joined(listing.path, buffer).c_str())
+          : FR_INVALID_NAME;
   if (result != FR_OK) Popup::Error(fsErrorTitle, "renaming file\n" + fullPath, result);
 }
 
-void FileActions::newFile(SDBrowse& browser) {
+void FileActions::newFile(FolderListing& listing) {
   char buffer[nameBufferSize] = "";
   Popup::keyboard("enter file name", buffer, nameMaxLength);
   if (!buffer[0]) return;
-  const std::string newPath = SDBrowse::joined(browser.path, buffer);
+  const std::string newPath = FolderListing::joined(listing.path, buffer);
   if (!validName(buffer)) {
     Popup::Error(fsErrorTitle, "file create error\n" + newPath, FR_INVALID_NAME);
     return;
@@ -171,18 +173,18 @@ void FileActions::newFile(SDBrowse& browser) {
     file->close();
   else
     Popup::Error(fsErrorTitle, "file create error\n" + newPath, 0);
-  browser.entryCount = browser.fileCount(browser.path);
+  listing.entryCount = listing.fileCount(listing.path);
 }
 
-void FileActions::newFolder(SDBrowse& browser) {
+void FileActions::newFolder(FolderListing& listing) {
   char buffer[nameBufferSize] = "New Folder";
   Popup::keyboard("enter folder name", buffer, nameMaxLength);
   if (!buffer[0]) return;
-  const std::string newPath = SDBrowse::joined(browser.path, buffer);
+  const std::string newPath = FolderListing::joined(listing.path, buffer);
   const FRESULT result = validName(buffer) ? f_mkdir(newPath.c_str()) : FR_INVALID_NAME;
   if (result != FR_OK) {
     Popup::Error(fsErrorTitle, "mkdir error\n" + newPath, result);
     return;
   }
-  browser.entryCount = browser.fileCount(browser.path);
+  listing.entryCount = listing.fileCount(listing.path);
 }

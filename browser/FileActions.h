@@ -1,9 +1,10 @@
 // What C does in the card browser: the file menu for the selected entry (information, move,
-// delete, rename, new file, new folder) and the completion of a pending move.
+// delete, rename, new file, new folder) and the completion of a pending move. They work on
+// the folder listing alone, not on the browser that shows it.
 #pragma once
 #include <string>
 
-class SDBrowse;
+class FolderListing;
 
 class FileActions {
  public:
@@ -12,7 +13,7 @@ class FileActions {
   static constexpr unsigned nameMaxLength = 30;
 
   // C pressed in the browser's listing.
-  static void onC(SDBrowse& browser);
+  static void onC(FolderListing& listing);
 
   // A name one folder entry can carry: not empty, not only dots and blanks, and none of the
   // characters a FAT name cannot hold (control characters, / \ : * ? " < > |), so never a path.
@@ -24,10 +25,10 @@ class FileActions {
   static std::string editable(const std::string& name, unsigned maxLength);
 
  private:
-  static void completeMove(SDBrowse& browser);
-  static void fileMenu(SDBrowse& browser);
-  static void rename(SDBrowse& browser, const std::string& fullPath, const std::string& name);
-  static void newFile(SDBrowse& browser);
-  static void newFolder(SDBrowse& browser);
-  static void remove(SDBrowse& browser, const std::string& fullPath);
+  static void completeMove(FolderListing& listing);
+  static void fileMenu(FolderListing& listing);
+  static void rename(FolderListing& listing, const std::string& fullPath, const std::string& name);
+  static void newFile(FolderListing& listing);
+  static void newFolder(FolderListing& listing);
+  static void remove(FolderListing& listing, const std::string& fullPath);
 };

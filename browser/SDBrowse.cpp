@@ -24,8 +24,6 @@ using namespace Pokitto;
 
 namespace {
 
-constexpr uint32_t pageSize = 5;
-
 bool contains(const std::string& text, const char* part) {
   return text.find(part) != std::string::npos;
 }
@@ -66,45 +64,15 @@ const unsigned char* typeIcon(const std::string& path) {
 
 }  // namespace
 
-SDBrowse::SDBrowse()
-    : subScreen(0),
-      soundPlayer(nullptr),
-      first(0),
-      cursor(0),
-      savedFirst(0),
-      savedCursor(0),
-      entryCount(0),
-      redraw(true),
-      movePending(false),
-      folderLost(false) {}
+SDBrowse::SDBrowse() : subScreen(0), soundPlayer(nullptr), savedFirst(0), savedCursor(0) {}
 
 SDBrowse::~SDBrowse() {
   if (subScreen) delete soundPlayer;
 }
 
-std::string SDBrowse::joined(const std::string& folder, std::string_view name) {
-  std::string full;
-  full.reserve(folder.size() + 1 + name.size());
-  full.append(folder).append(1, '/').append(name);
-  return full;
-}
-
 void SDBrowse::init() {
   Popup::Loading("Loading SD Card..");
   entryCount = fileCount(path);
-}
-
-unsigned SDBrowse::fileCount(std::string folder) {
-  redraw = true;
-  DirHandle* dir = sdFs ? sdFs->opendir(folder.c_str()) : nullptr;
-  if (!dir) {
-    if (folder == path) folderLost = true;
-    return 0;
-  }
-  unsigned count = 0;
-  while (dir->readdir()) count++;
-  dir->closedir();
-  return count;
 }
 
 bool SDBrowse::recover() {
@@ -125,33 +93,6 @@ bool SDBrowse::recover() {
     if (!folderLost) return true;
     if (path.empty()) return false;
   }
-}
-
-bool SDBrowse::selectedName(std::string* name) {
-  DirHandle* dir = sdFs ? sdFs->opendir(path.c_str()) : nullptr;
-  if (!dir) {
-    folderLost = true;
-    return false;
-  }
-  struct dirent* entry = nullptr;
-  for (uint32_t i = 0; i <= first + cursor; i++) {
-    entry = dir->readdir();
-    if (!entry) break;
-  }
-  if (entry) *name = entry->d_name;
-  dir->closedir();
-  return entry != nullptr;
-}
-
-void SDBrowse::keepCursorInFolder() {
-  if (first + cursor < entryCount) return;
-  if (entryCount == 0) {
-    first = cursor = 0;
-    return;
-  }
-  const uint32_t last = entryCount - 1;
-  first = last - last % pageSize;
-  cursor = last % pageSize;
 }
 
 bool SDBrowse::update() {
