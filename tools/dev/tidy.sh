@@ -15,6 +15,8 @@ build=${1:-build}
 tree="^$root/(app|ui|browser|eeprom|settings|platform|sim|tools|tests)/"
 jobs=$(nproc)
 
+# GCC's attributes that clang does not know are no concern of the names' check.
+common_args=(-extra-arg=-Wno-unknown-attributes)
 # The firmware's sources are compiled by the cross compiler, whose own headers clang has to be
 # told of.
 device_args=(-extra-arg=--target=arm-none-eabi)
@@ -26,7 +28,7 @@ done < <(echo | arm-none-eabi-g++ -mcpu=cortex-m0plus -mthumb -xc++ -E -v - 2>&1
 status=0
 check() {
   local out
-  out=$(run-clang-tidy -quiet -j "$jobs" -header-filter="$tree" "$@" 2>&1) || status=1
+  out=$(run-clang-tidy -quiet -j "$jobs" -header-filter="$tree" "${common_args[@]}" "$@" 2>&1) || status=1
   sed "s/\x1b\[[0-9;]*m//g" <<<"$out" | grep -E "(error|warning): " | sed "s|^$root/||" | sort -u || true
 }
 check -p "$build" "$tree"
