@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds (the simulator and the firmware) and runs every test, then builds the whole
-# suite again with clang under AddressSanitizer, UndefinedBehaviorSanitizer and leak checking
-# (build-asan/), runs it, and fuzzes the application's fuzz targets there for a few seconds
-# each; then shows the firmware's footprint.
+# Sets up, checks the format, builds (the simulator and the firmware), checks the names and
+# runs every test, then builds the whole suite again with clang under AddressSanitizer,
+# UndefinedBehaviorSanitizer and leak checking (build-asan/), runs it, and fuzzes the
+# application's fuzz targets there for a few seconds each; then shows the firmware's
+# footprint.
 set -euo pipefail
 case "${1:-}" in
   -h | --help)
@@ -12,7 +13,9 @@ case "${1:-}" in
 esac
 cd "$(dirname "$0")"
 bash tools/dev/setup.sh
+bash tools/dev/format.sh --check
 bash tools/dev/build.sh
+bash tools/dev/tidy.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 bash tools/dev/build-asan.sh
 # The card fuzzer already ran with the sanitizers in the first build. The window tests start

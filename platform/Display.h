@@ -7,8 +7,10 @@
 namespace Pokitto {
 namespace Display {
 
+// NOLINTBEGIN(readability-identifier-naming): the kit's names
 constexpr int16_t width = 220;
 constexpr int16_t height = 176;
+// NOLINTEND(readability-identifier-naming)
 
 // True: the buffer is kept after a push to the LCD. False: it is cleared to colour 0.
 extern bool persistence;

@@ -26,6 +26,7 @@ typedef enum {
   FR_INVALID_PARAMETER,
 } FRESULT;
 
+// NOLINTBEGIN(readability-identifier-naming): the file system interface's names
 constexpr uint8_t AM_RDO = 0x01;  // read only
 constexpr uint8_t AM_HID = 0x02;  // hidden
 constexpr uint8_t AM_SYS = 0x04;  // system
@@ -33,6 +34,7 @@ constexpr uint8_t AM_VOL = 0x08;  // volume label
 constexpr uint8_t AM_LFN = 0x0F;  // long-name slot
 constexpr uint8_t AM_DIR = 0x10;  // folder
 constexpr uint8_t AM_ARC = 0x20;  // archive
+// NOLINTEND(readability-identifier-naming)
 
 typedef struct {
   uint32_t fsize;   // size in bytes

@@ -3,6 +3,8 @@
 // maps are under art/icons/ and are converted into these arrays at build time.
 #pragma once
 
+// NOLINTBEGIN(readability-identifier-naming): the bitmaps are named by
+// family and name, as the screens speak of them
 namespace Icons {
 
 // 48 x 48: the five main-menu tiles.
@@ -71,3 +73,4 @@ extern const unsigned char Icon36[];
 
 // 64 x 12: the start-up splash, drawn on a dark grey screen.
 extern const unsigned char authorLogo[];
+// NOLINTEND(readability-identifier-naming)

@@ -9,9 +9,12 @@ namespace Popup {
 
 // The key grid of each page in reading order (rows 0..3: 10, 12, 12, 12 characters), then the
 // two-character label of the page-switch key.
+// NOLINTBEGIN(readability-identifier-naming): the toolkit's names
+// for the layout
 extern const char keyboardLayoutPage0[49];
 extern const char keyboardLayoutPage1[49];
 extern const char* const keyboardLayout[2];
+// NOLINTEND(readability-identifier-naming)
 
 // Columns 0..11, rows 0..4; the cell of (column, row) has its top-left corner here.
 constexpr int8_t KEYBOARD_COLUMNS = 12;

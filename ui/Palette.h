@@ -4,7 +4,10 @@
 #pragma once
 #include <cstdint>
 
+// NOLINTBEGIN(readability-identifier-naming): the palette's name on the
+// console
 extern const uint16_t popPalette[16];
+// NOLINTEND(readability-identifier-naming)
 
 namespace Palette {
 

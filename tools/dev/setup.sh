@@ -15,7 +15,7 @@ packages=(
   gcc-arm-none-eabi libnewlib-arm-none-eabi binutils-arm-none-eabi
   libstdc++-arm-none-eabi-newlib libstdc++-arm-none-eabi-dev
   dosfstools mtools
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
   xvfb xauth imagemagick xdotool
   sox
   emscripten chromium

@@ -37,7 +37,8 @@ int compress2(Bytef* dest, uLongf* destLen, const Bytef* source, uLong sourceLen
     done += n;
   } while (done < sourceLen);
   const uLong adler = (b << 16) | a;
-  for (int shift = 24; shift >= 0; shift -= 8) dest[at++] = static_cast<Bytef>((adler >> shift) & 0xFF);
+  for (int shift = 24; shift >= 0; shift -= 8)
+    dest[at++] = static_cast<Bytef>((adler >> shift) & 0xFF);
   *destLen = at;
   return Z_OK;
 }
