@@ -9,9 +9,9 @@
 
 #include "WindowRun.h"
 #include "app/Quernfold.h"
-#include "platform/host/CostReport.h"
-#include "platform/host/SimHarness.h"
-#include "platform/host/SimOptions.h"
+#include "sim/core/CostReport.h"
+#include "sim/core/SimHarness.h"
+#include "sim/core/SimOptions.h"
 
 namespace {
 

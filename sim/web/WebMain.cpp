@@ -10,8 +10,8 @@
 #include "app/Quernfold.h"
 #include "platform/host/HostCard.h"
 #include "platform/host/HostDevice.h"
-#include "platform/host/SimHarness.h"
-#include "platform/host/SimOptions.h"
+#include "sim/core/SimHarness.h"
+#include "sim/core/SimOptions.h"
 
 // Tells the page that the run is over, with quernfold-sim's exit code and why.
 EM_JS(void, quernfold_page_ended, (int code, const char* why),

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/host/Capture.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/SimStop.h"
 #include "platform/host/VirtualTime.h"
+#include "sim/core/Capture.h"
 
 WindowFrames::WindowFrames(SdlWindow& window, KeyScript* script, std::string screenshotDir)
     : window_(window), script_(script), screenshotDir_(std::move(screenshotDir)) {}

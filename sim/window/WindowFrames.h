@@ -8,8 +8,8 @@
 #include <string>
 
 #include "SdlWindow.h"
-#include "platform/host/KeyScript.h"
 #include "platform/host/KeySource.h"
+#include "sim/core/KeyScript.h"
 
 class WindowFrames : public KeySource {
  public:

@@ -13,10 +13,10 @@
 #include "SdlWindow.h"
 #include "WindowFrames.h"
 #include "app/Quernfold.h"
-#include "platform/host/CostReport.h"
 #include "platform/host/HostDevice.h"
-#include "platform/host/SimHarness.h"
-#include "platform/host/SimOptions.h"
+#include "sim/core/CostReport.h"
+#include "sim/core/SimHarness.h"
+#include "sim/core/SimOptions.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Pokitto.h"
-#include "platform/host/SimHarness.h"
+#include "sim/core/SimHarness.h"
 
 using namespace Pokitto;
 

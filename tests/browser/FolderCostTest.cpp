@@ -13,9 +13,9 @@
 #include "platform/SDFileSystem.h"
 #include "platform/fat/FatCard.h"
 #include "platform/host/HostCard.h"
-#include "platform/host/SimHarness.h"
 #include "platform/host/fat/CardSlot.h"
 #include "platform/host/fat/ImageDevice.h"
+#include "sim/core/SimHarness.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/SimRun.h"
 

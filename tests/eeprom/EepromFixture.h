@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/Pokitto.h"
-#include "platform/host/SimHarness.h"
+#include "sim/core/SimHarness.h"
 #include "tests/support/CardImage.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/ScreenProbe.h"

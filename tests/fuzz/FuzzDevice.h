@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/SimHarness.h"
+#include "sim/core/SimHarness.h"
 
 namespace fuzz {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/KeyScript.h"
 #include "platform/host/SimStop.h"
+#include "sim/core/KeyScript.h"
 #include "tests/fuzz/FuzzDevice.h"
 
 namespace {

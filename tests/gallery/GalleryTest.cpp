@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "platform/Pokitto.h"
-#include "platform/host/Capture.h"
-#include "platform/host/KeyScript.h"
+#include "sim/core/Capture.h"
+#include "sim/core/KeyScript.h"
 #include "tests/gallery/GalleryPage.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/ScreenGallery.h"

@@ -9,7 +9,7 @@
 #include "app/Quernfold.h"
 #include "platform/SDFileSystem.h"
 #include "platform/host/HostCard.h"
-#include "platform/host/SimHarness.h"
+#include "sim/core/SimHarness.h"
 #include "ui/Palette.h"
 
 namespace robust {

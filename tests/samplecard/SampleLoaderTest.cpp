@@ -7,7 +7,7 @@
 
 #include "browser/SDBrowse.h"
 #include "platform/Pokitto.h"
-#include "platform/host/SimHarness.h"
+#include "sim/core/SimHarness.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/SimRun.h"
 

@@ -8,7 +8,7 @@
 
 #include "browser/SDBrowse.h"
 #include "platform/Pokitto.h"
-#include "platform/host/SimHarness.h"
+#include "sim/core/SimHarness.h"
 #include "tests/support/CardImage.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/KeyboardScript.h"

@@ -12,8 +12,8 @@
 #include "platform/SDFileSystem.h"
 #include "platform/host/HostCard.h"
 #include "platform/host/HostDevice.h"
-#include "platform/host/SimHarness.h"
 #include "platform/host/VirtualTime.h"
+#include "sim/core/SimHarness.h"
 #include "tests/support/HostFiles.h"
 
 namespace fs = std::filesystem;

@@ -11,7 +11,7 @@
 
 #include "platform/host/HostCard.h"
 #include "platform/host/HostDevice.h"
-#include "platform/host/SimHarness.h"
+#include "sim/core/SimHarness.h"
 #include "tests/support/GalleryPart.h"
 
 namespace support {

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "platform/host/Capture.h"
 #include "platform/host/HostDevice.h"
+#include "sim/core/Capture.h"
 
 namespace support {
 

@@ -5,7 +5,7 @@
 
 #include "platform/Pokitto.h"
 #include "platform/host/HostDevice.h"
-#include "platform/host/SimHarness.h"
+#include "sim/core/SimHarness.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/ScreenGallery.h"
 #include "tests/support/ScreenPictures.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/Pokitto.h"
-#include "platform/host/SimHarness.h"
+#include "sim/core/SimHarness.h"
 
 namespace probe {
 

@@ -9,7 +9,7 @@
 
 #include "platform/Pokitto.h"
 #include "platform/host/DeviceConfig.h"
-#include "platform/host/SimHarness.h"
+#include "sim/core/SimHarness.h"
 #include "tests/support/ScreenProbe.h"
 
 namespace support {

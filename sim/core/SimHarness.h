@@ -1,6 +1,6 @@
 // Runs application code on the simulated device, in process, from a key script.
 //
-// Typical test (link quernfold_harness):
+// Typical test (link quernfold_sim_core):
 //
 //   SimHarness sim;                        // a clean device: fresh EEPROM, erased flash,
 //                                          // virtual time 0, no keys, empty card slot, the
@@ -41,8 +41,8 @@
 #include "platform/Fonts.h"
 #include "platform/host/DeviceConfig.h"
 #include "platform/host/HostDevice.h"
-#include "platform/host/KeyScript.h"
 #include "platform/host/SimStop.h"
+#include "sim/core/KeyScript.h"
 
 class SimHarness {
  public:

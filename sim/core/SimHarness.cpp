@@ -1,4 +1,4 @@
-#include "platform/host/SimHarness.h"
+#include "sim/core/SimHarness.h"
 
 #include "app/Quernfold.h"
 #include "platform/host/HeapMeter.h"

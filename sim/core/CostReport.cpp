@@ -1,4 +1,4 @@
-#include "platform/host/CostReport.h"
+#include "sim/core/CostReport.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "platform/host/KeyScript.h"
+#include "sim/core/KeyScript.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "platform/Buttons.h"
-#include "platform/host/Capture.h"
 #include "platform/host/HeapMeter.h"
 #include "platform/host/SimStop.h"
+#include "sim/core/Capture.h"
 
 namespace {
 

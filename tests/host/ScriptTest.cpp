@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TestDevice.h"
-#include "platform/host/KeyScript.h"
+#include "sim/core/KeyScript.h"
 
 using namespace Pokitto;
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/Pokitto.h"
-#include "platform/host/SimHarness.h"
+#include "sim/core/SimHarness.h"
 
 // A fresh folder for the files of one test, removed afterwards.
 class TempDir {

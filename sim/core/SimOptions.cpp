@@ -1,4 +1,4 @@
-#include "platform/host/SimOptions.h"
+#include "sim/core/SimOptions.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -6,9 +6,9 @@
 
 #include <sys/stat.h>
 
-#include "platform/host/CardCheck.h"
 #include "platform/host/HostCard.h"
 #include "platform/host/HostDevice.h"
+#include "sim/core/CardCheck.h"
 
 const char* SimOptions::usage() {
   return "usage: quernfold-sim [--card IMAGE | --no-card] [--card-dir DIR] [--eeprom FILE]\n"

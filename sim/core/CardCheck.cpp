@@ -1,4 +1,4 @@
-#include "platform/host/CardCheck.h"
+#include "sim/core/CardCheck.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "platform/host/Capture.h"
+#include "sim/core/Capture.h"
 
 #include <zlib.h>
 

@@ -16,8 +16,8 @@
 #include "platform/Display.h"
 #include "platform/device/LcdDriver.h"
 #include "platform/host/HostDevice.h"
-#include "platform/host/SimHarness.h"
 #include "platform/kit/ScreenBuffer.h"
+#include "sim/core/SimHarness.h"
 #include "tests/support/CardImage.h"
 #include "tests/support/SimRun.h"
 
