@@ -4,15 +4,15 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/LittleEndian.h"
 #include "platform/fat/FatHooks.h"
+#include "platform/fat/FatLayout.h"
 #include "platform/fat/FatName.h"
 #include "platform/ff.h"
 
 namespace {
-void put16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
+using LittleEndian::write16;
+using namespace FatLayout;
 
 // Gives a name's room back (assigning an empty string would keep it).
 void release(std::u16string* name) { std::u16string().swap(*name); }
@@ -67,15 +67,15 @@ bool FatCard::openForWrite(uint64_t sector, uint16_t offset) const {
 }
 
 void FatCard::newModel(uint8_t attr, uint8_t model[32]) const {
-  std::memset(model, 0, 32);
+  std::memset(model, 0, kDirEntrySize);
   uint16_t date, time;
   FatVolume::stamp(FatHooks::now(), &date, &time);
-  model[11] = attr;
-  put16(model + 14, time);  // created
-  put16(model + 16, date);
-  put16(model + 18, date);  // last access
-  put16(model + 22, time);  // written
-  put16(model + 24, date);
+  model[kDirAttr] = attr;
+  write16(model + kDirCreateTime, time);
+  write16(model + kDirCreateDate, date);
+  write16(model + kDirAccessDate, date);
+  write16(model + kDirWriteTime, time);
+  write16(model + kDirWriteDate, date);
 }
 
 int FatCard::open(const char* path, int flags, FatFile** out) {
@@ -92,7 +92,7 @@ int FatCard::open(const char* path, int flags, FatFile** out) {
   if (!at.found) {
     if (!(flags & kCreate) || !writing) return FR_NO_FILE;
     uint8_t model[32];
-    newModel(0x20, model);
+    newModel(AM_ARC, model);
     r = volume_.addEntry(at, model, &entry);
     if (r == FR_OK) r = volume_.sync();
     if (r != FR_OK) return r;
@@ -110,13 +110,11 @@ int FatCard::open(const char* path, int flags, FatFile** out) {
       if (!volume_.readEntry(entry.sector, entry.offset, model)) return FR_DISK_ERR;
       uint16_t date, time;
       FatVolume::stamp(FatHooks::now(), &date, &time);
-      model[11] |= 0x20;
-      put16(model + 20, 0);
-      put16(model + 22, time);
-      put16(model + 24, date);
-      put16(model + 26, 0);
-      put16(model + 28, 0);
-      put16(model + 30, 0);
+      model[kDirAttr] |= AM_ARC;
+      setFirstCluster(model, 0, volume_.fatType());
+      write16(model + kDirWriteTime, time);
+      write16(model + kDirWriteDate, date);
+      LittleEndian::write32(model + kDirFileSize, 0);
       r = volume_.updateEntry(entry.sector, entry.offset, model);
       if (r != FR_OK) return r;
       if (volume_.validCluster(chain)) r = volume_.freeChain(chain);
@@ -124,7 +122,7 @@ int FatCard::open(const char* path, int flags, FatFile** out) {
       if (r != FR_OK) return r;
       entry.firstCluster = 0;
       entry.size = 0;
-      entry.attr |= 0x20;
+      entry.attr |= AM_ARC;
     }
   }
   if (entry.firstCluster != 0 && !volume_.validCluster(entry.firstCluster)) return FR_INT_ERR;
@@ -220,15 +218,14 @@ int FatCard::rename(const char* from, const char* to) {
     // leaves a stale "..", which no listing or path uses.
     uint64_t lba = volume_.clusterSector(e.firstCluster);
     uint8_t m[32];
-    if (!volume_.readEntry(lba, 32, m)) {
+    if (!volume_.readEntry(lba, kDirEntrySize, m)) {
       volume_.sync();
       return FR_DISK_ERR;
     }
-    if (std::memcmp(m, "..         ", 11) == 0) {
+    if (std::memcmp(m + kDirName, "..         ", kDirNameSize) == 0) {
       uint32_t parent = dst.parent == volume_.rootFolder() ? 0 : dst.parent;
-      put16(m + 20, volume_.fatType() == 32 ? parent >> 16 : 0);
-      put16(m + 26, parent & 0xFFFF);
-      r = volume_.updateEntry(lba, 32, m);
+      setFirstCluster(m, parent, volume_.fatType());
+      r = volume_.updateEntry(lba, kDirEntrySize, m);
       if (r != FR_OK) return r;
     }
   }
@@ -247,17 +244,17 @@ int FatCard::mkdir(const char* path) {
     return r;
   }
   uint8_t model[32];
-  newModel(0x10, model);
+  newModel(AM_DIR, model);
   uint8_t s[FatVolume::kSector] = {};
-  std::memcpy(s, model, 32);
-  std::memcpy(s, ".          ", 11);
-  put16(s + 20, volume_.fatType() == 32 ? c >> 16 : 0);
-  put16(s + 26, c & 0xFFFF);
-  std::memcpy(s + 32, model, 32);
-  std::memcpy(s + 32, "..         ", 11);
+  uint8_t* dot = s;
+  uint8_t* dotDot = s + kDirEntrySize;
+  std::memcpy(dot, model, kDirEntrySize);
+  std::memcpy(dot + kDirName, ".          ", kDirNameSize);
+  setFirstCluster(dot, c, volume_.fatType());
+  std::memcpy(dotDot, model, kDirEntrySize);
+  std::memcpy(dotDot + kDirName, "..         ", kDirNameSize);
   uint32_t parent = at.parent == volume_.rootFolder() ? 0 : at.parent;
-  put16(s + 32 + 20, volume_.fatType() == 32 ? parent >> 16 : 0);
-  put16(s + 32 + 26, parent & 0xFFFF);
+  setFirstCluster(dotDot, parent, volume_.fatType());
   uint64_t lba = volume_.clusterSector(c);
   bool ok = volume_.writeData(lba, s, BlockDevice::kFolder);
   std::memset(s, 0, sizeof s);
@@ -269,8 +266,7 @@ int FatCard::mkdir(const char* path) {
     volume_.sync();
     return FR_DISK_ERR;
   }
-  put16(model + 20, volume_.fatType() == 32 ? c >> 16 : 0);
-  put16(model + 26, c & 0xFFFF);
+  setFirstCluster(model, c, volume_.fatType());
   r = volume_.addEntry(at, model, nullptr);
   if (r != FR_OK) {
     volume_.freeChain(c);

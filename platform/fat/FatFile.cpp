@@ -2,14 +2,14 @@
 
 #include <cstring>
 
+#include "platform/LittleEndian.h"
 #include "platform/fat/FatHooks.h"
+#include "platform/fat/FatLayout.h"
 #include "platform/ff.h"
 
 namespace {
-void put16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
+using LittleEndian::write16;
+using namespace FatLayout;
 }  // namespace
 
 FatFile::FatFile(FatVolume* volume, const FatEntry& entry, unsigned mode)
@@ -20,8 +20,8 @@ FatFile::FatFile(FatVolume* volume, const FatEntry& entry, unsigned mode)
       first_(entry.firstCluster),
       size_(entry.size) {
   // The bytes of the 8.3 slot after the name, as they are on the card.
-  model_[11] = entry.attr;
-  model_[12] = entry.caseBits;
+  model_[kDirAttr] = entry.attr;
+  model_[kDirCaseBits] = entry.caseBits;
   vol_->readEntry(entrySector_, entryOffset_, model_);
 }
 
@@ -201,14 +201,12 @@ int FatFile::sync() {
   if (changed_) {
     uint16_t date, time;
     FatVolume::stamp(FatHooks::now(), &date, &time);
-    model_[11] |= 0x20;        // archive
-    put16(model_ + 18, date);  // last access
-    put16(model_ + 20, vol_->fatType() == 32 ? first_ >> 16 : 0);
-    put16(model_ + 22, time);
-    put16(model_ + 24, date);
-    put16(model_ + 26, first_ & 0xFFFF);
-    put16(model_ + 28, size_ & 0xFFFF);
-    put16(model_ + 30, size_ >> 16);
+    model_[kDirAttr] |= AM_ARC;
+    write16(model_ + kDirAccessDate, date);
+    setFirstCluster(model_, first_, vol_->fatType());
+    write16(model_ + kDirWriteTime, time);
+    write16(model_ + kDirWriteDate, date);
+    LittleEndian::write32(model_ + kDirFileSize, size_);
     r = vol_->updateEntry(entrySector_, entryOffset_, model_);
     if (r != FR_OK) return r;
     changed_ = false;
