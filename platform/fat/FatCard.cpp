@@ -31,27 +31,29 @@ void fillStat(const FatEntry& e, FatStat* out) {
 
 FatCard::~FatCard() { unmount(); }
 
-int FatCard::mount(BlockDevice* device) {
+FRESULT FatCard::mount(BlockDevice* device) {
   unmount();
   return volume_.mount(device);
 }
 
 void FatCard::unmount() {
   if (volume_.mounted()) {
-    for (auto& f : files_) f->sync();
-    volume_.sync();
+    // Whatever can still be written is: a card being let go has nobody left to tell of a
+    // failure (a file that must know closes first).
+    for (auto& f : files_) (void)f->sync();
+    (void)volume_.sync();
   }
   files_.clear();
   volume_.unmount();
 }
 
-int FatCard::resolve(const char* path, FatLookup* at, bool creating) {
+FRESULT FatCard::resolve(const char* path, FatLookup* at, bool creating) {
   if (!volume_.mounted()) return FR_NO_FILESYSTEM;
   return volume_.lookup(path, at, creating);
 }
 
-int FatCard::existing(const char* path, FatLookup* at) {
-  int r = resolve(path, at);
+FRESULT FatCard::existing(const char* path, FatLookup* at) {
+  FRESULT r = resolve(path, at);
   if (r != FR_OK) return r;
   if (at->isRoot) return FR_INVALID_NAME;
   return at->found ? FR_OK : FR_NO_FILE;
@@ -78,14 +80,14 @@ void FatCard::newModel(uint8_t attr, uint8_t model[32]) const {
   write16(model + kDirWriteDate, date);
 }
 
-int FatCard::open(const char* path, int flags, FatFile** out) {
+FRESULT FatCard::open(const char* path, int flags, FatFile** out) {
   *out = nullptr;
   unsigned mode = (flags & kReadWrite)   ? FatFile::kRead | FatFile::kWrite
                   : (flags & kWriteOnly) ? FatFile::kWrite
                                          : FatFile::kRead;
   bool writing = mode & FatFile::kWrite;
   FatLookup at;
-  int r = resolve(path, &at, writing && (flags & kCreate));
+  FRESULT r = resolve(path, &at, writing && (flags & kCreate));
   if (r != FR_OK) return r;
   if (at.isRoot) return FR_INVALID_NAME;
   FatEntry entry;
@@ -137,18 +139,18 @@ int FatCard::open(const char* path, int flags, FatFile** out) {
   return FR_OK;
 }
 
-int FatCard::close(FatFile* file) {
+FRESULT FatCard::close(FatFile* file) {
   auto it = std::find_if(files_.begin(), files_.end(),
                          [file](const std::unique_ptr<FatFile>& f) { return f.get() == file; });
   if (it == files_.end()) return FR_INVALID_OBJECT;
-  int r = volume_.mounted() ? (*it)->sync() : FR_OK;
+  FRESULT r = volume_.mounted() ? (*it)->sync() : FR_OK;
   files_.erase(it);
   return r;
 }
 
-int FatCard::stat(const char* path, FatStat* out) {
+FRESULT FatCard::stat(const char* path, FatStat* out) {
   FatLookup at;
-  int r = existing(path, &at);
+  FRESULT r = existing(path, &at);
   if (r != FR_OK) return r;
   // The name looked for is given back before the name found is converted.
   release(&at.lastName);
@@ -156,9 +158,9 @@ int FatCard::stat(const char* path, FatStat* out) {
   return FR_OK;
 }
 
-int FatCard::unlink(const char* path) {
+FRESULT FatCard::unlink(const char* path) {
   FatLookup at;
-  int r = existing(path, &at);
+  FRESULT r = existing(path, &at);
   if (r != FR_OK) return r;
   const FatEntry& e = at.entry;
   if (e.attr & AM_RDO) return FR_DENIED;
@@ -172,13 +174,13 @@ int FatCard::unlink(const char* path) {
   }
   r = volume_.removeEntry(e);
   if (r == FR_OK && volume_.validCluster(e.firstCluster)) r = volume_.freeChain(e.firstCluster);
-  int s = volume_.sync();
+  FRESULT s = volume_.sync();
   return r != FR_OK ? r : s;
 }
 
-int FatCard::rename(const char* from, const char* to) {
+FRESULT FatCard::rename(const char* from, const char* to) {
   FatLookup src;
-  int r = existing(from, &src);
+  FRESULT r = existing(from, &src);
   if (r != FR_OK) return r;
   FatLookup dst;
   r = resolve(to, &dst, true);
@@ -203,25 +205,16 @@ int FatCard::rename(const char* from, const char* to) {
   if (!volume_.readEntry(e.sector, e.offset, model)) return FR_DISK_ERR;
   FatEntry added;
   r = volume_.addEntry(dst, model, &added, itself ? &e : nullptr);
-  if (r != FR_OK) {
-    volume_.sync();
-    return r;
-  }
+  if (r != FR_OK) return abandon(r);
   // The old entry goes next; a cut here leaves two entries for the same data.
   r = volume_.removeEntry(e);
-  if (r != FR_OK) {
-    volume_.sync();
-    return r;
-  }
+  if (r != FR_OK) return abandon(r);
   if (e.isFolder() && moved && volume_.validCluster(e.firstCluster)) {
     // Last, the moved folder's ".." names its new parent (0 for the root). A cut before this
     // leaves a stale "..", which no listing or path uses.
     uint64_t lba = volume_.clusterSector(e.firstCluster);
     uint8_t m[32];
-    if (!volume_.readEntry(lba, kDirEntrySize, m)) {
-      volume_.sync();
-      return FR_DISK_ERR;
-    }
+    if (!volume_.readEntry(lba, kDirEntrySize, m)) return abandon(FR_DISK_ERR);
     if (std::memcmp(m + kDirName, "..         ", kDirNameSize) == 0) {
       uint32_t parent = dst.parent == volume_.rootFolder() ? 0 : dst.parent;
       setFirstCluster(m, parent, volume_.fatType());
@@ -232,17 +225,19 @@ int FatCard::rename(const char* from, const char* to) {
   return volume_.sync();
 }
 
-int FatCard::mkdir(const char* path) {
+FRESULT FatCard::abandon(FRESULT first) {
+  (void)volume_.sync();  // `first` says what went wrong; a later failure would say less
+  return first;
+}
+
+FRESULT FatCard::mkdir(const char* path) {
   FatLookup at;
-  int r = resolve(path, &at, true);
+  FRESULT r = resolve(path, &at, true);
   if (r != FR_OK) return r;
   if (at.isRoot || at.found) return FR_EXIST;
   uint32_t c;
   r = volume_.allocate(0, &c);
-  if (r != FR_OK) {
-    volume_.sync();
-    return r;
-  }
+  if (r != FR_OK) return abandon(r);
   uint8_t model[32];
   newModel(AM_DIR, model);
   uint8_t s[FatVolume::kSector] = {};
@@ -261,24 +256,24 @@ int FatCard::mkdir(const char* path) {
   for (uint32_t i = 1; ok && i < volume_.sectorsPerCluster(); ++i) {
     ok = volume_.writeData(lba + i, s, BlockDevice::kFolder);
   }
+  // On a failure the new cluster is given back as far as the card lets: left marked, it is
+  // space that no entry uses, which a check of the card reclaims.
   if (!ok) {
-    volume_.freeChain(c);
-    volume_.sync();
-    return FR_DISK_ERR;
+    (void)volume_.freeChain(c);
+    return abandon(FR_DISK_ERR);
   }
   setFirstCluster(model, c, volume_.fatType());
   r = volume_.addEntry(at, model, nullptr);
   if (r != FR_OK) {
-    volume_.freeChain(c);
-    volume_.sync();
-    return r;
+    (void)volume_.freeChain(c);
+    return abandon(r);
   }
   return volume_.sync();
 }
 
-int FatCard::openFolder(const char* path, FatDirCursor* out) {
+FRESULT FatCard::openFolder(const char* path, FatDirCursor* out) {
   FatLookup at;
-  int r = resolve(path, &at);
+  FRESULT r = resolve(path, &at);
   if (r != FR_OK) return r;
   if (at.isRoot) {
     volume_.openFolder(volume_.rootFolder(), out);
@@ -294,10 +289,10 @@ int FatCard::openFolder(const char* path, FatDirCursor* out) {
   return FR_OK;
 }
 
-int FatCard::readFolder(FatDirCursor* cursor, FatStat* out) {
+FRESULT FatCard::readFolder(FatDirCursor* cursor, FatStat* out) {
   if (!volume_.mounted()) return FR_NO_FILESYSTEM;
   FatEntry e;
-  int r = volume_.next(cursor, &e);
+  FRESULT r = volume_.next(cursor, &e);
   if (r != FR_OK) return r;
   volume_.noteEntry(e);
   fillStat(e, out);

@@ -28,7 +28,7 @@ std::u16string FatEntry::name() const {
 // ---------------------------------------------------------------------------------------------
 // Mounting
 
-int FatVolume::mount(BlockDevice* device) {
+FRESULT FatVolume::mount(BlockDevice* device) {
   unmount();
   if (device->sectorCount() == 0) return FR_DISK_ERR;  // not even a boot sector to read
   device_ = device;
@@ -37,7 +37,7 @@ int FatVolume::mount(BlockDevice* device) {
     unmount();
     return FR_DISK_ERR;
   }
-  int r = tryMount(0);
+  FRESULT r = tryMount(0);
   if (r == FR_OK) return FR_OK;
   // A partition table: the first FAT partition.
   boot = sector(0);
@@ -74,7 +74,7 @@ void FatVolume::unmount() {
   fsInfoDirty_ = false;
 }
 
-int FatVolume::tryMount(uint64_t start) {
+FRESULT FatVolume::tryMount(uint64_t start) {
   type_ = 0;
   runCount_ = 0;
   if (start >= device_->sectorCount()) return FR_NO_FILESYSTEM;  // a partition past the card
@@ -164,7 +164,7 @@ int FatVolume::tryMount(uint64_t start) {
   return FR_OK;
 }
 
-int FatVolume::freeClusters(uint32_t* out) {
+FRESULT FatVolume::freeClusters(uint32_t* out) {
   if (freeCount_ != 0xFFFFFFFF) {
     *out = freeCount_;
     return FR_OK;
@@ -172,7 +172,7 @@ int FatVolume::freeClusters(uint32_t* out) {
   uint32_t n = 0;
   for (uint32_t c = 2; c <= clusters_ + 1; ++c) {
     uint32_t v;
-    int r = getFat(c, &v);
+    FRESULT r = getFat(c, &v);
     if (r != FR_OK) return r;
     if (v == 0) ++n;
   }
@@ -217,7 +217,7 @@ uint8_t* FatVolume::sector(uint64_t lba) {
   return victim->data;
 }
 
-int FatVolume::writeFatSector(Slot& slot) {
+FRESULT FatVolume::writeFatSector(Slot& slot) {
   uint64_t rel = slot.lba - (start_ + reserved_ + static_cast<uint64_t>(activeFat_) * fatSize_);
   for (uint32_t copy = 0; copy < fats_; ++copy) {
     if (!mirror_ && copy != activeFat_) continue;
@@ -228,11 +228,11 @@ int FatVolume::writeFatSector(Slot& slot) {
   return FR_OK;
 }
 
-int FatVolume::flushFat() {
+FRESULT FatVolume::flushFat() {
   for (int pass = 0; pass < 2; ++pass) {
     for (auto& s : cache_) {
       if (s.valid && s.dirtyFat) {
-        int r = writeFatSector(s);
+        FRESULT r = writeFatSector(s);
         if (r != FR_OK) return r;
       }
     }
@@ -240,7 +240,7 @@ int FatVolume::flushFat() {
     // to them.
     if (pass == 0 && deferred_) {
       deferred_ = false;
-      int r = setFat(deferFrom_, deferTo_);
+      FRESULT r = setFat(deferFrom_, deferTo_);
       if (r != FR_OK) return r;
     }
   }
@@ -248,12 +248,12 @@ int FatVolume::flushFat() {
   return FR_OK;
 }
 
-int FatVolume::markFat(uint64_t lba) {
+FRESULT FatVolume::markFat(uint64_t lba) {
   Slot* mine = cached(lba);
   if (!mine) return FR_INT_ERR;
   for (auto& s : cache_) {
     if (&s != mine && s.valid && s.dirtyFat) {
-      int r = writeFatSector(s);
+      FRESULT r = writeFatSector(s);
       if (r != FR_OK) return r;
     }
   }
@@ -261,10 +261,10 @@ int FatVolume::markFat(uint64_t lba) {
   return FR_OK;
 }
 
-int FatVolume::commit(uint64_t lba) {
+FRESULT FatVolume::commit(uint64_t lba) {
   Slot* mine = cached(lba);
   if (!mine) return FR_INT_ERR;
-  int r = flushFat();
+  FRESULT r = flushFat();
   if (r != FR_OK) return r;
   if (!device_->write(lba, mine->data, kindOf(lba))) return FR_DISK_ERR;
   return FR_OK;
@@ -300,9 +300,9 @@ bool FatVolume::writeData(uint64_t lba, const uint8_t* data, BlockDevice::Kind k
   return device_->write(lba, data, kind);
 }
 
-int FatVolume::sync() {
+FRESULT FatVolume::sync() {
   if (!device_) return FR_NOT_READY;
-  int r = flushFat();
+  FRESULT r = flushFat();
   if (r != FR_OK) return r;
   if (type_ == 32 && fsInfo_ && fsInfoDirty_) {
     uint8_t* s = sector(start_ + fsInfo_);
@@ -327,7 +327,7 @@ bool FatVolume::isEnd(uint32_t v) const {
   return v >= (type_ == 12 ? 0xFF8u : type_ == 16 ? 0xFFF8u : 0x0FFFFFF8u);
 }
 
-int FatVolume::getFat(uint32_t c, uint32_t* value) {
+FRESULT FatVolume::getFat(uint32_t c, uint32_t* value) {
   if (c > clusters_ + 1) return FR_INT_ERR;
   if (deferred_ && c == deferFrom_) {
     *value = deferTo_;
@@ -354,7 +354,7 @@ int FatVolume::getFat(uint32_t c, uint32_t* value) {
   return FR_OK;
 }
 
-int FatVolume::setFat(uint32_t c, uint32_t value) {
+FRESULT FatVolume::setFat(uint32_t c, uint32_t value) {
   if (c < 2 || c > clusters_ + 1) return FR_INT_ERR;
   forgetPlace();  // a folder's chain is taken as known no longer
   runCount_ = 0;
@@ -374,7 +374,7 @@ int FatVolume::setFat(uint32_t c, uint32_t value) {
         byte = (c & 1) ? static_cast<uint8_t>(value >> 4)
                        : static_cast<uint8_t>((byte & 0xF0) | ((value >> 8) & 0x0F));
       }
-      int r = markFat(lba);
+      FRESULT r = markFat(lba);
       if (r != FR_OK) return r;
     }
     return FR_OK;
@@ -393,7 +393,7 @@ int FatVolume::setFat(uint32_t c, uint32_t value) {
   return markFat(lba);
 }
 
-int FatVolume::nextCluster(uint32_t c, uint32_t* next) {
+FRESULT FatVolume::nextCluster(uint32_t c, uint32_t* next) {
   if (!validCluster(c)) return FR_INT_ERR;
   for (int i = 0; i < runCount_; ++i) {
     const Run& run = runs_[i];
@@ -418,7 +418,7 @@ int FatVolume::nextCluster(uint32_t c, uint32_t* next) {
     break;
   }
   uint32_t v;
-  int r = getFat(c, &v);
+  FRESULT r = getFat(c, &v);
   if (r != FR_OK) return r;
   noteRun(c);
   if (isEnd(v)) {
@@ -465,14 +465,14 @@ void FatVolume::noteRun(uint32_t c) {
   runSector_ = base + part;
 }
 
-int FatVolume::allocate(uint32_t prev, uint32_t* out) {
+FRESULT FatVolume::allocate(uint32_t prev, uint32_t* out) {
   if (freeCount_ == 0) return FR_DENIED;
   uint32_t span = clusters_;
   uint32_t c = validCluster(nextFree_) ? nextFree_ : 2;
   for (uint32_t i = 0; i < span; ++i, ++c) {
     if (c > clusters_ + 1) c = 2;
     uint32_t v;
-    int r = getFat(c, &v);
+    FRESULT r = getFat(c, &v);
     if (r != FR_OK) return r;
     if (v != 0) continue;
     r = setFat(c, endMark());
@@ -507,14 +507,14 @@ int FatVolume::allocate(uint32_t prev, uint32_t* out) {
   return FR_DENIED;
 }
 
-int FatVolume::freeChain(uint32_t first) {
+FRESULT FatVolume::freeChain(uint32_t first) {
   if (!validCluster(first)) return FR_INT_ERR;
   uint32_t c = first;
   for (uint32_t steps = 0; c && steps <= clusters_; ++steps) {
     // A link off the volume ends what is given back: the clusters it would name are no one's.
     if (!validCluster(c)) return FR_OK;
     uint32_t v;
-    int r = getFat(c, &v);
+    FRESULT r = getFat(c, &v);
     if (r != FR_OK) return r;
     if (v == 0) return FR_OK;  // already free: the chain was broken, stop here
     r = setFat(c, 0);
@@ -553,7 +553,7 @@ void FatVolume::openFolder(uint32_t start, FatDirCursor* cursor) const {
   cursor->cluster = start;
 }
 
-int FatVolume::locate(FatDirCursor* cur, uint64_t* lba, uint16_t* offset) {
+FRESULT FatVolume::locate(FatDirCursor* cur, uint64_t* lba, uint16_t* offset) {
   if (cur->index >= kMaxEntries) return FR_NO_FILE;
   if (cur->start == 0) {
     if (type_ == 32) return FR_INT_ERR;
@@ -571,7 +571,7 @@ int FatVolume::locate(FatDirCursor* cur, uint64_t* lba, uint16_t* offset) {
   while (cur->clusterIndex < want) {
     uint32_t n;
     uint32_t before = clock_;
-    int r = nextCluster(cur->cluster, &n);
+    FRESULT r = nextCluster(cur->cluster, &n);
     if (r != FR_OK) return r;
     // With clusters of several sectors the folder's own sectors push the FAT sector out before
     // the next step needs it: it goes first, so that an entry running over the boundary keeps
@@ -592,17 +592,14 @@ int FatVolume::locate(FatDirCursor* cur, uint64_t* lba, uint16_t* offset) {
   return FR_OK;
 }
 
-int FatVolume::advance(FatDirCursor* cur) {
-  ++cur->index;
-  return FR_OK;
-}
+void FatVolume::advance(FatDirCursor* cur) { ++cur->index; }
 
-int FatVolume::take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, uint16_t off,
-                    uint32_t folder, bool every, FatEntry* out) const {
-  if (e[kDirName] == kDirEndMark) return FR_NO_FILE;
+FatVolume::Step FatVolume::take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba,
+                                uint16_t off, uint32_t folder, bool every, FatEntry* out) const {
+  if (e[kDirName] == kDirEndMark) return Step::kEnd;
   if (e[kDirName] == kDirDeleted) {
     g.expect = 0;
-    return kMore;
+    return Step::kMore;
   }
   uint8_t attr = e[kDirAttr];
   if ((attr & 0x3F) == kAttrLongName) {
@@ -611,7 +608,7 @@ int FatVolume::take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, ui
       ord &= kLfnOrderMask;
       if (ord == 0 || ord > 20) {
         g.expect = 0;
-        return kMore;
+        return Step::kMore;
       }
       g.expect = ord;
       g.sum = e[kLfnChecksum];
@@ -621,7 +618,7 @@ int FatVolume::take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, ui
       for (auto& c : g.buf) c = 0;
     } else if (g.expect <= 0 || ord != g.expect || e[kLfnChecksum] != g.sum) {
       g.expect = 0;
-      return kMore;
+      return Step::kMore;
     }
     size_t at = static_cast<size_t>(ord - 1) * kLfnUnits;
     for (int k = 0; k < kLfnUnits; ++k) {
@@ -632,13 +629,13 @@ int FatVolume::take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, ui
     }
     g.expect = ord - 1;
     if (g.expect == 0) g.expect = -1;  // complete: the 8.3 slot must follow
-    return kMore;
+    return Step::kMore;
   }
   // An 8.3 slot.
   bool dot = e[kDirName] == '.';
   if ((attr & 0x08) || (dot && !every)) {
     g.expect = 0;
-    return kMore;
+    return Step::kMore;
   }
   FatEntry& en = *out;
   en.longName.clear();
@@ -658,7 +655,7 @@ int FatVolume::take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, ui
   // neither is never handed out (nor found), and stays on the card as it is.
   if (!en.longName.empty() && !FatName::usable(en.longName)) en.longName.clear();
   if (!every && en.longName.empty() && !FatName::usable(FatName::shortText16(e, 0))) {
-    return kMore;
+    return Step::kMore;
   }
   en.attr = attr;
   en.caseBits = e[kDirCaseBits] & (FatName::kLowerBase | FatName::kLowerExt);
@@ -670,24 +667,25 @@ int FatVolume::take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, ui
   en.slot = here;
   en.sector = lba;
   en.offset = off;
-  return FR_OK;
+  return Step::kEntry;
 }
 
-int FatVolume::next(FatDirCursor* cur, FatEntry* out, bool every) {
+FRESULT FatVolume::next(FatDirCursor* cur, FatEntry* out, bool every) {
   Gather g;
   for (;;) {
     uint64_t lba;
     uint16_t off;
-    int r = locate(cur, &lba, &off);
+    FRESULT r = locate(cur, &lba, &off);
     if (r != FR_OK) return r;
     const uint8_t* s = sector(lba);
     if (!s) return FR_DISK_ERR;
     uint32_t here = cur->index;
     advance(cur);
-    r = take(g, s + off, here, lba, off, cur->start, every, out);
-    if (r == kMore) continue;
-    if (r == FR_NO_FILE) cur->index = kMaxEntries;  // the end mark: nothing follows
-    return r;
+    Step step = take(g, s + off, here, lba, off, cur->start, every, out);
+    if (step == Step::kMore) continue;
+    if (step == Step::kEntry) return FR_OK;
+    cur->index = kMaxEntries;  // the end mark: nothing follows
+    return FR_NO_FILE;
   }
 }
 
@@ -724,7 +722,7 @@ bool nameMatches(const FatEntry& e, const std::u16string& name) {
 }
 }  // namespace
 
-int FatVolume::recall(const std::u16string& name, FatEntry* out) {
+FRESULT FatVolume::recall(const std::u16string& name, FatEntry* out) {
   if (!hintValid_ || !hintEntry_ || hintShort_ < hintSlot_) return FR_NO_FILE;
   // Slot i lies in sector i / 16 of the folder. An entry spans three sectors at most (20
   // long-name slots and its 8.3 slot); the middle one is known only within one cluster (or
@@ -747,9 +745,9 @@ int FatVolume::recall(const std::u16string& name, FatEntry* out) {
     const uint8_t* s = sector(lba);
     if (!s) return FR_DISK_ERR;
     uint16_t off = static_cast<uint16_t>((i % kSlotsPerSector) * kDirEntrySize);
-    int r = take(g, s + off, i, lba, off, hintFolder_, false, out);
-    if (r == kMore) continue;
-    if (r != FR_OK) return FR_NO_FILE;
+    Step step = take(g, s + off, i, lba, off, hintFolder_, false, out);
+    if (step == Step::kMore) continue;
+    if (step == Step::kEnd) return FR_NO_FILE;
     // The whole entry, exactly where it was, and the one asked for.
     if (i != hintShort_ || out->firstSlot != hintSlot_) return FR_NO_FILE;
     return nameMatches(*out, name) ? FR_OK : FR_NO_FILE;
@@ -757,7 +755,7 @@ int FatVolume::recall(const std::u16string& name, FatEntry* out) {
   return FR_NO_FILE;
 }
 
-int FatVolume::find(uint32_t folder, const std::u16string& name, FatEntry* out) {
+FRESULT FatVolume::find(uint32_t folder, const std::u16string& name, FatEntry* out) {
   bool hinted = hintValid_ && hintFolder_ == folder;
   uint32_t from = hinted ? hintSlot_ : 0;
   FatDirCursor cur;
@@ -772,7 +770,7 @@ int FatVolume::find(uint32_t folder, const std::u16string& name, FatEntry* out) 
     }
   }
   for (;;) {
-    int r = next(&cur, out);
+    FRESULT r = next(&cur, out);
     if (r == FR_NO_FILE) break;
     if (r != FR_OK) return r;
     if (nameMatches(*out, name)) return FR_OK;
@@ -780,7 +778,7 @@ int FatVolume::find(uint32_t folder, const std::u16string& name, FatEntry* out) 
   // The entries before the start.
   openFolder(folder, &cur);
   while (from > 0) {
-    int r = next(&cur, out);
+    FRESULT r = next(&cur, out);
     if (r != FR_OK) return r;
     if (out->firstSlot >= from) break;
     if (nameMatches(*out, name)) return FR_OK;
@@ -788,7 +786,7 @@ int FatVolume::find(uint32_t folder, const std::u16string& name, FatEntry* out) 
   return FR_NO_FILE;
 }
 
-int FatVolume::lookup(const char* path, FatLookup* out, bool creating) {
+FRESULT FatVolume::lookup(const char* path, FatLookup* out, bool creating) {
   *out = FatLookup{};
   uint32_t folder = rootFolder();
   out->trail.push_back(folder);
@@ -824,7 +822,7 @@ int FatVolume::lookup(const char* path, FatLookup* out, bool creating) {
       out->pathHash = hash;
       if (hintPath_ && hintPathHash_ == parentHash) {
         FatEntry e;
-        int r = recall(name, &e);
+        FRESULT r = recall(name, &e);
         if (r == FR_DISK_ERR) return r;
         if (r == FR_OK) {
           out->parent = hintFolder_;
@@ -851,7 +849,7 @@ int FatVolume::lookup(const char* path, FatLookup* out, bool creating) {
     bool last = !*rest;
     FatEntry e;
     // The last component of a path to be created: one pass that also prepares the creation.
-    int r = last && creating ? survey(folder, name, &e, &out->plan) : find(folder, name, &e);
+    FRESULT r = last && creating ? survey(folder, name, &e, &out->plan) : find(folder, name, &e);
     if (r != FR_OK && r != FR_NO_FILE) return r;
     // A name no new entry may take is looked for only among what is there.
     if (r == FR_NO_FILE && !creatable) return FR_INVALID_NAME;
@@ -878,12 +876,12 @@ int FatVolume::lookup(const char* path, FatLookup* out, bool creating) {
   }
 }
 
-int FatVolume::isEmptyFolder(uint32_t start, bool* empty) {
+FRESULT FatVolume::isEmptyFolder(uint32_t start, bool* empty) {
   FatDirCursor cur;
   openFolder(start, &cur);
   FatEntry e;
   for (;;) {
-    int r = next(&cur, &e, true);
+    FRESULT r = next(&cur, &e, true);
     if (r == FR_NO_FILE) {
       *empty = true;
       return FR_OK;
@@ -897,8 +895,8 @@ int FatVolume::isEmptyFolder(uint32_t start, bool* empty) {
   }
 }
 
-int FatVolume::survey(uint32_t folder, const std::u16string& name, FatEntry* out,
-                      FatCreatePlan* plan, const FatEntry* skip) {
+FRESULT FatVolume::survey(uint32_t folder, const std::u16string& name, FatEntry* out,
+                          FatCreatePlan* plan, const FatEntry* skip) {
   *plan = FatCreatePlan{};
   uint8_t basis[11];
   uint8_t caseBits = 0;
@@ -925,7 +923,7 @@ int FatVolume::survey(uint32_t folder, const std::u16string& name, FatEntry* out
   for (;;) {
     uint64_t lba;
     uint16_t off;
-    int r = locate(&cur, &lba, &off);
+    FRESULT r = locate(&cur, &lba, &off);
     if (r == FR_NO_FILE) break;  // the end of the chain (or of the fixed root)
     if (r != FR_OK) return r;
     const uint8_t* s = sector(lba);
@@ -950,8 +948,10 @@ int FatVolume::survey(uint32_t folder, const std::u16string& name, FatEntry* out
     }
     uint32_t here = cur.index;
     ++cur.index;
-    r = take(g, e, here, lba, off, folder, false, out);
-    if (r == FR_OK && nameMatches(*out, name) && !(skip && out->slot == skip->slot)) return FR_OK;
+    if (take(g, e, here, lba, off, folder, false, out) == Step::kEntry && nameMatches(*out, name) &&
+        !(skip && out->slot == skip->slot)) {
+      return FR_OK;
+    }
   }
   // No run long enough inside: one starts at the end (continuing free slots there, if any)
   // and runs on into the slots after the end mark and into new clusters.
@@ -976,10 +976,10 @@ int FatVolume::survey(uint32_t folder, const std::u16string& name, FatEntry* out
   return FR_NO_FILE;
 }
 
-int FatVolume::growFolder(FatDirCursor* cur) {
+FRESULT FatVolume::growFolder(FatDirCursor* cur) {
   // cur->cluster is the last cluster of the folder.
   uint32_t fresh;
-  int r = allocate(cur->cluster, &fresh);  // linked when the FAT is written, after the zeros
+  FRESULT r = allocate(cur->cluster, &fresh);  // linked when the FAT is written, after the zeros
   if (r != FR_OK) return r;
   uint8_t zero[kSector] = {};
   for (uint32_t i = 0; i < sectorsPerCluster_; ++i) {
@@ -988,15 +988,15 @@ int FatVolume::growFolder(FatDirCursor* cur) {
   return FR_OK;
 }
 
-int FatVolume::addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* out,
-                        const FatEntry* replacing) {
+FRESULT FatVolume::addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* out,
+                            const FatEntry* replacing) {
   const uint32_t folder = at.parent;
   const std::u16string& name = at.lastName;
   if (replacing && replacing->folder != folder) replacing = nullptr;
   FatCreatePlan plan = at.plan;
   if (!plan.ready || plan.folder != folder || replacing) {
     FatEntry there;
-    int r = survey(folder, name, &there, &plan, replacing);
+    FRESULT r = survey(folder, name, &there, &plan, replacing);
     if (r == FR_OK) return FR_EXIST;
     if (r != FR_NO_FILE) return r;
   }
@@ -1018,7 +1018,7 @@ int FatVolume::addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* 
   for (uint32_t n = 0; n < wanted;) {
     uint64_t lba;
     uint16_t off;
-    int r = locate(&cur, &lba, &off);
+    FRESULT r = locate(&cur, &lba, &off);
     if (r == FR_NO_FILE) {
       if (folder == 0 || cur.index >= kMaxEntries) return FR_DENIED;
       r = growFolder(&cur);
@@ -1063,7 +1063,7 @@ int FatVolume::addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* 
       fill(static_cast<uint32_t>(i - 1), s + where[i - 1].off);
       --i;
     }
-    int r = commit(lba);
+    FRESULT r = commit(lba);
     if (r != FR_OK) return r;
   }
   if (out) {
@@ -1087,7 +1087,7 @@ int FatVolume::addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* 
   return FR_OK;
 }
 
-int FatVolume::removeEntry(const FatEntry& entry) {
+FRESULT FatVolume::removeEntry(const FatEntry& entry) {
   hintValid_ = false;
   forgetPlace();
   FatDirCursor cur;
@@ -1100,7 +1100,7 @@ int FatVolume::removeEntry(const FatEntry& entry) {
   for (cur.index = entry.firstSlot; cur.index <= entry.slot; ++cur.index) {
     uint64_t lba;
     uint16_t off;
-    int r = locate(&cur, &lba, &off);
+    FRESULT r = locate(&cur, &lba, &off);
     if (r != FR_OK) return r == FR_NO_FILE ? FR_INT_ERR : r;
     where.push_back({lba, off});
   }
@@ -1114,13 +1114,13 @@ int FatVolume::removeEntry(const FatEntry& entry) {
       s[where[i - 1].off + kDirName] = kDirDeleted;
       --i;
     }
-    int r = commit(lba);
+    FRESULT r = commit(lba);
     if (r != FR_OK) return r;
   }
   return FR_OK;
 }
 
-int FatVolume::updateEntry(uint64_t lba, uint16_t offset, const uint8_t model[32]) {
+FRESULT FatVolume::updateEntry(uint64_t lba, uint16_t offset, const uint8_t model[32]) {
   uint8_t* s = sector(lba);
   if (!s) return FR_DISK_ERR;
   std::memcpy(s + offset + kDirAttr, model + kDirAttr, kDirEntrySize - kDirAttr);

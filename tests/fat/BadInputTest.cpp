@@ -122,7 +122,7 @@ std::string exercise(FatCard& card) {
     while (same < got.size() && same < want.size() && got[same] == want[same]) ++same;
     out += ", " + std::to_string(got.size()) + " bytes, " + std::to_string(same) +
            " its own, then " + std::to_string(n);
-    card.close(f);
+    (void)card.close(f);  // opened for reading: nothing to write back
   }
   r = card.open("/file.bin", 0x201, &f);
   out += "\nappend: " + std::to_string(r);
@@ -142,7 +142,7 @@ std::string exercise(FatCard& card) {
       char buf[4096];
       ssize_t n;
       while ((n = f->read(buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
-      card.close(f);
+      (void)card.close(f);  // opened for reading: nothing to write back
     }
     out += got == fresh ? ", reads back"
                         : ", reads back " + std::to_string(got.size()) + " bytes wrong";
@@ -363,7 +363,7 @@ TEST(BadInput, ReadsStopAtABrokenChain) {
   ssize_t n = f->read(buf.data(), buf.size());
   EXPECT_EQ(n, 1024);  // the data the chain holds, then an error
   EXPECT_EQ(f->read(buf.data(), buf.size()), -1);
-  card.close(f);
+  (void)card.close(f);  // opened for reading: nothing to write back
 }
 
 }  // namespace
