@@ -903,7 +903,7 @@ FRESULT FatVolume::survey(uint32_t folder, const std::u16string& name, FatEntry*
   bool needsLong = false;
   const bool fits = FatName::toShort(name, basis, &caseBits, &needsLong);
   const uint32_t longSlots =
-      fits && !needsLong ? 0 : static_cast<uint32_t>((name.size() + 12) / 13);
+      fits && !needsLong ? 0 : static_cast<uint32_t>((name.size() + kLfnUnits - 1) / kLfnUnits);
   const uint32_t wanted = longSlots + 1;
   // Tails 1..99 that names in the folder already carry: bit n of `taken`.
   uint16_t values[FatCreatePlan::kTails + 1] = {};

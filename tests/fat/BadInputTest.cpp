@@ -174,7 +174,7 @@ TEST(BadInput, RefusedVolumes) {
     std::vector<Case> cases = {
         {"truncated image", [](auto& b) { b.resize(b.size() / 2); }},
         {"shorter than a sector", [](auto& b) { b.resize(300); }},
-        {"no signature", [](auto& b) { b[510] = 0; }},
+        {"no signature", [](auto& b) { b[kBootSignature] = 0; }},
         {"sector size 0", [](auto& b) { put(b, kBpbBytesPerSector, 2, 0); }},
         {"sector size 4096", [](auto& b) { put(b, kBpbBytesPerSector, 2, 4096); }},
         {"cluster size 3", [](auto& b) { b[kBpbSectorsPerCluster] = 3; }},

@@ -104,9 +104,9 @@ TEST(Nameless, DamagedNamesListAsTheyLeadBack) {
   size_t longOne = slotOf(b, "ALONGN~1TXT");
   b[longOne - kDirEntrySize + kLfnChecksum] ^= 0x55;
   size_t another = slotOf(b, "ANOTHE~1TXT");
-  ASSERT_EQ(b[another - kDirEntrySize + kLfnUnit[6]],
+  ASSERT_EQ(b[another - kDirEntrySize + kLfnUnit[7]],
             ' ');  // "Another long": unit 7 of the first 13
-  b[another - kDirEntrySize + kLfnUnit[6]] = '/';
+  b[another - kDirEntrySize + kLfnUnit[7]] = '/';
   std::memcpy(&b[slotOf(b, "NAME7   BIN")], "           ", kDirNameSize);
   save(img.path(), b);
 
