@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "browser/Pop.h"
+#include "platform/LittleEndian.h"
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
 #include "ui/DialogFrame.h"
 #include "ui/Icons.h"
-#include "ui/LittleEndian.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
 #include "ui/TextFit.h"

@@ -5,8 +5,8 @@
 
 #include "browser/FileInfo.h"
 #include "platform/Flash.h"
+#include "platform/LittleEndian.h"
 #include "platform/SDFileSystem.h"
-#include "ui/LittleEndian.h"
 #include "ui/Popup.h"
 
 bool LoaderInstall::eraseArea(uint8_t* page) {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "platform/LittleEndian.h"
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
-#include "ui/LittleEndian.h"
 #include "ui/Palette.h"
 
 using namespace Pokitto;

@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "eeprom/BackupFiles.h"
+#include "platform/LittleEndian.h"
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
 #include "ui/Icons.h"
 #include "ui/Layout.h"
-#include "ui/LittleEndian.h"
 #include "ui/Palette.h"
 #include "ui/Popup.h"
 #include "ui/ProgressBar.h"

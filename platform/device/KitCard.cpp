@@ -19,7 +19,7 @@ SdBlockDevice<Mmio> g_device(g_card);
 FatCard g_fat;
 bool g_started = false;
 int g_type = Sd::kUnknown;
-int g_mount = FR_NOT_READY;
+FRESULT g_mount = FR_NOT_READY;
 
 // New entries are stamped with the real-time clock.
 std::time_t cardClock() { return Pokitto::time(nullptr); }
@@ -28,7 +28,7 @@ std::time_t cardClock() { return Pokitto::time(nullptr); }
 
 namespace KitCard {
 
-int mounted(FatCard** out) {
+FRESULT mounted(FatCard** out) {
   *out = nullptr;
   if (!g_started) {
     g_started = true;
@@ -49,7 +49,8 @@ DirHandle* dirHandle(FatCard& card, const FatDirCursor& cursor) {
 }  // namespace KitCard
 
 int SDFileSystem::card_type() {
+  // The driver's type is known once the card is brought up, whether or not its volume mounts.
   FatCard* c;
-  KitCard::mounted(&c);
+  (void)KitCard::mounted(&c);
   return g_type;
 }

@@ -4,15 +4,15 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/LittleEndian.h"
 #include "platform/fat/FatHooks.h"
+#include "platform/fat/FatLayout.h"
 #include "platform/fat/FatName.h"
 #include "platform/ff.h"
 
 namespace {
-void put16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
+using LittleEndian::write16;
+using namespace FatLayout;
 
 // Gives a name's room back (assigning an empty string would keep it).
 void release(std::u16string* name) { std::u16string().swap(*name); }
@@ -31,27 +31,29 @@ void fillStat(const FatEntry& e, FatStat* out) {
 
 FatCard::~FatCard() { unmount(); }
 
-int FatCard::mount(BlockDevice* device) {
+FRESULT FatCard::mount(BlockDevice* device) {
   unmount();
   return volume_.mount(device);
 }
 
 void FatCard::unmount() {
   if (volume_.mounted()) {
-    for (auto& f : files_) f->sync();
-    volume_.sync();
+    // Whatever can still be written is: a card being let go has nobody left to tell of a
+    // failure (a file that must know closes first).
+    for (auto& f : files_) (void)f->sync();
+    (void)volume_.sync();
   }
   files_.clear();
   volume_.unmount();
 }
 
-int FatCard::resolve(const char* path, FatLookup* at, bool creating) {
+FRESULT FatCard::resolve(const char* path, FatLookup* at, bool creating) {
   if (!volume_.mounted()) return FR_NO_FILESYSTEM;
   return volume_.lookup(path, at, creating);
 }
 
-int FatCard::existing(const char* path, FatLookup* at) {
-  int r = resolve(path, at);
+FRESULT FatCard::existing(const char* path, FatLookup* at) {
+  FRESULT r = resolve(path, at);
   if (r != FR_OK) return r;
   if (at->isRoot) return FR_INVALID_NAME;
   return at->found ? FR_OK : FR_NO_FILE;
@@ -67,32 +69,32 @@ bool FatCard::openForWrite(uint64_t sector, uint16_t offset) const {
 }
 
 void FatCard::newModel(uint8_t attr, uint8_t model[32]) const {
-  std::memset(model, 0, 32);
+  std::memset(model, 0, kDirEntrySize);
   uint16_t date, time;
   FatVolume::stamp(FatHooks::now(), &date, &time);
-  model[11] = attr;
-  put16(model + 14, time);  // created
-  put16(model + 16, date);
-  put16(model + 18, date);  // last access
-  put16(model + 22, time);  // written
-  put16(model + 24, date);
+  model[kDirAttr] = attr;
+  write16(model + kDirCreateTime, time);
+  write16(model + kDirCreateDate, date);
+  write16(model + kDirAccessDate, date);
+  write16(model + kDirWriteTime, time);
+  write16(model + kDirWriteDate, date);
 }
 
-int FatCard::open(const char* path, int flags, FatFile** out) {
+FRESULT FatCard::open(const char* path, int flags, FatFile** out) {
   *out = nullptr;
   unsigned mode = (flags & kReadWrite)   ? FatFile::kRead | FatFile::kWrite
                   : (flags & kWriteOnly) ? FatFile::kWrite
                                          : FatFile::kRead;
   bool writing = mode & FatFile::kWrite;
   FatLookup at;
-  int r = resolve(path, &at, writing && (flags & kCreate));
+  FRESULT r = resolve(path, &at, writing && (flags & kCreate));
   if (r != FR_OK) return r;
   if (at.isRoot) return FR_INVALID_NAME;
   FatEntry entry;
   if (!at.found) {
     if (!(flags & kCreate) || !writing) return FR_NO_FILE;
     uint8_t model[32];
-    newModel(0x20, model);
+    newModel(AM_ARC, model);
     r = volume_.addEntry(at, model, &entry);
     if (r == FR_OK) r = volume_.sync();
     if (r != FR_OK) return r;
@@ -110,13 +112,11 @@ int FatCard::open(const char* path, int flags, FatFile** out) {
       if (!volume_.readEntry(entry.sector, entry.offset, model)) return FR_DISK_ERR;
       uint16_t date, time;
       FatVolume::stamp(FatHooks::now(), &date, &time);
-      model[11] |= 0x20;
-      put16(model + 20, 0);
-      put16(model + 22, time);
-      put16(model + 24, date);
-      put16(model + 26, 0);
-      put16(model + 28, 0);
-      put16(model + 30, 0);
+      model[kDirAttr] |= AM_ARC;
+      setFirstCluster(model, 0, volume_.fatType());
+      write16(model + kDirWriteTime, time);
+      write16(model + kDirWriteDate, date);
+      LittleEndian::write32(model + kDirFileSize, 0);
       r = volume_.updateEntry(entry.sector, entry.offset, model);
       if (r != FR_OK) return r;
       if (volume_.validCluster(chain)) r = volume_.freeChain(chain);
@@ -124,7 +124,7 @@ int FatCard::open(const char* path, int flags, FatFile** out) {
       if (r != FR_OK) return r;
       entry.firstCluster = 0;
       entry.size = 0;
-      entry.attr |= 0x20;
+      entry.attr |= AM_ARC;
     }
   }
   if (entry.firstCluster != 0 && !volume_.validCluster(entry.firstCluster)) return FR_INT_ERR;
@@ -139,18 +139,18 @@ int FatCard::open(const char* path, int flags, FatFile** out) {
   return FR_OK;
 }
 
-int FatCard::close(FatFile* file) {
+FRESULT FatCard::close(FatFile* file) {
   auto it = std::find_if(files_.begin(), files_.end(),
                          [file](const std::unique_ptr<FatFile>& f) { return f.get() == file; });
   if (it == files_.end()) return FR_INVALID_OBJECT;
-  int r = volume_.mounted() ? (*it)->sync() : FR_OK;
+  FRESULT r = volume_.mounted() ? (*it)->sync() : FR_OK;
   files_.erase(it);
   return r;
 }
 
-int FatCard::stat(const char* path, FatStat* out) {
+FRESULT FatCard::stat(const char* path, FatStat* out) {
   FatLookup at;
-  int r = existing(path, &at);
+  FRESULT r = existing(path, &at);
   if (r != FR_OK) return r;
   // The name looked for is given back before the name found is converted.
   release(&at.lastName);
@@ -158,9 +158,9 @@ int FatCard::stat(const char* path, FatStat* out) {
   return FR_OK;
 }
 
-int FatCard::unlink(const char* path) {
+FRESULT FatCard::unlink(const char* path) {
   FatLookup at;
-  int r = existing(path, &at);
+  FRESULT r = existing(path, &at);
   if (r != FR_OK) return r;
   const FatEntry& e = at.entry;
   if (e.attr & AM_RDO) return FR_DENIED;
@@ -174,13 +174,13 @@ int FatCard::unlink(const char* path) {
   }
   r = volume_.removeEntry(e);
   if (r == FR_OK && volume_.validCluster(e.firstCluster)) r = volume_.freeChain(e.firstCluster);
-  int s = volume_.sync();
+  FRESULT s = volume_.sync();
   return r != FR_OK ? r : s;
 }
 
-int FatCard::rename(const char* from, const char* to) {
+FRESULT FatCard::rename(const char* from, const char* to) {
   FatLookup src;
-  int r = existing(from, &src);
+  FRESULT r = existing(from, &src);
   if (r != FR_OK) return r;
   FatLookup dst;
   r = resolve(to, &dst, true);
@@ -205,84 +205,75 @@ int FatCard::rename(const char* from, const char* to) {
   if (!volume_.readEntry(e.sector, e.offset, model)) return FR_DISK_ERR;
   FatEntry added;
   r = volume_.addEntry(dst, model, &added, itself ? &e : nullptr);
-  if (r != FR_OK) {
-    volume_.sync();
-    return r;
-  }
+  if (r != FR_OK) return abandon(r);
   // The old entry goes next; a cut here leaves two entries for the same data.
   r = volume_.removeEntry(e);
-  if (r != FR_OK) {
-    volume_.sync();
-    return r;
-  }
+  if (r != FR_OK) return abandon(r);
   if (e.isFolder() && moved && volume_.validCluster(e.firstCluster)) {
     // Last, the moved folder's ".." names its new parent (0 for the root). A cut before this
     // leaves a stale "..", which no listing or path uses.
     uint64_t lba = volume_.clusterSector(e.firstCluster);
     uint8_t m[32];
-    if (!volume_.readEntry(lba, 32, m)) {
-      volume_.sync();
-      return FR_DISK_ERR;
-    }
-    if (std::memcmp(m, "..         ", 11) == 0) {
+    if (!volume_.readEntry(lba, kDirEntrySize, m)) return abandon(FR_DISK_ERR);
+    if (std::memcmp(m + kDirName, "..         ", kDirNameSize) == 0) {
       uint32_t parent = dst.parent == volume_.rootFolder() ? 0 : dst.parent;
-      put16(m + 20, volume_.fatType() == 32 ? parent >> 16 : 0);
-      put16(m + 26, parent & 0xFFFF);
-      r = volume_.updateEntry(lba, 32, m);
+      setFirstCluster(m, parent, volume_.fatType());
+      r = volume_.updateEntry(lba, kDirEntrySize, m);
       if (r != FR_OK) return r;
     }
   }
   return volume_.sync();
 }
 
-int FatCard::mkdir(const char* path) {
+FRESULT FatCard::abandon(FRESULT first) {
+  (void)volume_.sync();  // `first` says what went wrong; a later failure would say less
+  return first;
+}
+
+FRESULT FatCard::mkdir(const char* path) {
   FatLookup at;
-  int r = resolve(path, &at, true);
+  FRESULT r = resolve(path, &at, true);
   if (r != FR_OK) return r;
   if (at.isRoot || at.found) return FR_EXIST;
   uint32_t c;
   r = volume_.allocate(0, &c);
-  if (r != FR_OK) {
-    volume_.sync();
-    return r;
-  }
+  if (r != FR_OK) return abandon(r);
   uint8_t model[32];
-  newModel(0x10, model);
+  newModel(AM_DIR, model);
   uint8_t s[FatVolume::kSector] = {};
-  std::memcpy(s, model, 32);
-  std::memcpy(s, ".          ", 11);
-  put16(s + 20, volume_.fatType() == 32 ? c >> 16 : 0);
-  put16(s + 26, c & 0xFFFF);
-  std::memcpy(s + 32, model, 32);
-  std::memcpy(s + 32, "..         ", 11);
+  uint8_t* dot = s;
+  uint8_t* dotDot = s + kDirEntrySize;
+  std::memcpy(dot, model, kDirEntrySize);
+  std::memcpy(dot + kDirName, ".          ", kDirNameSize);
+  setFirstCluster(dot, c, volume_.fatType());
+  std::memcpy(dotDot, model, kDirEntrySize);
+  std::memcpy(dotDot + kDirName, "..         ", kDirNameSize);
   uint32_t parent = at.parent == volume_.rootFolder() ? 0 : at.parent;
-  put16(s + 32 + 20, volume_.fatType() == 32 ? parent >> 16 : 0);
-  put16(s + 32 + 26, parent & 0xFFFF);
+  setFirstCluster(dotDot, parent, volume_.fatType());
   uint64_t lba = volume_.clusterSector(c);
   bool ok = volume_.writeData(lba, s, BlockDevice::kFolder);
   std::memset(s, 0, sizeof s);
   for (uint32_t i = 1; ok && i < volume_.sectorsPerCluster(); ++i) {
     ok = volume_.writeData(lba + i, s, BlockDevice::kFolder);
   }
+  // On a failure the new cluster is given back as far as the card lets: left marked, it is
+  // space that no entry uses, which a check of the card reclaims.
   if (!ok) {
-    volume_.freeChain(c);
-    volume_.sync();
-    return FR_DISK_ERR;
+    (void)volume_.freeChain(c);
+    return abandon(FR_DISK_ERR);
   }
-  put16(model + 20, volume_.fatType() == 32 ? c >> 16 : 0);
-  put16(model + 26, c & 0xFFFF);
+  setFirstCluster(model, c, volume_.fatType());
   r = volume_.addEntry(at, model, nullptr);
   if (r != FR_OK) {
-    volume_.freeChain(c);
-    volume_.sync();
-    return r;
+    (void)volume_.freeChain(c);
+    return abandon(r);
   }
   return volume_.sync();
 }
 
-int FatCard::openFolder(const char* path, FatDirCursor* out) {
+FRESULT FatCard::openFolder(const char* path, FatDirCursor* out) {
   FatLookup at;
-  int r = resolve(path, &at);
+  FRESULT r = resolve(path, &at);
   if (r != FR_OK) return r;
   if (at.isRoot) {
     volume_.openFolder(volume_.rootFolder(), out);
@@ -298,10 +289,10 @@ int FatCard::openFolder(const char* path, FatDirCursor* out) {
   return FR_OK;
 }
 
-int FatCard::readFolder(FatDirCursor* cursor, FatStat* out) {
+FRESULT FatCard::readFolder(FatDirCursor* cursor, FatStat* out) {
   if (!volume_.mounted()) return FR_NO_FILESYSTEM;
   FatEntry e;
-  int r = volume_.next(cursor, &e);
+  FRESULT r = volume_.next(cursor, &e);
   if (r != FR_OK) return r;
   volume_.noteEntry(e);
   fillStat(e, out);

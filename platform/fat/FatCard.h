@@ -10,6 +10,7 @@
 #include "platform/fat/BlockDevice.h"
 #include "platform/fat/FatFile.h"
 #include "platform/fat/FatVolume.h"
+#include "platform/ff.h"
 
 struct FatStat {
   uint32_t size = 0;
@@ -39,28 +40,31 @@ class FatCard {
 
   // Mounts the volume on the device (FR_OK, FR_DISK_ERR, FR_NO_FILESYSTEM). Open files of a
   // previous card are dropped.
-  int mount(BlockDevice* device);
+  [[nodiscard]] FRESULT mount(BlockDevice* device);
   void unmount();
   bool mounted() const { return volume_.mounted(); }
   FatVolume& volume() { return volume_; }
 
   // A file, or an error code; close() with the same card.
-  int open(const char* path, int flags, FatFile** out);
-  int close(FatFile* file);
-  int stat(const char* path, FatStat* out);
-  int unlink(const char* path);
-  int rename(const char* from, const char* to);
-  int mkdir(const char* path);
+  [[nodiscard]] FRESULT open(const char* path, int flags, FatFile** out);
+  [[nodiscard]] FRESULT close(FatFile* file);
+  [[nodiscard]] FRESULT stat(const char* path, FatStat* out);
+  [[nodiscard]] FRESULT unlink(const char* path);
+  [[nodiscard]] FRESULT rename(const char* from, const char* to);
+  [[nodiscard]] FRESULT mkdir(const char* path);
   // The folder's first cluster for a listing.
-  int openFolder(const char* path, FatDirCursor* out);
-  int readFolder(FatDirCursor* cursor, FatStat* out);
+  [[nodiscard]] FRESULT openFolder(const char* path, FatDirCursor* out);
+  [[nodiscard]] FRESULT readFolder(FatDirCursor* cursor, FatStat* out);
 
  private:
   // What `path` leads to on the mounted card (FR_NO_FILESYSTEM without one).
-  int resolve(const char* path, FatLookup* at, bool creating = false);
+  [[nodiscard]] FRESULT resolve(const char* path, FatLookup* at, bool creating = false);
   // The same for an entry that must be there: FR_INVALID_NAME for the root, FR_NO_FILE when
   // nothing matches.
-  int existing(const char* path, FatLookup* at);
+  [[nodiscard]] FRESULT existing(const char* path, FatLookup* at);
+  // An operation given up: writes what is held back, as far as the card lets, and reports the
+  // first error.
+  FRESULT abandon(FRESULT first);
   bool openForWrite(uint64_t sector, uint16_t offset) const;
   void newModel(uint8_t attr, uint8_t model[32]) const;
 

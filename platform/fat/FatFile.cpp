@@ -2,14 +2,14 @@
 
 #include <cstring>
 
+#include "platform/LittleEndian.h"
 #include "platform/fat/FatHooks.h"
+#include "platform/fat/FatLayout.h"
 #include "platform/ff.h"
 
 namespace {
-void put16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
+using LittleEndian::write16;
+using namespace FatLayout;
 }  // namespace
 
 FatFile::FatFile(FatVolume* volume, const FatEntry& entry, unsigned mode)
@@ -20,12 +20,12 @@ FatFile::FatFile(FatVolume* volume, const FatEntry& entry, unsigned mode)
       first_(entry.firstCluster),
       size_(entry.size) {
   // The bytes of the 8.3 slot after the name, as they are on the card.
-  model_[11] = entry.attr;
-  model_[12] = entry.caseBits;
+  model_[kDirAttr] = entry.attr;
+  model_[kDirCaseBits] = entry.caseBits;
   vol_->readEntry(entrySector_, entryOffset_, model_);
 }
 
-int FatFile::clusterFor(uint32_t index, bool grow, uint32_t* out) {
+FRESULT FatFile::clusterFor(uint32_t index, bool grow, uint32_t* out) {
   // No chain is longer than the volume has clusters: a longer one loops.
   if (index >= vol_->clusterCount()) return grow ? FR_DENIED : FR_INT_ERR;
   // A chain that ends before the size says is damaged: it is never grown there, or the file
@@ -33,7 +33,7 @@ int FatFile::clusterFor(uint32_t index, bool grow, uint32_t* out) {
   if (first_ == 0) {
     if (!grow || size_ > 0) return FR_INT_ERR;
     uint32_t c;
-    int r = vol_->allocate(0, &c);
+    FRESULT r = vol_->allocate(0, &c);
     if (r != FR_OK) return r;
     first_ = c;
     changed_ = true;
@@ -46,7 +46,7 @@ int FatFile::clusterFor(uint32_t index, bool grow, uint32_t* out) {
   }
   while (clusterIndex_ < index) {
     uint32_t n;
-    int r = vol_->nextCluster(cluster_, &n);
+    FRESULT r = vol_->nextCluster(cluster_, &n);
     if (r != FR_OK) return r;
     if (n == 0) {
       if (!grow || static_cast<uint64_t>(clusterIndex_ + 1) * vol_->clusterBytes() < size_) {
@@ -63,7 +63,7 @@ int FatFile::clusterFor(uint32_t index, bool grow, uint32_t* out) {
   return FR_OK;
 }
 
-int FatFile::flushBuffer() {
+FRESULT FatFile::flushBuffer() {
   if (bufValid_ && bufDirty_) {
     if (!vol_->writeData(bufLba_, buf_)) return FR_DISK_ERR;
     bufDirty_ = false;
@@ -71,9 +71,9 @@ int FatFile::flushBuffer() {
   return FR_OK;
 }
 
-int FatFile::loadBuffer(uint64_t lba, bool keep) {
+FRESULT FatFile::loadBuffer(uint64_t lba, bool keep) {
   if (bufValid_ && bufLba_ == lba) return FR_OK;
-  int r = flushBuffer();
+  FRESULT r = flushBuffer();
   if (r != FR_OK) return r;
   bufValid_ = false;
   if (keep) {
@@ -97,7 +97,7 @@ ssize_t FatFile::read(void* buffer, size_t length) {
   const uint32_t cb = vol_->clusterBytes();
   while (done < length) {
     uint32_t c;
-    int r = clusterFor(static_cast<uint32_t>(pos_ / cb), false, &c);
+    FRESULT r = clusterFor(static_cast<uint32_t>(pos_ / cb), false, &c);
     if (r != FR_OK) return done ? static_cast<ssize_t>(done) : -1;
     uint32_t inCluster = static_cast<uint32_t>(pos_ % cb);
     uint64_t lba = vol_->clusterSector(c) + inCluster / FatVolume::kSector;
@@ -127,7 +127,7 @@ ssize_t FatFile::put(const uint8_t* data, size_t length, bool zeros) {
   while (done < length) {
     if (pos_ >= 0xFFFFFFFFull) break;  // the largest file FAT holds
     uint32_t c;
-    int r = clusterFor(static_cast<uint32_t>(pos_ / cb), true, &c);
+    FRESULT r = clusterFor(static_cast<uint32_t>(pos_ / cb), true, &c);
     if (r == FR_DENIED) break;  // the card is full
     if (r != FR_OK) {
       failed_ = true;
@@ -195,20 +195,18 @@ int64_t FatFile::seek(int64_t offset, int whence) {
   return target;
 }
 
-int FatFile::sync() {
-  int r = flushBuffer();
+FRESULT FatFile::sync() {
+  FRESULT r = flushBuffer();
   if (r != FR_OK) return r;
   if (changed_) {
     uint16_t date, time;
     FatVolume::stamp(FatHooks::now(), &date, &time);
-    model_[11] |= 0x20;        // archive
-    put16(model_ + 18, date);  // last access
-    put16(model_ + 20, vol_->fatType() == 32 ? first_ >> 16 : 0);
-    put16(model_ + 22, time);
-    put16(model_ + 24, date);
-    put16(model_ + 26, first_ & 0xFFFF);
-    put16(model_ + 28, size_ & 0xFFFF);
-    put16(model_ + 30, size_ >> 16);
+    model_[kDirAttr] |= AM_ARC;
+    write16(model_ + kDirAccessDate, date);
+    setFirstCluster(model_, first_, vol_->fatType());
+    write16(model_ + kDirWriteTime, time);
+    write16(model_ + kDirWriteDate, date);
+    LittleEndian::write32(model_ + kDirFileSize, size_);
     r = vol_->updateEntry(entrySector_, entryOffset_, model_);
     if (r != FR_OK) return r;
     changed_ = false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/fat/FatVolume.h"
+#include "platform/ff.h"
 
 class FatFile {
  public:
@@ -26,16 +27,16 @@ class FatFile {
   uint64_t position() const { return pos_; }
   // Writes the buffered sector, the FAT, the entry (size, first cluster, time, archive bit)
   // and FSInfo. FR_OK or the first error.
-  int sync();
+  [[nodiscard]] FRESULT sync();
   // The directory slot that identifies the file.
   uint64_t entrySector() const { return entrySector_; }
   uint16_t entryOffset() const { return entryOffset_; }
   unsigned mode() const { return mode_; }
 
  private:
-  int clusterFor(uint32_t index, bool grow, uint32_t* out);
-  int flushBuffer();
-  int loadBuffer(uint64_t lba, bool keep);
+  [[nodiscard]] FRESULT clusterFor(uint32_t index, bool grow, uint32_t* out);
+  [[nodiscard]] FRESULT flushBuffer();
+  [[nodiscard]] FRESULT loadBuffer(uint64_t lba, bool keep);
   ssize_t put(const uint8_t* data, size_t length, bool zeros);
 
   FatVolume* vol_;

@@ -2,8 +2,12 @@
 
 #include <cstring>
 
+#include "platform/fat/FatLayout.h"
+
 namespace FatName {
 namespace {
+
+using namespace FatLayout;
 
 char16_t fold(char16_t c) {
   if (c >= u'a' && c <= u'z') return c - 32;
@@ -127,7 +131,7 @@ bool toShort(const std::u16string& name, uint8_t shortName[11], uint8_t* caseBit
         fits = false;
         break;
       }
-      size_t at = part == 0 ? i : 8 + (i - dot - 1);
+      size_t at = part == 0 ? i : kDirExtension + (i - dot - 1);
       shortName[at] = static_cast<uint8_t>(c);
     }
     if (fits) {
@@ -138,7 +142,7 @@ bool toShort(const std::u16string& name, uint8_t shortName[11], uint8_t* caseBit
           *caseBits |= part == 0 ? kLowerBase : kLowerExt;
       }
       if (*needsLong) *caseBits = 0;
-      if (shortName[0] == 0xE5) shortName[0] = 0x05;
+      if (shortName[kDirName] == kDirDeleted) shortName[kDirName] = kDirE5Escape;
       return true;
     }
   }
@@ -162,7 +166,7 @@ bool toShort(const std::u16string& name, uint8_t shortName[11], uint8_t* caseBit
       char16_t c = fold(name[i]);
       if (c == u' ') continue;
       if (c >= 0xD800 && c <= 0xDBFF) continue;
-      shortName[8 + e++] = shortChar(c) ? static_cast<uint8_t>(c) : '_';
+      shortName[kDirExtension + e++] = shortChar(c) ? static_cast<uint8_t>(c) : '_';
     }
   }
   if (b == 0) shortName[0] = '_';
@@ -184,7 +188,9 @@ unsigned tailValue(const std::u16string& name, int n) {
 }
 
 bool tailShape(const uint8_t basis[11], const uint8_t shortName[11], unsigned* value) {
-  if (std::memcmp(basis + 8, shortName + 8, 3) != 0) return false;
+  if (std::memcmp(basis + kDirExtension, shortName + kDirExtension, kDirExtensionSize) != 0) {
+    return false;
+  }
   // The tail is the last "~" and what follows it (the basis may hold a "~" of its own).
   int tilde = 6;
   while (tilde >= 1 && shortName[tilde] != '~') --tilde;
@@ -240,17 +246,17 @@ uint8_t checksum(const uint8_t shortName[11]) {
 
 std::string shortText(const uint8_t shortName[11], uint8_t caseBits) {
   std::string s;
-  int baseEnd = 8, extEnd = 11;
+  int baseEnd = kDirExtension, extEnd = kDirNameSize;
   while (baseEnd > 0 && shortName[baseEnd - 1] == ' ') --baseEnd;
-  while (extEnd > 8 && shortName[extEnd - 1] == ' ') --extEnd;
+  while (extEnd > kDirExtension && shortName[extEnd - 1] == ' ') --extEnd;
   for (int i = 0; i < baseEnd; ++i) {
-    char c = static_cast<char>(i == 0 && shortName[0] == 0x05 ? 0xE5 : shortName[i]);
+    char c = static_cast<char>(i == 0 && shortName[0] == kDirE5Escape ? kDirDeleted : shortName[i]);
     if ((caseBits & kLowerBase) && c >= 'A' && c <= 'Z') c += 32;
     s.push_back(c);
   }
-  if (extEnd > 8) {
+  if (extEnd > kDirExtension) {
     s.push_back('.');
-    for (int i = 8; i < extEnd; ++i) {
+    for (int i = kDirExtension; i < extEnd; ++i) {
       char c = static_cast<char>(shortName[i]);
       if ((caseBits & kLowerExt) && c >= 'A' && c <= 'Z') c += 32;
       s.push_back(c);

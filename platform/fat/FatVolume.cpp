@@ -3,27 +3,20 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/LittleEndian.h"
+#include "platform/fat/FatLayout.h"
 #include "platform/fat/FatName.h"
 #include "platform/ff.h"
 
 namespace {
 
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-void put16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void put32(uint8_t* p, uint32_t v) {
-  put16(p, v);
-  put16(p + 2, v >> 16);
-}
+using LittleEndian::read16;
+using LittleEndian::read32;
+using LittleEndian::write16;
+using LittleEndian::write32;
+using namespace FatLayout;
 
-constexpr uint8_t kDeleted = 0xE5;
-constexpr uint8_t kLongSlot = 0x0F;
+constexpr uint32_t kSlotsPerSector = FatVolume::kSector / kDirEntrySize;  // 16
 
 }  // namespace
 
@@ -35,7 +28,7 @@ std::u16string FatEntry::name() const {
 // ---------------------------------------------------------------------------------------------
 // Mounting
 
-int FatVolume::mount(BlockDevice* device) {
+FRESULT FatVolume::mount(BlockDevice* device) {
   unmount();
   if (device->sectorCount() == 0) return FR_DISK_ERR;  // not even a boot sector to read
   device_ = device;
@@ -44,7 +37,7 @@ int FatVolume::mount(BlockDevice* device) {
     unmount();
     return FR_DISK_ERR;
   }
-  int r = tryMount(0);
+  FRESULT r = tryMount(0);
   if (r == FR_OK) return FR_OK;
   // A partition table: the first FAT partition.
   boot = sector(0);
@@ -52,15 +45,16 @@ int FatVolume::mount(BlockDevice* device) {
     unmount();
     return FR_DISK_ERR;
   }
-  uint8_t table[64];
-  bool signature = boot[510] == 0x55 && boot[511] == 0xAA;
-  std::memcpy(table, boot + 446, 64);
+  uint8_t table[kMbrEntries * kMbrEntrySize];
+  bool signature =
+      boot[kBootSignature] == kBootSignature0 && boot[kBootSignature + 1] == kBootSignature1;
+  std::memcpy(table, boot + kMbrPartitionTable, sizeof table);
   if (signature) {
-    for (int i = 0; i < 4; ++i) {
-      const uint8_t* e = table + 16 * i;
-      uint8_t kind = e[4];
-      uint32_t first = le32(e + 8);
-      if (kind == 0 || kind == 0xEE || first == 0) continue;
+    for (int i = 0; i < kMbrEntries; ++i) {
+      const uint8_t* e = table + kMbrEntrySize * i;
+      uint8_t kind = e[kPartType];
+      uint32_t first = read32(e + kPartFirstSector);
+      if (kind == 0 || kind == kPartGptGuard || first == 0) continue;
       if (tryMount(first) == FR_OK) return FR_OK;
     }
   }
@@ -80,30 +74,33 @@ void FatVolume::unmount() {
   fsInfoDirty_ = false;
 }
 
-int FatVolume::tryMount(uint64_t start) {
+FRESULT FatVolume::tryMount(uint64_t start) {
   type_ = 0;
   runCount_ = 0;
   if (start >= device_->sectorCount()) return FR_NO_FILESYSTEM;  // a partition past the card
   uint8_t* b = sector(start);
   if (!b) return FR_DISK_ERR;
-  if (b[510] != 0x55 || b[511] != 0xAA) return FR_NO_FILESYSTEM;
-  if (b[0] != 0xEB && b[0] != 0xE9) return FR_NO_FILESYSTEM;
-  uint32_t bytesPerSector = le16(b + 11);
-  uint32_t spc = b[13];
-  uint32_t reserved = le16(b + 14);
-  uint32_t fats = b[16];
-  uint32_t rootEntries = le16(b + 17);
-  uint32_t total = le16(b + 19);
-  if (total == 0) total = le32(b + 32);
-  uint32_t fatSize = le16(b + 22);
+  if (b[kBootSignature] != kBootSignature0 || b[kBootSignature + 1] != kBootSignature1) {
+    return FR_NO_FILESYSTEM;
+  }
+  if (b[kBootJump] != 0xEB && b[kBootJump] != 0xE9) return FR_NO_FILESYSTEM;
+  uint32_t bytesPerSector = read16(b + kBpbBytesPerSector);
+  uint32_t spc = b[kBpbSectorsPerCluster];
+  uint32_t reserved = read16(b + kBpbReservedSectors);
+  uint32_t fats = b[kBpbFatCount];
+  uint32_t rootEntries = read16(b + kBpbRootEntries);
+  uint32_t total = read16(b + kBpbTotalSectors16);
+  if (total == 0) total = read32(b + kBpbTotalSectors32);
+  uint32_t fatSize = read16(b + kBpbFatSize16);
   bool big = fatSize == 0;
-  if (big) fatSize = le32(b + 36);
+  if (big) fatSize = read32(b + kFat32FatSize);
   if (bytesPerSector != kSector) return FR_NO_FILESYSTEM;
   if (spc == 0 || (spc & (spc - 1)) != 0) return FR_NO_FILESYSTEM;
   if (reserved == 0 || fats == 0 || fats > 4 || fatSize == 0 || total == 0) {
     return FR_NO_FILESYSTEM;
   }
-  uint64_t rootSectors = (static_cast<uint64_t>(rootEntries) * 32 + kSector - 1) / kSector;
+  uint64_t rootSectors =
+      (static_cast<uint64_t>(rootEntries) * kDirEntrySize + kSector - 1) / kSector;
   uint64_t meta = reserved + static_cast<uint64_t>(fats) * fatSize + rootSectors;
   if (meta >= total) return FR_NO_FILESYSTEM;
   if (start + total > device_->sectorCount()) return FR_NO_FILESYSTEM;  // a cut-off image
@@ -138,14 +135,14 @@ int FatVolume::tryMount(uint64_t start) {
   nextFree_ = 2;
   fsInfoDirty_ = false;
   if (type == 32) {
-    uint32_t flags = le16(b + 40);
-    if (flags & 0x80) {
+    uint32_t flags = read16(b + kFat32Flags);
+    if (flags & kFat32NoMirror) {
       mirror_ = false;
-      activeFat_ = flags & 0x0F;
+      activeFat_ = flags & kFat32ActiveFat;
       if (activeFat_ >= fats) return FR_NO_FILESYSTEM;
     }
-    rootCluster_ = le32(b + 44);
-    uint32_t info = le16(b + 48);
+    rootCluster_ = read32(b + kFat32RootCluster);
+    uint32_t info = read16(b + kFat32FsInfoSector);
     type_ = 32;  // validCluster() and sector() below need the geometry
     if (!validCluster(rootCluster_)) {
       type_ = 0;
@@ -153,10 +150,11 @@ int FatVolume::tryMount(uint64_t start) {
     }
     if (info >= 1 && info < reserved) {
       uint8_t* s = sector(start + info);
-      if (s && le32(s) == 0x41615252 && le32(s + 484) == 0x61417272) {
+      if (s && read32(s + kFsInfoLeadSignature) == kFsInfoLeadValue &&
+          read32(s + kFsInfoStructSignature) == kFsInfoStructValue) {
         fsInfo_ = info;
-        uint32_t count = le32(s + 488);
-        uint32_t hint = le32(s + 492);
+        uint32_t count = read32(s + kFsInfoFreeCount);
+        uint32_t hint = read32(s + kFsInfoNextFree);
         if (count <= clusters_) freeCount_ = count;
         if (validCluster(hint)) nextFree_ = hint;
       }
@@ -166,7 +164,7 @@ int FatVolume::tryMount(uint64_t start) {
   return FR_OK;
 }
 
-int FatVolume::freeClusters(uint32_t* out) {
+FRESULT FatVolume::freeClusters(uint32_t* out) {
   if (freeCount_ != 0xFFFFFFFF) {
     *out = freeCount_;
     return FR_OK;
@@ -174,7 +172,7 @@ int FatVolume::freeClusters(uint32_t* out) {
   uint32_t n = 0;
   for (uint32_t c = 2; c <= clusters_ + 1; ++c) {
     uint32_t v;
-    int r = getFat(c, &v);
+    FRESULT r = getFat(c, &v);
     if (r != FR_OK) return r;
     if (v == 0) ++n;
   }
@@ -219,7 +217,7 @@ uint8_t* FatVolume::sector(uint64_t lba) {
   return victim->data;
 }
 
-int FatVolume::writeFatSector(Slot& slot) {
+FRESULT FatVolume::writeFatSector(Slot& slot) {
   uint64_t rel = slot.lba - (start_ + reserved_ + static_cast<uint64_t>(activeFat_) * fatSize_);
   for (uint32_t copy = 0; copy < fats_; ++copy) {
     if (!mirror_ && copy != activeFat_) continue;
@@ -230,11 +228,11 @@ int FatVolume::writeFatSector(Slot& slot) {
   return FR_OK;
 }
 
-int FatVolume::flushFat() {
+FRESULT FatVolume::flushFat() {
   for (int pass = 0; pass < 2; ++pass) {
     for (auto& s : cache_) {
       if (s.valid && s.dirtyFat) {
-        int r = writeFatSector(s);
+        FRESULT r = writeFatSector(s);
         if (r != FR_OK) return r;
       }
     }
@@ -242,7 +240,7 @@ int FatVolume::flushFat() {
     // to them.
     if (pass == 0 && deferred_) {
       deferred_ = false;
-      int r = setFat(deferFrom_, deferTo_);
+      FRESULT r = setFat(deferFrom_, deferTo_);
       if (r != FR_OK) return r;
     }
   }
@@ -250,12 +248,12 @@ int FatVolume::flushFat() {
   return FR_OK;
 }
 
-int FatVolume::markFat(uint64_t lba) {
+FRESULT FatVolume::markFat(uint64_t lba) {
   Slot* mine = cached(lba);
   if (!mine) return FR_INT_ERR;
   for (auto& s : cache_) {
     if (&s != mine && s.valid && s.dirtyFat) {
-      int r = writeFatSector(s);
+      FRESULT r = writeFatSector(s);
       if (r != FR_OK) return r;
     }
   }
@@ -263,10 +261,10 @@ int FatVolume::markFat(uint64_t lba) {
   return FR_OK;
 }
 
-int FatVolume::commit(uint64_t lba) {
+FRESULT FatVolume::commit(uint64_t lba) {
   Slot* mine = cached(lba);
   if (!mine) return FR_INT_ERR;
-  int r = flushFat();
+  FRESULT r = flushFat();
   if (r != FR_OK) return r;
   if (!device_->write(lba, mine->data, kindOf(lba))) return FR_DISK_ERR;
   return FR_OK;
@@ -282,7 +280,7 @@ BlockDevice::Kind FatVolume::kindOf(uint64_t lba) const {
 bool FatVolume::readEntry(uint64_t lba, uint16_t offset, uint8_t out[32]) {
   const uint8_t* s = sector(lba);
   if (!s) return false;
-  std::memcpy(out, s + offset, 32);
+  std::memcpy(out, s + offset, kDirEntrySize);
   return true;
 }
 
@@ -302,15 +300,15 @@ bool FatVolume::writeData(uint64_t lba, const uint8_t* data, BlockDevice::Kind k
   return device_->write(lba, data, kind);
 }
 
-int FatVolume::sync() {
+FRESULT FatVolume::sync() {
   if (!device_) return FR_NOT_READY;
-  int r = flushFat();
+  FRESULT r = flushFat();
   if (r != FR_OK) return r;
   if (type_ == 32 && fsInfo_ && fsInfoDirty_) {
     uint8_t* s = sector(start_ + fsInfo_);
     if (!s) return FR_DISK_ERR;
-    put32(s + 488, freeCount_);
-    put32(s + 492, nextFree_);
+    write32(s + kFsInfoFreeCount, freeCount_);
+    write32(s + kFsInfoNextFree, nextFree_);
     r = commit(start_ + fsInfo_);
     if (r != FR_OK) return r;
     fsInfoDirty_ = false;
@@ -329,7 +327,7 @@ bool FatVolume::isEnd(uint32_t v) const {
   return v >= (type_ == 12 ? 0xFF8u : type_ == 16 ? 0xFFF8u : 0x0FFFFFF8u);
 }
 
-int FatVolume::getFat(uint32_t c, uint32_t* value) {
+FRESULT FatVolume::getFat(uint32_t c, uint32_t* value) {
   if (c > clusters_ + 1) return FR_INT_ERR;
   if (deferred_ && c == deferFrom_) {
     *value = deferTo_;
@@ -352,11 +350,11 @@ int FatVolume::getFat(uint32_t c, uint32_t* value) {
   uint8_t* s = sector(base + off / kSector);
   if (!s) return FR_DISK_ERR;
   const uint8_t* p = s + off % kSector;
-  *value = type_ == 16 ? le16(p) : (le32(p) & 0x0FFFFFFF);
+  *value = type_ == 16 ? read16(p) : (read32(p) & 0x0FFFFFFF);
   return FR_OK;
 }
 
-int FatVolume::setFat(uint32_t c, uint32_t value) {
+FRESULT FatVolume::setFat(uint32_t c, uint32_t value) {
   if (c < 2 || c > clusters_ + 1) return FR_INT_ERR;
   forgetPlace();  // a folder's chain is taken as known no longer
   runCount_ = 0;
@@ -376,7 +374,7 @@ int FatVolume::setFat(uint32_t c, uint32_t value) {
         byte = (c & 1) ? static_cast<uint8_t>(value >> 4)
                        : static_cast<uint8_t>((byte & 0xF0) | ((value >> 8) & 0x0F));
       }
-      int r = markFat(lba);
+      FRESULT r = markFat(lba);
       if (r != FR_OK) return r;
     }
     return FR_OK;
@@ -388,14 +386,14 @@ int FatVolume::setFat(uint32_t c, uint32_t value) {
   if (!s) return FR_DISK_ERR;
   uint8_t* p = s + off % kSector;
   if (type_ == 16) {
-    put16(p, value);
+    write16(p, static_cast<uint16_t>(value));
   } else {
-    put32(p, (le32(p) & 0xF0000000) | (value & 0x0FFFFFFF));
+    write32(p, (read32(p) & 0xF0000000) | (value & 0x0FFFFFFF));
   }
   return markFat(lba);
 }
 
-int FatVolume::nextCluster(uint32_t c, uint32_t* next) {
+FRESULT FatVolume::nextCluster(uint32_t c, uint32_t* next) {
   if (!validCluster(c)) return FR_INT_ERR;
   for (int i = 0; i < runCount_; ++i) {
     const Run& run = runs_[i];
@@ -420,7 +418,7 @@ int FatVolume::nextCluster(uint32_t c, uint32_t* next) {
     break;
   }
   uint32_t v;
-  int r = getFat(c, &v);
+  FRESULT r = getFat(c, &v);
   if (r != FR_OK) return r;
   noteRun(c);
   if (isEnd(v)) {
@@ -448,7 +446,7 @@ void FatVolume::noteRun(uint32_t c) {
     uint64_t off = static_cast<uint64_t>(y) * width;
     if (off / kSector != part) break;  // y's entry lies in another FAT sector
     const uint8_t* p = s->data + off % kSector;
-    uint32_t v = type_ == 16 ? le16(p) : (le32(p) & 0x0FFFFFFF);
+    uint32_t v = type_ == 16 ? read16(p) : (read32(p) & 0x0FFFFFFF);
     if (isEnd(v)) {
       ends = true;
       break;
@@ -467,14 +465,14 @@ void FatVolume::noteRun(uint32_t c) {
   runSector_ = base + part;
 }
 
-int FatVolume::allocate(uint32_t prev, uint32_t* out) {
+FRESULT FatVolume::allocate(uint32_t prev, uint32_t* out) {
   if (freeCount_ == 0) return FR_DENIED;
   uint32_t span = clusters_;
   uint32_t c = validCluster(nextFree_) ? nextFree_ : 2;
   for (uint32_t i = 0; i < span; ++i, ++c) {
     if (c > clusters_ + 1) c = 2;
     uint32_t v;
-    int r = getFat(c, &v);
+    FRESULT r = getFat(c, &v);
     if (r != FR_OK) return r;
     if (v != 0) continue;
     r = setFat(c, endMark());
@@ -509,14 +507,14 @@ int FatVolume::allocate(uint32_t prev, uint32_t* out) {
   return FR_DENIED;
 }
 
-int FatVolume::freeChain(uint32_t first) {
+FRESULT FatVolume::freeChain(uint32_t first) {
   if (!validCluster(first)) return FR_INT_ERR;
   uint32_t c = first;
   for (uint32_t steps = 0; c && steps <= clusters_; ++steps) {
     // A link off the volume ends what is given back: the clusters it would name are no one's.
     if (!validCluster(c)) return FR_OK;
     uint32_t v;
-    int r = getFat(c, &v);
+    FRESULT r = getFat(c, &v);
     if (r != FR_OK) return r;
     if (v == 0) return FR_OK;  // already free: the chain was broken, stop here
     r = setFat(c, 0);
@@ -555,16 +553,16 @@ void FatVolume::openFolder(uint32_t start, FatDirCursor* cursor) const {
   cursor->cluster = start;
 }
 
-int FatVolume::locate(FatDirCursor* cur, uint64_t* lba, uint16_t* offset) {
+FRESULT FatVolume::locate(FatDirCursor* cur, uint64_t* lba, uint16_t* offset) {
   if (cur->index >= kMaxEntries) return FR_NO_FILE;
   if (cur->start == 0) {
     if (type_ == 32) return FR_INT_ERR;
     if (cur->index >= rootEntries_) return FR_NO_FILE;
-    *lba = rootStart_ + cur->index / 16;
-    *offset = static_cast<uint16_t>((cur->index % 16) * 32);
+    *lba = rootStart_ + cur->index / kSlotsPerSector;
+    *offset = static_cast<uint16_t>((cur->index % kSlotsPerSector) * kDirEntrySize);
     return FR_OK;
   }
-  uint32_t perCluster = clusterBytes() / 32;
+  uint32_t perCluster = clusterBytes() / kDirEntrySize;
   uint32_t want = cur->index / perCluster;
   if (cur->cluster == 0 || cur->clusterIndex > want) {
     cur->cluster = cur->start;
@@ -573,7 +571,7 @@ int FatVolume::locate(FatDirCursor* cur, uint64_t* lba, uint16_t* offset) {
   while (cur->clusterIndex < want) {
     uint32_t n;
     uint32_t before = clock_;
-    int r = nextCluster(cur->cluster, &n);
+    FRESULT r = nextCluster(cur->cluster, &n);
     if (r != FR_OK) return r;
     // With clusters of several sectors the folder's own sectors push the FAT sector out before
     // the next step needs it: it goes first, so that an entry running over the boundary keeps
@@ -589,63 +587,59 @@ int FatVolume::locate(FatDirCursor* cur, uint64_t* lba, uint16_t* offset) {
   }
   if (!validCluster(cur->cluster)) return FR_INT_ERR;
   uint32_t within = cur->index % perCluster;
-  *lba = clusterSector(cur->cluster) + within / 16;
-  *offset = static_cast<uint16_t>((within % 16) * 32);
+  *lba = clusterSector(cur->cluster) + within / kSlotsPerSector;
+  *offset = static_cast<uint16_t>((within % kSlotsPerSector) * kDirEntrySize);
   return FR_OK;
 }
 
-int FatVolume::advance(FatDirCursor* cur) {
-  ++cur->index;
-  return FR_OK;
-}
+void FatVolume::advance(FatDirCursor* cur) { ++cur->index; }
 
-int FatVolume::take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, uint16_t off,
-                    uint32_t folder, bool every, FatEntry* out) const {
-  if (e[0] == 0) return FR_NO_FILE;
-  if (e[0] == kDeleted) {
+FatVolume::Step FatVolume::take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba,
+                                uint16_t off, uint32_t folder, bool every, FatEntry* out) const {
+  if (e[kDirName] == kDirEndMark) return Step::kEnd;
+  if (e[kDirName] == kDirDeleted) {
     g.expect = 0;
-    return kMore;
+    return Step::kMore;
   }
-  uint8_t attr = e[11];
-  if ((attr & 0x3F) == kLongSlot) {
-    uint8_t ord = e[0];
-    if (ord & 0x40) {
-      ord &= 0x3F;
+  uint8_t attr = e[kDirAttr];
+  if ((attr & 0x3F) == kAttrLongName) {
+    uint8_t ord = e[kLfnOrder];
+    if (ord & kLfnLast) {
+      ord &= kLfnOrderMask;
       if (ord == 0 || ord > 20) {
         g.expect = 0;
-        return kMore;
+        return Step::kMore;
       }
       g.expect = ord;
-      g.sum = e[13];
+      g.sum = e[kLfnChecksum];
       g.first = here;
       g.firstSector = lba;
       g.length = 0;
       for (auto& c : g.buf) c = 0;
-    } else if (g.expect <= 0 || ord != g.expect || e[13] != g.sum) {
+    } else if (g.expect <= 0 || ord != g.expect || e[kLfnChecksum] != g.sum) {
       g.expect = 0;
-      return kMore;
+      return Step::kMore;
     }
-    static const int pos[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
-    size_t at = static_cast<size_t>(ord - 1) * 13;
-    for (int k = 0; k < 13; ++k) {
-      char16_t ch = static_cast<char16_t>(le16(e + pos[k]));
+    size_t at = static_cast<size_t>(ord - 1) * kLfnUnits;
+    for (int k = 0; k < kLfnUnits; ++k) {
+      char16_t ch = static_cast<char16_t>(read16(e + kLfnUnit[k]));
       g.buf[at + k] = ch;
       if (ch == 0) break;
       if (at + k + 1 > g.length) g.length = at + k + 1;
     }
     g.expect = ord - 1;
     if (g.expect == 0) g.expect = -1;  // complete: the 8.3 slot must follow
-    return kMore;
+    return Step::kMore;
   }
   // An 8.3 slot.
-  bool dot = e[0] == '.';
+  bool dot = e[kDirName] == '.';
   if ((attr & 0x08) || (dot && !every)) {
     g.expect = 0;
-    return kMore;
+    return Step::kMore;
   }
   FatEntry& en = *out;
   en.longName.clear();
-  std::memcpy(en.shortName, e, 11);
+  std::memcpy(en.shortName, e + kDirName, kDirNameSize);
   if (g.expect == -1 && FatName::checksum(e) == g.sum) {
     size_t n = 0;
     while (n < g.length && g.buf[n] != 0) ++n;
@@ -661,37 +655,37 @@ int FatVolume::take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, ui
   // neither is never handed out (nor found), and stays on the card as it is.
   if (!en.longName.empty() && !FatName::usable(en.longName)) en.longName.clear();
   if (!every && en.longName.empty() && !FatName::usable(FatName::shortText16(e, 0))) {
-    return kMore;
+    return Step::kMore;
   }
   en.attr = attr;
-  en.caseBits = e[12] & (FatName::kLowerBase | FatName::kLowerExt);
-  en.firstCluster =
-      type_ == 32 ? (static_cast<uint32_t>(le16(e + 20)) << 16) | le16(e + 26) : le16(e + 26);
-  en.size = le32(e + 28);
-  en.time = le16(e + 22);
-  en.date = le16(e + 24);
+  en.caseBits = e[kDirCaseBits] & (FatName::kLowerBase | FatName::kLowerExt);
+  en.firstCluster = firstCluster(e, type_);
+  en.size = read32(e + kDirFileSize);
+  en.time = read16(e + kDirWriteTime);
+  en.date = read16(e + kDirWriteDate);
   en.folder = folder;
   en.slot = here;
   en.sector = lba;
   en.offset = off;
-  return FR_OK;
+  return Step::kEntry;
 }
 
-int FatVolume::next(FatDirCursor* cur, FatEntry* out, bool every) {
+FRESULT FatVolume::next(FatDirCursor* cur, FatEntry* out, bool every) {
   Gather g;
   for (;;) {
     uint64_t lba;
     uint16_t off;
-    int r = locate(cur, &lba, &off);
+    FRESULT r = locate(cur, &lba, &off);
     if (r != FR_OK) return r;
     const uint8_t* s = sector(lba);
     if (!s) return FR_DISK_ERR;
     uint32_t here = cur->index;
     advance(cur);
-    r = take(g, s + off, here, lba, off, cur->start, every, out);
-    if (r == kMore) continue;
-    if (r == FR_NO_FILE) cur->index = kMaxEntries;  // the end mark: nothing follows
-    return r;
+    Step step = take(g, s + off, here, lba, off, cur->start, every, out);
+    if (step == Step::kMore) continue;
+    if (step == Step::kEntry) return FR_OK;
+    cur->index = kMaxEntries;  // the end mark: nothing follows
+    return FR_NO_FILE;
   }
 }
 
@@ -728,12 +722,12 @@ bool nameMatches(const FatEntry& e, const std::u16string& name) {
 }
 }  // namespace
 
-int FatVolume::recall(const std::u16string& name, FatEntry* out) {
+FRESULT FatVolume::recall(const std::u16string& name, FatEntry* out) {
   if (!hintValid_ || !hintEntry_ || hintShort_ < hintSlot_) return FR_NO_FILE;
   // Slot i lies in sector i / 16 of the folder. An entry spans three sectors at most (20
   // long-name slots and its 8.3 slot); the middle one is known only within one cluster (or
   // in the fixed root).
-  uint32_t firstPart = hintSlot_ / 16, lastPart = hintShort_ / 16;
+  uint32_t firstPart = hintSlot_ / kSlotsPerSector, lastPart = hintShort_ / kSlotsPerSector;
   if (lastPart - firstPart > 2) return FR_NO_FILE;
   if (lastPart - firstPart == 2) {
     bool oneRun =
@@ -744,16 +738,16 @@ int FatVolume::recall(const std::u16string& name, FatEntry* out) {
   }
   Gather g;
   for (uint32_t i = hintSlot_; i <= hintShort_; ++i) {
-    uint32_t part = i / 16;
+    uint32_t part = i / kSlotsPerSector;
     uint64_t lba = part == firstPart  ? hintFirstSector_
                    : part == lastPart ? hintSector_
                                       : hintFirstSector_ + 1;
     const uint8_t* s = sector(lba);
     if (!s) return FR_DISK_ERR;
-    uint16_t off = static_cast<uint16_t>((i % 16) * 32);
-    int r = take(g, s + off, i, lba, off, hintFolder_, false, out);
-    if (r == kMore) continue;
-    if (r != FR_OK) return FR_NO_FILE;
+    uint16_t off = static_cast<uint16_t>((i % kSlotsPerSector) * kDirEntrySize);
+    Step step = take(g, s + off, i, lba, off, hintFolder_, false, out);
+    if (step == Step::kMore) continue;
+    if (step == Step::kEnd) return FR_NO_FILE;
     // The whole entry, exactly where it was, and the one asked for.
     if (i != hintShort_ || out->firstSlot != hintSlot_) return FR_NO_FILE;
     return nameMatches(*out, name) ? FR_OK : FR_NO_FILE;
@@ -761,7 +755,7 @@ int FatVolume::recall(const std::u16string& name, FatEntry* out) {
   return FR_NO_FILE;
 }
 
-int FatVolume::find(uint32_t folder, const std::u16string& name, FatEntry* out) {
+FRESULT FatVolume::find(uint32_t folder, const std::u16string& name, FatEntry* out) {
   bool hinted = hintValid_ && hintFolder_ == folder;
   uint32_t from = hinted ? hintSlot_ : 0;
   FatDirCursor cur;
@@ -772,11 +766,11 @@ int FatVolume::find(uint32_t folder, const std::u16string& name, FatEntry* out) 
     uint32_t c = static_cast<uint32_t>((hintFirstSector_ - dataStart_) / sectorsPerCluster_) + 2;
     if (validCluster(c)) {
       cur.cluster = c;
-      cur.clusterIndex = from / (clusterBytes() / 32);
+      cur.clusterIndex = from / (clusterBytes() / kDirEntrySize);
     }
   }
   for (;;) {
-    int r = next(&cur, out);
+    FRESULT r = next(&cur, out);
     if (r == FR_NO_FILE) break;
     if (r != FR_OK) return r;
     if (nameMatches(*out, name)) return FR_OK;
@@ -784,7 +778,7 @@ int FatVolume::find(uint32_t folder, const std::u16string& name, FatEntry* out) 
   // The entries before the start.
   openFolder(folder, &cur);
   while (from > 0) {
-    int r = next(&cur, out);
+    FRESULT r = next(&cur, out);
     if (r != FR_OK) return r;
     if (out->firstSlot >= from) break;
     if (nameMatches(*out, name)) return FR_OK;
@@ -792,7 +786,7 @@ int FatVolume::find(uint32_t folder, const std::u16string& name, FatEntry* out) 
   return FR_NO_FILE;
 }
 
-int FatVolume::lookup(const char* path, FatLookup* out, bool creating) {
+FRESULT FatVolume::lookup(const char* path, FatLookup* out, bool creating) {
   *out = FatLookup{};
   uint32_t folder = rootFolder();
   out->trail.push_back(folder);
@@ -828,7 +822,7 @@ int FatVolume::lookup(const char* path, FatLookup* out, bool creating) {
       out->pathHash = hash;
       if (hintPath_ && hintPathHash_ == parentHash) {
         FatEntry e;
-        int r = recall(name, &e);
+        FRESULT r = recall(name, &e);
         if (r == FR_DISK_ERR) return r;
         if (r == FR_OK) {
           out->parent = hintFolder_;
@@ -855,7 +849,7 @@ int FatVolume::lookup(const char* path, FatLookup* out, bool creating) {
     bool last = !*rest;
     FatEntry e;
     // The last component of a path to be created: one pass that also prepares the creation.
-    int r = last && creating ? survey(folder, name, &e, &out->plan) : find(folder, name, &e);
+    FRESULT r = last && creating ? survey(folder, name, &e, &out->plan) : find(folder, name, &e);
     if (r != FR_OK && r != FR_NO_FILE) return r;
     // A name no new entry may take is looked for only among what is there.
     if (r == FR_NO_FILE && !creatable) return FR_INVALID_NAME;
@@ -882,12 +876,12 @@ int FatVolume::lookup(const char* path, FatLookup* out, bool creating) {
   }
 }
 
-int FatVolume::isEmptyFolder(uint32_t start, bool* empty) {
+FRESULT FatVolume::isEmptyFolder(uint32_t start, bool* empty) {
   FatDirCursor cur;
   openFolder(start, &cur);
   FatEntry e;
   for (;;) {
-    int r = next(&cur, &e, true);
+    FRESULT r = next(&cur, &e, true);
     if (r == FR_NO_FILE) {
       *empty = true;
       return FR_OK;
@@ -901,15 +895,15 @@ int FatVolume::isEmptyFolder(uint32_t start, bool* empty) {
   }
 }
 
-int FatVolume::survey(uint32_t folder, const std::u16string& name, FatEntry* out,
-                      FatCreatePlan* plan, const FatEntry* skip) {
+FRESULT FatVolume::survey(uint32_t folder, const std::u16string& name, FatEntry* out,
+                          FatCreatePlan* plan, const FatEntry* skip) {
   *plan = FatCreatePlan{};
   uint8_t basis[11];
   uint8_t caseBits = 0;
   bool needsLong = false;
   const bool fits = FatName::toShort(name, basis, &caseBits, &needsLong);
   const uint32_t longSlots =
-      fits && !needsLong ? 0 : static_cast<uint32_t>((name.size() + 12) / 13);
+      fits && !needsLong ? 0 : static_cast<uint32_t>((name.size() + kLfnUnits - 1) / kLfnUnits);
   const uint32_t wanted = longSlots + 1;
   // Tails 1..99 that names in the folder already carry: bit n of `taken`.
   uint16_t values[FatCreatePlan::kTails + 1] = {};
@@ -929,32 +923,35 @@ int FatVolume::survey(uint32_t folder, const std::u16string& name, FatEntry* out
   for (;;) {
     uint64_t lba;
     uint16_t off;
-    int r = locate(&cur, &lba, &off);
+    FRESULT r = locate(&cur, &lba, &off);
     if (r == FR_NO_FILE) break;  // the end of the chain (or of the fixed root)
     if (r != FR_OK) return r;
     const uint8_t* s = sector(lba);
     if (!s) return FR_DISK_ERR;
     const uint8_t* e = s + off;
-    if (e[0] == 0) break;  // the end mark: it and every slot after it are free
-    if (e[0] == kDeleted) {
+    if (e[kDirName] == kDirEndMark) break;  // it and every slot after it are free
+    if (e[kDirName] == kDirDeleted) {
       if (!runFound && runLength++ == 0) runFirst = cur;
       if (runLength == wanted) runFound = true;
     } else {
       runLength = 0;
       unsigned value;
-      if (!fits && (e[11] & 0x3F) != kLongSlot && FatName::tailShape(basis, e, &value)) {
+      if (!fits && (e[kDirAttr] & 0x3F) != kAttrLongName && FatName::tailShape(basis, e, &value)) {
         for (int n = 1; n <= FatCreatePlan::kTails; ++n) {
           if (values[n] != value) continue;
           uint8_t tailed[11];
           FatName::withTail(basis, name, n, tailed);
-          if (std::memcmp(tailed, e, 11) == 0) taken[n / 8] |= static_cast<uint8_t>(1 << (n % 8));
+          if (std::memcmp(tailed, e + kDirName, kDirNameSize) == 0)
+            taken[n / 8] |= static_cast<uint8_t>(1 << (n % 8));
         }
       }
     }
     uint32_t here = cur.index;
     ++cur.index;
-    r = take(g, e, here, lba, off, folder, false, out);
-    if (r == FR_OK && nameMatches(*out, name) && !(skip && out->slot == skip->slot)) return FR_OK;
+    if (take(g, e, here, lba, off, folder, false, out) == Step::kEntry && nameMatches(*out, name) &&
+        !(skip && out->slot == skip->slot)) {
+      return FR_OK;
+    }
   }
   // No run long enough inside: one starts at the end (continuing free slots there, if any)
   // and runs on into the slots after the end mark and into new clusters.
@@ -979,10 +976,10 @@ int FatVolume::survey(uint32_t folder, const std::u16string& name, FatEntry* out
   return FR_NO_FILE;
 }
 
-int FatVolume::growFolder(FatDirCursor* cur) {
+FRESULT FatVolume::growFolder(FatDirCursor* cur) {
   // cur->cluster is the last cluster of the folder.
   uint32_t fresh;
-  int r = allocate(cur->cluster, &fresh);  // linked when the FAT is written, after the zeros
+  FRESULT r = allocate(cur->cluster, &fresh);  // linked when the FAT is written, after the zeros
   if (r != FR_OK) return r;
   uint8_t zero[kSector] = {};
   for (uint32_t i = 0; i < sectorsPerCluster_; ++i) {
@@ -991,15 +988,15 @@ int FatVolume::growFolder(FatDirCursor* cur) {
   return FR_OK;
 }
 
-int FatVolume::addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* out,
-                        const FatEntry* replacing) {
+FRESULT FatVolume::addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* out,
+                            const FatEntry* replacing) {
   const uint32_t folder = at.parent;
   const std::u16string& name = at.lastName;
   if (replacing && replacing->folder != folder) replacing = nullptr;
   FatCreatePlan plan = at.plan;
   if (!plan.ready || plan.folder != folder || replacing) {
     FatEntry there;
-    int r = survey(folder, name, &there, &plan, replacing);
+    FRESULT r = survey(folder, name, &there, &plan, replacing);
     if (r == FR_OK) return FR_EXIST;
     if (r != FR_NO_FILE) return r;
   }
@@ -1021,7 +1018,7 @@ int FatVolume::addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* 
   for (uint32_t n = 0; n < wanted;) {
     uint64_t lba;
     uint16_t off;
-    int r = locate(&cur, &lba, &off);
+    FRESULT r = locate(&cur, &lba, &off);
     if (r == FR_NO_FILE) {
       if (folder == 0 || cur.index >= kMaxEntries) return FR_DENIED;
       r = growFolder(&cur);
@@ -1039,23 +1036,22 @@ int FatVolume::addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* 
   const uint8_t caseBits = plan.caseBits;
   uint8_t sum = FatName::checksum(shortName);
   auto fill = [&](uint32_t i, uint8_t* e) {
-    std::memset(e, 0, 32);
+    std::memset(e, 0, kDirEntrySize);
     if (i == longSlots) {
-      std::memcpy(e, shortName, 11);
-      std::memcpy(e + 11, model + 11, 21);
-      e[12] = static_cast<uint8_t>((model[12] & ~(FatName::kLowerBase | FatName::kLowerExt)) |
-                                   caseBits);
+      std::memcpy(e + kDirName, shortName, kDirNameSize);
+      std::memcpy(e + kDirAttr, model + kDirAttr, kDirEntrySize - kDirAttr);
+      e[kDirCaseBits] = static_cast<uint8_t>(
+          (model[kDirCaseBits] & ~(FatName::kLowerBase | FatName::kLowerExt)) | caseBits);
       return;
     }
     uint32_t ord = longSlots - i;
-    e[0] = static_cast<uint8_t>(ord | (i == 0 ? 0x40 : 0));
-    e[11] = kLongSlot;
-    e[13] = sum;
-    static const int pos[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
-    size_t at = static_cast<size_t>(ord - 1) * 13;
-    for (int k = 0; k < 13; ++k) {
+    e[kLfnOrder] = static_cast<uint8_t>(ord | (i == 0 ? kLfnLast : 0));
+    e[kLfnAttr] = kAttrLongName;
+    e[kLfnChecksum] = sum;
+    size_t at = static_cast<size_t>(ord - 1) * kLfnUnits;
+    for (int k = 0; k < kLfnUnits; ++k) {
       uint16_t ch = at + k < name.size() ? name[at + k] : at + k == name.size() ? 0 : 0xFFFF;
-      put16(e + pos[k], ch);
+      write16(e + kLfnUnit[k], ch);
     }
   };
   size_t i = wanted;
@@ -1067,7 +1063,7 @@ int FatVolume::addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* 
       fill(static_cast<uint32_t>(i - 1), s + where[i - 1].off);
       --i;
     }
-    int r = commit(lba);
+    FRESULT r = commit(lba);
     if (r != FR_OK) return r;
   }
   if (out) {
@@ -1075,14 +1071,12 @@ int FatVolume::addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* 
     *out = FatEntry{};
     if (longSlots && FatName::usable(name)) out->longName = name;
     std::memcpy(out->shortName, shortName, 11);
-    out->attr = model[11];
+    out->attr = model[kDirAttr];
     out->caseBits = caseBits;
-    out->firstCluster = type_ == 32
-                            ? (static_cast<uint32_t>(le16(model + 20)) << 16) | le16(model + 26)
-                            : le16(model + 26);
-    out->size = le32(model + 28);
-    out->time = le16(model + 22);
-    out->date = le16(model + 24);
+    out->firstCluster = firstCluster(model, type_);
+    out->size = read32(model + kDirFileSize);
+    out->time = read16(model + kDirWriteTime);
+    out->date = read16(model + kDirWriteDate);
     out->folder = folder;
     out->firstSlot = runStart;
     out->slot = runStart + longSlots;
@@ -1093,7 +1087,7 @@ int FatVolume::addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* 
   return FR_OK;
 }
 
-int FatVolume::removeEntry(const FatEntry& entry) {
+FRESULT FatVolume::removeEntry(const FatEntry& entry) {
   hintValid_ = false;
   forgetPlace();
   FatDirCursor cur;
@@ -1106,7 +1100,7 @@ int FatVolume::removeEntry(const FatEntry& entry) {
   for (cur.index = entry.firstSlot; cur.index <= entry.slot; ++cur.index) {
     uint64_t lba;
     uint16_t off;
-    int r = locate(&cur, &lba, &off);
+    FRESULT r = locate(&cur, &lba, &off);
     if (r != FR_OK) return r == FR_NO_FILE ? FR_INT_ERR : r;
     where.push_back({lba, off});
   }
@@ -1117,18 +1111,18 @@ int FatVolume::removeEntry(const FatEntry& entry) {
     uint8_t* s = sector(lba);
     if (!s) return FR_DISK_ERR;
     while (i > 0 && where[i - 1].lba == lba) {
-      s[where[i - 1].off] = kDeleted;
+      s[where[i - 1].off + kDirName] = kDirDeleted;
       --i;
     }
-    int r = commit(lba);
+    FRESULT r = commit(lba);
     if (r != FR_OK) return r;
   }
   return FR_OK;
 }
 
-int FatVolume::updateEntry(uint64_t lba, uint16_t offset, const uint8_t model[32]) {
+FRESULT FatVolume::updateEntry(uint64_t lba, uint16_t offset, const uint8_t model[32]) {
   uint8_t* s = sector(lba);
   if (!s) return FR_DISK_ERR;
-  std::memcpy(s + offset + 11, model + 11, 21);
+  std::memcpy(s + offset + kDirAttr, model + kDirAttr, kDirEntrySize - kDirAttr);
   return commit(lba);
 }

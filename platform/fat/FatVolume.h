@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/fat/BlockDevice.h"
+#include "platform/ff.h"
 
 // One entry of a folder as found there.
 struct FatEntry {
@@ -56,7 +57,7 @@ struct FatCreatePlan {
   static constexpr int kTails = 99;     // numeric tails tried
   static constexpr int kMaxSlots = 21;  // 20 long-name slots and the 8.3 slot
   bool ready = false;
-  int result = 0;  // FR_OK, or FR_DENIED when every tail is taken
+  FRESULT result = FR_OK;  // or FR_DENIED when every tail is taken
   uint32_t folder = 0;
   uint8_t shortName[11] = {};
   uint8_t caseBits = 0;
@@ -92,7 +93,7 @@ class FatVolume {
 
   // FR_OK, FR_DISK_ERR when the card cannot be read, FR_NO_FILESYSTEM without a sound FAT
   // volume (bare, or the first FAT partition of an MBR).
-  int mount(BlockDevice* device);
+  [[nodiscard]] FRESULT mount(BlockDevice* device);
   void unmount();
   bool mounted() const { return device_ != nullptr; }
   BlockDevice* device() const { return device_; }
@@ -104,7 +105,7 @@ class FatVolume {
   uint32_t rootFolder() const { return type_ == 32 ? rootCluster_ : 0; }
   uint64_t volumeStart() const { return start_; }
   // Free clusters: FSInfo's figure on FAT32 when it is known, otherwise counted.
-  int freeClusters(uint32_t* out);
+  [[nodiscard]] FRESULT freeClusters(uint32_t* out);
 
   // --- Paths: "" or "/" is the root; "/" and "\" separate components.
   // The entry last listed or found is answered from its own sectors (one read at most, none
@@ -112,11 +113,11 @@ class FatVolume {
   // same path (or in the root); any other path is walked from the root.
   // `creating`: the last component is searched in one pass from the folder's start, which
   // also fills `plan` when it is not found.
-  int lookup(const char* path, FatLookup* out, bool creating = false);
+  [[nodiscard]] FRESULT lookup(const char* path, FatLookup* out, bool creating = false);
   // FR_OK with the entry found, FR_NO_FILE when no entry matches. The search starts where the
   // last entry listed or found lies and wraps around, so looking up the entry a listing has
   // just given reads no sector again.
-  int find(uint32_t folder, const std::u16string& name, FatEntry* out);
+  [[nodiscard]] FRESULT find(uint32_t folder, const std::u16string& name, FatEntry* out);
   // Remembers where an entry lies, as the start of the next search in its folder and as the
   // entry a lookup may answer without a search.
   void noteEntry(const FatEntry& entry);
@@ -128,19 +129,19 @@ class FatVolume {
   // The next entry a listing shows (no ".", "..", deleted entries, long-name slots, volume
   // label, nor an entry without a name that leads back to it: see FatName::usable); FR_NO_FILE
   // at the end. `every` also gives ".", ".." and the entries without such a name.
-  int next(FatDirCursor* cursor, FatEntry* out, bool every = false);
+  [[nodiscard]] FRESULT next(FatDirCursor* cursor, FatEntry* out, bool every = false);
   // Adds an entry named as the path looked up says, in its parent folder (with the plan made
   // then, or after a pass of its own); `model` gives bytes 11-31 of the 8.3 slot.
   // `replacing`: the entry of that folder that the new one replaces (a rename that changes
   // only the case of the name); the name may match it, and its slots are not reused.
-  int addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* out,
-               const FatEntry* replacing = nullptr);
-  int removeEntry(const FatEntry& entry);
+  [[nodiscard]] FRESULT addEntry(const FatLookup& at, const uint8_t model[32], FatEntry* out,
+                                 const FatEntry* replacing = nullptr);
+  [[nodiscard]] FRESULT removeEntry(const FatEntry& entry);
   // Rewrites bytes 11-31 of an entry's 8.3 slot.
-  int updateEntry(uint64_t sector, uint16_t offset, const uint8_t model[32]);
+  [[nodiscard]] FRESULT updateEntry(uint64_t sector, uint16_t offset, const uint8_t model[32]);
   // True when the folder holds nothing but "." and ".." (an entry without a usable name counts:
   // the folder is not given back with its clusters).
-  int isEmptyFolder(uint32_t start, bool* empty);
+  [[nodiscard]] FRESULT isEmptyFolder(uint32_t start, bool* empty);
 
   // --- Clusters.
   bool validCluster(uint32_t c) const { return c >= 2 && c <= clusters_ + 1; }
@@ -148,12 +149,12 @@ class FatVolume {
     return dataStart_ + static_cast<uint64_t>(c - 2) * sectorsPerCluster_;
   }
   // The cluster after c, or 0 at the end of the chain; FR_INT_ERR for a broken chain.
-  int nextCluster(uint32_t c, uint32_t* next);
+  [[nodiscard]] FRESULT nextCluster(uint32_t c, uint32_t* next);
   // A free cluster marked end-of-chain, then linked behind `prev` (when not 0): at once when
   // prev is itself new since the FAT was last written, else when the FAT is next written,
   // after the new clusters' entries. FR_DENIED when the card is full.
-  int allocate(uint32_t prev, uint32_t* out);
-  int freeChain(uint32_t first);
+  [[nodiscard]] FRESULT allocate(uint32_t prev, uint32_t* out);
+  [[nodiscard]] FRESULT freeChain(uint32_t first);
 
   // --- Sectors of file data (no caching beyond keeping cached copies in step).
   bool readData(uint64_t sector, uint8_t* out);
@@ -162,7 +163,7 @@ class FatVolume {
   // The 32 bytes of a directory slot, through the sector cache.
   bool readEntry(uint64_t sector, uint16_t offset, uint8_t out[32]);
   // Writes what is held back: the FAT sector, then FSInfo.
-  int sync();
+  [[nodiscard]] FRESULT sync();
 
   // Date and time packed for an entry.
   static void stamp(std::time_t t, uint16_t* date, uint16_t* time);
@@ -177,7 +178,8 @@ class FatVolume {
     size_t length = 0;
     char16_t buf[260];
   };
-  static constexpr int kMore = -1;
+  // What one slot of a folder walk gives: an entry, the end of the folder, or nothing yet.
+  enum class Step { kEntry, kEnd, kMore };
 
   struct Slot {
     uint64_t lba = 0;
@@ -187,38 +189,38 @@ class FatVolume {
     uint8_t data[kSector];
   };
 
-  int tryMount(uint64_t start);
+  [[nodiscard]] FRESULT tryMount(uint64_t start);
   Slot* cached(uint64_t lba);  // the cache slot holding the sector, null when none
   uint8_t* sector(uint64_t lba);
-  int commit(uint64_t lba);                      // writes a cached sector through, the FAT first
+  [[nodiscard]] FRESULT commit(uint64_t lba);    // writes a cached sector through, the FAT first
   BlockDevice::Kind kindOf(uint64_t lba) const;  // for the counters
-  int markFat(uint64_t lba);                     // a cached FAT sector changed
-  int flushFat();
-  int writeFatSector(Slot& slot);
-  int getFat(uint32_t c, uint32_t* value);
+  [[nodiscard]] FRESULT markFat(uint64_t lba);   // a cached FAT sector changed
+  [[nodiscard]] FRESULT flushFat();
+  [[nodiscard]] FRESULT writeFatSector(Slot& slot);
+  [[nodiscard]] FRESULT getFat(uint32_t c, uint32_t* value);
   // Remembers how the chain goes on from c, as far as the cached FAT sector holding c's entry
   // tells (runs_).
   void noteRun(uint32_t c);
-  int setFat(uint32_t c, uint32_t value);
+  [[nodiscard]] FRESULT setFat(uint32_t c, uint32_t value);
   uint32_t endMark() const;
   bool isEnd(uint32_t v) const;
-  int locate(FatDirCursor* cursor, uint64_t* lba, uint16_t* offset);
-  int advance(FatDirCursor* cursor);
+  [[nodiscard]] FRESULT locate(FatDirCursor* cursor, uint64_t* lba, uint16_t* offset);
+  void advance(FatDirCursor* cursor);
   // Takes the slot `e` (index `here`, in sector `lba` at `off`) of `folder`: FR_OK with `out`
   // filled at an 8.3 slot a listing shows (with `every`, at any 8.3 slot but the volume
-  // label), FR_NO_FILE at the end mark, else kMore.
-  int take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, uint16_t off, uint32_t folder,
-           bool every, FatEntry* out) const;
+  // label), kEnd at the end mark, else kMore.
+  Step take(Gather& g, const uint8_t* e, uint32_t here, uint64_t lba, uint16_t off, uint32_t folder,
+            bool every, FatEntry* out) const;
   // The remembered entry read again from its sectors: FR_OK when it is still there and
   // carries `name`, FR_NO_FILE when it cannot be told without a search.
-  int recall(const std::u16string& name, FatEntry* out);
+  [[nodiscard]] FRESULT recall(const std::u16string& name, FatEntry* out);
   void forgetPlace() { hintEntry_ = hintPath_ = false; }
-  int growFolder(FatDirCursor* cursor);
+  [[nodiscard]] FRESULT growFolder(FatDirCursor* cursor);
   // One pass over the folder: FR_OK with the entry that matches `name`, else FR_NO_FILE with
   // `plan` made for creating it. An entry whose 8.3 slot is `skip` (when not null) matches
   // nothing; its 8.3 name still takes its numeric tail.
-  int survey(uint32_t folder, const std::u16string& name, FatEntry* out, FatCreatePlan* plan,
-             const FatEntry* skip = nullptr);
+  [[nodiscard]] FRESULT survey(uint32_t folder, const std::u16string& name, FatEntry* out,
+                               FatCreatePlan* plan, const FatEntry* skip = nullptr);
 
   BlockDevice* device_ = nullptr;
   Slot cache_[kCacheSlots];

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Flash.h"
+#include "platform/LittleEndian.h"
 #include "platform/host/HeapMeter.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/HostMemory.h"
@@ -74,7 +75,7 @@ uint32_t read32(uint32_t address) {
   if (address == NVIC_ICER0 || address == kNvicIser0) return g_enabled;
   const uint8_t* p = locate(address, false);
   if (!p) fault("read of an unmapped word", address);
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+  return LittleEndian::read32(p);
 }
 
 void write8(uint32_t address, uint8_t value) {

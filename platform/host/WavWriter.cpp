@@ -3,14 +3,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/LittleEndian.h"
+
 namespace {
-void put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
+using LittleEndian::write16;
+using LittleEndian::write32;
 }  // namespace
 
 WavWriter::~WavWriter() { close(); }
@@ -32,17 +29,17 @@ void WavWriter::writeHeader() {
   uint8_t h[44];
   const uint32_t data = static_cast<uint32_t>(samples_ > 0xFFFFFFD0u ? 0xFFFFFFD0u : samples_);
   std::memcpy(h, "RIFF", 4);
-  put32(h + 4, 36 + data);
+  write32(h + 4, 36 + data);
   std::memcpy(h + 8, "WAVEfmt ", 8);
-  put32(h + 16, 16);
-  put16(h + 20, 1);  // PCM
-  put16(h + 22, 1);  // mono
-  put32(h + 24, rate_);
-  put32(h + 28, rate_);  // bytes per second
-  put16(h + 32, 1);      // block align
-  put16(h + 34, 8);      // bits per sample
+  write32(h + 16, 16);
+  write16(h + 20, 1);  // PCM
+  write16(h + 22, 1);  // mono
+  write32(h + 24, rate_);
+  write32(h + 28, rate_);  // bytes per second
+  write16(h + 32, 1);      // block align
+  write16(h + 34, 8);      // bits per sample
   std::memcpy(h + 36, "data", 4);
-  put32(h + 40, data);
+  write32(h + 40, data);
   std::fseek(file_, 0, SEEK_SET);
   std::fwrite(h, 1, sizeof h, file_);
   std::fseek(file_, 0, SEEK_END);

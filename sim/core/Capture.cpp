@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/LittleEndian.h"
 #include "platform/host/HostDevice.h"
 
 namespace {
@@ -71,10 +72,7 @@ bool writeLcd(const std::string& path, std::string* error) {
   const int n = HostDevice::kWidth * HostDevice::kHeight;
   std::vector<uint8_t> bytes(static_cast<size_t>(n) * 2);
   const uint16_t* lcd = HostDevice::lcd();
-  for (int i = 0; i < n; ++i) {
-    bytes[2 * i] = static_cast<uint8_t>(lcd[i]);
-    bytes[2 * i + 1] = static_cast<uint8_t>(lcd[i] >> 8);
-  }
+  for (int i = 0; i < n; ++i) LittleEndian::write16(&bytes[2 * i], lcd[i]);
   return writeFile(path, bytes.data(), bytes.size(), error);
 }
 

@@ -29,7 +29,7 @@ std::string noVolumeNote(const std::string& imagePath) {
   // An image that cannot be opened is reported by the slot itself.
   if (!device.open(imagePath, true, &error)) return "";
   FatCard card;
-  const int r = card.mount(&device);
+  const FRESULT r = card.mount(&device);
   card.unmount();
   if (r == FR_OK) return "";
   return imagePath + " holds no FAT volume (result " + std::to_string(r) +

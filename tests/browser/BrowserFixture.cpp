@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/LittleEndian.h"
+
 // A name not used before in this process.
 static std::string fresh(const std::string& base) {
   static int counter = 0;
@@ -43,11 +45,12 @@ Bytes imageMagickBmp(const Picture& picture, const std::string& extraOptions) {
 }
 
 static void put16(Bytes& b, uint16_t v) {
-  b.push_back(uint8_t(v));
-  b.push_back(uint8_t(v >> 8));
+  b.resize(b.size() + 2);
+  LittleEndian::write16(&b[b.size() - 2], v);
 }
 static void put32(Bytes& b, uint32_t v) {
-  for (int i = 0; i < 4; i++) b.push_back(uint8_t(v >> (8 * i)));
+  b.resize(b.size() + 4);
+  LittleEndian::write32(&b[b.size() - 4], v);
 }
 
 Bytes topDownBmp(const Picture& p) {

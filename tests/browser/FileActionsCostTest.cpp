@@ -9,7 +9,9 @@
 #include <set>
 
 #include "BrowserRun.h"
+#include "platform/LittleEndian.h"
 #include "platform/SDFileSystem.h"
+#include "platform/fat/FatLayout.h"
 #include "platform/host/fat/CardSlot.h"
 #include "tests/support/KeyboardScript.h"
 
@@ -34,14 +36,15 @@ struct Geometry {
 };
 
 Geometry geometry(const Bytes& image) {
-  auto u16 = [&](size_t at) { return uint32_t(image[at] | image[at + 1] << 8); };
+  using namespace FatLayout;
+  auto u16 = [&](size_t at) { return uint32_t{LittleEndian::read16(&image[at])}; };
   Geometry g;
-  g.perCluster = image[13];
-  g.fatStart = u16(14);
-  g.fats = image[16];
-  g.fatSectors = u16(22);
+  g.perCluster = image[kBpbSectorsPerCluster];
+  g.fatStart = u16(kBpbReservedSectors);
+  g.fats = image[kBpbFatCount];
+  g.fatSectors = u16(kBpbFatSize16);
   g.rootStart = g.fatStart + g.fats * g.fatSectors;
-  g.dataStart = g.rootStart + (u16(17) * 32 + sector - 1) / sector;
+  g.dataStart = g.rootStart + (u16(kBpbRootEntries) * kDirEntrySize + sector - 1) / sector;
   for (uint64_t s = g.dataStart; s * sector < image.size(); s++)
     if (std::memcmp(&image[s * sector], "QFBLK00000000", 13) == 0) {
       g.fileFirst = s;

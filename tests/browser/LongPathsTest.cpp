@@ -77,7 +77,7 @@ class LongPaths : public BrowserRun {
       Bytes bytes(ext == std::string(".raw") ? 40000 : 10, 0x80);
       if (ext == std::string(".pop")) bytes = game().bytes();
       f->write(bytes.data(), bytes.size());
-      fat.close(f);
+      EXPECT_EQ(fat.close(f), FR_OK);
     }
     fat.unmount();
     return image;

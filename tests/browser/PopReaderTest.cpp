@@ -5,6 +5,7 @@
 #include "BrowserFixture.h"
 #include "PopWriter.h"
 #include "browser/Pop.h"
+#include "platform/LittleEndian.h"
 #include "platform/Pokitto.h"
 
 using namespace Pokitto;
@@ -168,11 +169,8 @@ TEST_F(PopReader, ScreenshotCutShortShowsBlackForTheMissingPart) {
 // record gives.
 TEST_F(PopReader, ScreenshotIsReadWholeWhateverItsRecordLength) {
   std::vector<uint16_t> px = screenshot(9);
-  Bytes data;
-  for (uint16_t v : px) {
-    data.push_back(uint8_t(v));
-    data.push_back(uint8_t(v >> 8));
-  }
+  Bytes data(2 * px.size());
+  for (size_t i = 0; i < px.size(); ++i) LittleEndian::write16(&data[2 * i], px[i]);
   PopWriter w;
   w.addRecord(PopWriter::Screenshot, Bytes(data.begin(), data.begin() + 10 * 440));
   w.addRawBytes(Bytes(data.begin() + 10 * 440, data.end()));

@@ -14,6 +14,7 @@
 #include "LcdControllerModel.h"
 #include "PopWriter.h"
 #include "platform/Display.h"
+#include "platform/LittleEndian.h"
 #include "platform/device/LcdDriver.h"
 #include "platform/host/HostDevice.h"
 #include "platform/kit/ScreenBuffer.h"
@@ -153,9 +154,7 @@ support::Bytes bmp(int w, int h) {
   const int row = (w * 3 + 3) / 4 * 4;
   const uint32_t size = 54 + row * h;
   support::Bytes b(size, 0);
-  auto put32 = [&](int at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
-  };
+  auto put32 = [&](int at, uint32_t v) { LittleEndian::write32(&b[at], v); };
   b[0] = 'B';
   b[1] = 'M';
   put32(2, size);

@@ -8,7 +8,9 @@
 #include <functional>
 #include <iterator>
 
+#include "platform/LittleEndian.h"
 #include "platform/fat/FatCard.h"
+#include "platform/fat/FatLayout.h"
 #include "platform/fat/MemoryDevice.h"
 #include "platform/ff.h"
 #include "tests/support/CardImage.h"
@@ -17,13 +19,18 @@ using support::CardImage;
 
 namespace {
 
+using namespace FatLayout;
+
+// A field of n = 2 or 4 bytes.
 uint32_t le(const std::vector<uint8_t>& b, size_t at, int n) {
-  uint32_t v = 0;
-  for (int i = n - 1; i >= 0; --i) v = (v << 8) | b[at + i];
-  return v;
+  return n == 2 ? LittleEndian::read16(&b[at]) : LittleEndian::read32(&b[at]);
 }
 void put(std::vector<uint8_t>& b, size_t at, int n, uint32_t v) {
-  for (int i = 0; i < n; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  if (n == 2) {
+    LittleEndian::write16(&b[at], static_cast<uint16_t>(v));
+  } else {
+    LittleEndian::write32(&b[at], v);
+  }
 }
 
 // The bytes of /file.bin: each sector of it holds a letter of its own.
@@ -52,21 +59,25 @@ struct Geometry {
 
 Geometry geometry(const std::vector<uint8_t>& b) {
   Geometry g;
-  uint32_t reserved = le(b, 14, 2), fats = b[16], rootEntries = le(b, 17, 2);
-  uint32_t fatSize = le(b, 22, 2) ? le(b, 22, 2) : le(b, 36, 4);
+  uint32_t reserved = le(b, kBpbReservedSectors, 2), fats = b[kBpbFatCount],
+           rootEntries = le(b, kBpbRootEntries, 2);
+  uint32_t fatSize = le(b, kBpbFatSize16, 2) ? le(b, kBpbFatSize16, 2) : le(b, kFat32FatSize, 4);
   g.fat = reserved * 512ull;
   g.root = g.fat + static_cast<uint64_t>(fats) * fatSize * 512;
-  g.data = g.root + rootEntries * 32ull;
-  g.clusterBytes = b[13] * 512u;
-  if (rootEntries == 0) g.root = g.data + (le(b, 44, 4) - 2ull) * g.clusterBytes;
+  g.data = g.root + rootEntries * uint64_t{kDirEntrySize};
+  g.clusterBytes = b[kBpbSectorsPerCluster] * 512u;
+  if (rootEntries == 0) g.root = g.data + (le(b, kFat32RootCluster, 4) - 2ull) * g.clusterBytes;
   return g;
 }
 
 // The root slot whose 8.3 name starts with `prefix`.
 size_t rootSlot(const std::vector<uint8_t>& b, const char* prefix) {
   Geometry g = geometry(b);
-  for (size_t at = g.root; at < g.root + 512 * 4; at += 32) {
-    if (std::memcmp(&b[at], prefix, std::strlen(prefix)) == 0 && b[at + 11] != 0x0F) return at;
+  for (size_t at = g.root; at < g.root + 512 * 4; at += kDirEntrySize) {
+    if (std::memcmp(&b[at], prefix, std::strlen(prefix)) == 0 &&
+        b[at + kDirAttr] != kAttrLongName) {
+      return at;
+    }
   }
   ADD_FAILURE() << "no slot " << prefix;
   return g.root;
@@ -122,7 +133,7 @@ std::string exercise(FatCard& card) {
     while (same < got.size() && same < want.size() && got[same] == want[same]) ++same;
     out += ", " + std::to_string(got.size()) + " bytes, " + std::to_string(same) +
            " its own, then " + std::to_string(n);
-    card.close(f);
+    (void)card.close(f);  // opened for reading: nothing to write back
   }
   r = card.open("/file.bin", 0x201, &f);
   out += "\nappend: " + std::to_string(r);
@@ -142,7 +153,7 @@ std::string exercise(FatCard& card) {
       char buf[4096];
       ssize_t n;
       while ((n = f->read(buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
-      card.close(f);
+      (void)card.close(f);  // opened for reading: nothing to write back
     }
     out += got == fresh ? ", reads back"
                         : ", reads back " + std::to_string(got.size()) + " bytes wrong";
@@ -163,50 +174,51 @@ TEST(BadInput, RefusedVolumes) {
     std::vector<Case> cases = {
         {"truncated image", [](auto& b) { b.resize(b.size() / 2); }},
         {"shorter than a sector", [](auto& b) { b.resize(300); }},
-        {"no signature", [](auto& b) { b[510] = 0; }},
-        {"sector size 0", [](auto& b) { put(b, 11, 2, 0); }},
-        {"sector size 4096", [](auto& b) { put(b, 11, 2, 4096); }},
-        {"cluster size 3", [](auto& b) { b[13] = 3; }},
-        {"cluster size 0", [](auto& b) { b[13] = 0; }},
-        {"no FAT", [](auto& b) { b[16] = 0; }},
-        {"no reserved sector", [](auto& b) { put(b, 14, 2, 0); }},
+        {"no signature", [](auto& b) { b[kBootSignature] = 0; }},
+        {"sector size 0", [](auto& b) { put(b, kBpbBytesPerSector, 2, 0); }},
+        {"sector size 4096", [](auto& b) { put(b, kBpbBytesPerSector, 2, 4096); }},
+        {"cluster size 3", [](auto& b) { b[kBpbSectorsPerCluster] = 3; }},
+        {"cluster size 0", [](auto& b) { b[kBpbSectorsPerCluster] = 0; }},
+        {"no FAT", [](auto& b) { b[kBpbFatCount] = 0; }},
+        {"no reserved sector", [](auto& b) { put(b, kBpbReservedSectors, 2, 0); }},
         {"no sectors",
          [](auto& b) {
-           put(b, 19, 2, 0);
-           put(b, 32, 4, 0);
+           put(b, kBpbTotalSectors16, 2, 0);
+           put(b, kBpbTotalSectors32, 4, 0);
          }},
         {"more sectors than the image",
          [](auto& b) {
-           put(b, 19, 2, 0);
-           put(b, 32, 4, 0x7FFFFFFF);
+           put(b, kBpbTotalSectors16, 2, 0);
+           put(b, kBpbTotalSectors32, 4, 0x7FFFFFFF);
          }},
         {"FAT larger than the volume",
          [](auto& b) {
-           if (le(b, 22, 2))
-             put(b, 22, 2, 0xFFFF);
+           if (le(b, kBpbFatSize16, 2))
+             put(b, kBpbFatSize16, 2, 0xFFFF);
            else
-             put(b, 36, 4, 0xFFFFFF);
+             put(b, kFat32FatSize, 4, 0xFFFFFF);
          }},
         {"a partition past the card",
          [](auto& b) {
-           b[0] = 0;
-           b[446 + 4] = 0x0C;
-           put(b, 446 + 8, 4, 0x7FFFFFF0);
+           b[kBootJump] = 0;
+           b[kMbrPartitionTable + kPartType] = 0x0C;
+           put(b, kMbrPartitionTable + kPartFirstSector, 4, 0x7FFFFFF0);
          }},
         {"FAT too small",
          [](auto& b) {
-           if (le(b, 22, 2))
-             put(b, 22, 2, 1);
+           if (le(b, kBpbFatSize16, 2))
+             put(b, kBpbFatSize16, 2, 1);
            else
-             put(b, 36, 4, 1);
+             put(b, kFat32FatSize, 4, 1);
          }},
     };
     if (fat == 32) {
-      cases.push_back({"root cluster 0", [](auto& b) { put(b, 44, 4, 0); }});
-      cases.push_back({"root cluster 1", [](auto& b) { put(b, 44, 4, 1); }});
-      cases.push_back({"root past the end", [](auto& b) { put(b, 44, 4, 0x0FFFFFF0); }});
+      cases.push_back({"root cluster 0", [](auto& b) { put(b, kFat32RootCluster, 4, 0); }});
+      cases.push_back({"root cluster 1", [](auto& b) { put(b, kFat32RootCluster, 4, 1); }});
+      cases.push_back(
+          {"root past the end", [](auto& b) { put(b, kFat32RootCluster, 4, 0x0FFFFFF0); }});
     } else {
-      cases.push_back({"no root entries", [](auto& b) { put(b, 17, 2, 0); }});
+      cases.push_back({"no root entries", [](auto& b) { put(b, kBpbRootEntries, 2, 0); }});
     }
     for (const Case& c : cases) {
       SCOPED_TRACE(std::to_string(fat) + ": " + c.what);
@@ -228,7 +240,7 @@ TEST(BadInput, DamagedChainsAndEntries) {
     const std::vector<uint8_t> good = sample(fat);
     const uint32_t eoc = fat == 12 ? 0xFFF : fat == 16 ? 0xFFFF : 0x0FFFFFFF;
     auto first = [](const std::vector<uint8_t>& b, size_t slot) {
-      return le(b, slot + 26, 2) | (le(b, slot + 20, 2) << 16);
+      return le(b, slot + kDirFirstClusterLow, 2) | (le(b, slot + kDirFirstClusterHigh, 2) << 16);
     };
     struct Case {
       const char* what;
@@ -267,35 +279,35 @@ TEST(BadInput, DamagedChainsAndEntries) {
          },
          {{"read file", broken}, {"append", "0, write -1, close 0"}}},
         {"file size 4 GiB",
-         [&](auto& b) { put(b, rootSlot(b, "FILE") + 28, 4, 0xFFFFFFFF); },
+         [&](auto& b) { put(b, rootSlot(b, "FILE") + kDirFileSize, 4, 0xFFFFFFFF); },
          {{"stat file", "0 size 4294967295"},
           {"read file", "0, 5120 bytes, 5000 its own, then -1"},
           {"append", "0, write 0, close 0"}}},
         {"file at cluster 1",
-         [&](auto& b) { put(b, rootSlot(b, "FILE") + 26, 2, 1); },
+         [&](auto& b) { put(b, rootSlot(b, "FILE") + kDirFirstClusterLow, 2, 1); },
          {{"read file", "2"}, {"append", "2"}}},
         {"file past the end",
          [&](auto& b) {
-           put(b, rootSlot(b, "FILE") + 26, 2, 0xFFF0);
-           put(b, rootSlot(b, "FILE") + 20, 2, 0x0FFF);
+           put(b, rootSlot(b, "FILE") + kDirFirstClusterLow, 2, 0xFFF0);
+           put(b, rootSlot(b, "FILE") + kDirFirstClusterHigh, 2, 0x0FFF);
          },
          {{"read file", "2"}, {"append", "2"}}},
         {"folder at cluster 0",
          [&](auto& b) {
-           put(b, rootSlot(b, "FOLDER") + 26, 2, 0);
-           put(b, rootSlot(b, "FOLDER") + 20, 2, 0);
+           put(b, rootSlot(b, "FOLDER") + kDirFirstClusterLow, 2, 0);
+           put(b, rootSlot(b, "FOLDER") + kDirFirstClusterHigh, 2, 0);
          },
          folderBroken},
         {"folder at cluster 1",
          [&](auto& b) {
-           put(b, rootSlot(b, "FOLDER") + 26, 2, 1);
-           put(b, rootSlot(b, "FOLDER") + 20, 2, 0);
+           put(b, rootSlot(b, "FOLDER") + kDirFirstClusterLow, 2, 1);
+           put(b, rootSlot(b, "FOLDER") + kDirFirstClusterHigh, 2, 0);
          },
          folderBroken},
         {"folder past the end",
          [&](auto& b) {
-           put(b, rootSlot(b, "FOLDER") + 26, 2, 0xFFF0);
-           put(b, rootSlot(b, "FOLDER") + 20, 2, 0x0FFF);
+           put(b, rootSlot(b, "FOLDER") + kDirFirstClusterLow, 2, 0xFFF0);
+           put(b, rootSlot(b, "FOLDER") + kDirFirstClusterHigh, 2, 0x0FFF);
          },
          folderBroken},
         {"folder chain loops",
@@ -316,8 +328,9 @@ TEST(BadInput, DamagedChainsAndEntries) {
         {"long-name slots garbled",
          [&](auto& b) {
            Geometry g = geometry(b);
-           for (size_t at = g.root; at < g.root + 512; at += 32) {
-             if (b[at + 11] == 0x0F) b[at] = 0x7F, b[at + 13] ^= 0x55;
+           for (size_t at = g.root; at < g.root + 512; at += kDirEntrySize) {
+             if (b[at + kDirAttr] == kAttrLongName)
+               b[at + kLfnOrder] = 0x7F, b[at + kLfnChecksum] ^= 0x55;
            }
          },
          {{"root", "FOLDER|file.bin"}}},
@@ -352,7 +365,7 @@ TEST(BadInput, DamagedChainsAndEntries) {
 TEST(BadInput, ReadsStopAtABrokenChain) {
   std::vector<uint8_t> b = sample(16);
   size_t slot = rootSlot(b, "FILE");
-  uint32_t c = le(b, slot + 26, 2);
+  uint32_t c = le(b, slot + kDirFirstClusterLow, 2);
   setFat(b, 16, c, 0xFFFF);  // one cluster of a three-cluster file
   MemoryDevice dev(b);
   FatCard card;
@@ -363,7 +376,7 @@ TEST(BadInput, ReadsStopAtABrokenChain) {
   ssize_t n = f->read(buf.data(), buf.size());
   EXPECT_EQ(n, 1024);  // the data the chain holds, then an error
   EXPECT_EQ(f->read(buf.data(), buf.size()), -1);
-  card.close(f);
+  (void)card.close(f);  // opened for reading: nothing to write back
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ void walk(FatCard& card, const std::string& path, int depth) {
   for (const auto& [name, folder] : entries) {
     std::string full = path + "/" + name;
     FatStat info;
-    card.stat(full.c_str(), &info);
+    (void)card.stat(full.c_str(), &info);  // any answer will do: only a crash is a finding
     if (folder) {
       if (depth < 6) walk(card, full, depth + 1);
       continue;
@@ -74,7 +74,7 @@ void walk(FatCard& card, const std::string& path, int depth) {
     }
     f->seek(-100, 2);
     f->read(buf, 300);
-    card.close(f);
+    (void)card.close(f);
   }
 }
 
@@ -93,19 +93,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   budget = 3000;
   walk(card, "", 0);
-  // Writes on whatever the volume holds.
+  // Writes on whatever the volume holds; whether they succeed does not matter, only that the
+  // layer survives them.
   FatFile* f;
   if (card.open("/Fuzz written file.txt", 0x602, &f) == FR_OK) {
     std::string text(3000, 'w');
     f->write(text.data(), text.size());
     f->seek(10000, 0);
     f->write("end", 3);
-    card.close(f);
+    (void)card.close(f);
   }
-  card.mkdir("/New Folder");
-  card.rename("/Fuzz written file.txt", "/New Folder/moved.txt");
-  card.unlink("/New Folder/moved.txt");
-  card.unlink("/New Folder");
+  (void)card.mkdir("/New Folder");
+  (void)card.rename("/Fuzz written file.txt", "/New Folder/moved.txt");
+  (void)card.unlink("/New Folder/moved.txt");
+  (void)card.unlink("/New Folder");
   budget = 500;
   walk(card, "", 0);
   card.unmount();

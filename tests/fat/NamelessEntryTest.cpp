@@ -10,11 +10,13 @@
 #include <set>
 
 #include "CardSession.h"
+#include "platform/fat/FatLayout.h"
 #include "platform/ff.h"
 #include "platform/host/HostCard.h"
 
 namespace {
 
+using namespace FatLayout;
 using Image = std::vector<uint8_t>;
 
 Image load(const std::string& path) {
@@ -30,8 +32,10 @@ void save(const std::string& path, const Image& b) {
 // The byte offset of the 8.3 slot named `name` (11 bytes); the names used here are unique
 // on the image and appear nowhere in file data.
 size_t slotOf(const Image& b, const char* name) {
-  for (size_t at = 0; at + 32 <= b.size(); at += 32) {
-    if (std::memcmp(&b[at], name, 11) == 0 && b[at + 11] != 0x0F) return at;
+  for (size_t at = 0; at + kDirEntrySize <= b.size(); at += kDirEntrySize) {
+    if (std::memcmp(&b[at], name, kDirNameSize) == 0 && b[at + kDirAttr] != kAttrLongName) {
+      return at;
+    }
   }
   ADD_FAILURE() << "no slot " << name;
   return 0;
@@ -39,8 +43,11 @@ size_t slotOf(const Image& b, const char* name) {
 
 // Marks the entry with this 8.3 slot deleted, with the long-name slots in front of it.
 void erase(Image& b, size_t at) {
-  b[at] = 0xE5;
-  for (size_t p = at; p >= 32 && b[p - 32 + 11] == 0x0F; p -= 32) b[p - 32] = 0xE5;
+  b[at] = kDirDeleted;
+  for (size_t p = at; p >= kDirEntrySize && b[p - kDirEntrySize + kLfnAttr] == kAttrLongName;
+       p -= kDirEntrySize) {
+    b[p - kDirEntrySize] = kDirDeleted;
+  }
 }
 
 std::string cardTool(const std::string& image) {
@@ -91,15 +98,16 @@ TEST(Nameless, DamagedNamesListAsTheyLeadBack) {
       {"NAME5   BIN", "NA E5   BIN", "NA E5.BIN"},  // a blank inside: not "NA.BIN"
       {"NAME6   BIN", "NA/E6   BIN", ""},           // a separator: would lead to NA/E6.BIN
   };
-  for (const Patch& p : patches) std::memcpy(&b[slotOf(b, p.slot)], p.becomes, 11);
+  for (const Patch& p : patches) std::memcpy(&b[slotOf(b, p.slot)], p.becomes, kDirNameSize);
   // A long name whose checksum does not match its 8.3 slot lists as the 8.3 name; so does one
   // holding a "/" (it would lead into a folder "Another").
   size_t longOne = slotOf(b, "ALONGN~1TXT");
-  b[longOne - 32 + 13] ^= 0x55;
+  b[longOne - kDirEntrySize + kLfnChecksum] ^= 0x55;
   size_t another = slotOf(b, "ANOTHE~1TXT");
-  ASSERT_EQ(b[another - 32 + 18], ' ');  // "Another long": unit 7 of the first 13
-  b[another - 32 + 18] = '/';
-  std::memcpy(&b[slotOf(b, "NAME7   BIN")], "           ", 11);
+  ASSERT_EQ(b[another - kDirEntrySize + kLfnUnit[7]],
+            ' ');  // "Another long": unit 7 of the first 13
+  b[another - kDirEntrySize + kLfnUnit[7]] = '/';
+  std::memcpy(&b[slotOf(b, "NAME7   BIN")], "           ", kDirNameSize);
   save(img.path(), b);
 
   // The same image without the entries that have no usable name.

@@ -43,9 +43,10 @@ SimHarness* start() {
   sdFs = &fs;
   if (sdFs->card_type() == SDFileSystem::CARD_UNKNOWN) fail("the card does not answer");
   FatCard* card = nullptr;
-  if (CardSlot::instance().card(&card) != 0) fail("the card does not mount");
-  for (const char* folder : {"/Quernfold", "/Quernfold/EEPROM", "/Quernfold/Cookies"})
-    card->mkdir(folder);
+  if (CardSlot::instance().card(&card) != FR_OK) fail("the card does not mount");
+  for (const char* folder : {"/Quernfold", "/Quernfold/EEPROM", "/Quernfold/Cookies"}) {
+    if (card->mkdir(folder) != FR_OK) fail(std::string("cannot make ") + folder);
+  }
   return sim;
 }
 

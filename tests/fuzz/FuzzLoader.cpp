@@ -7,6 +7,7 @@
 
 #include "browser/LoaderInstall.h"
 #include "platform/Flash.h"
+#include "platform/LittleEndian.h"
 #include "platform/host/HostMemory.h"
 #include "tests/fuzz/FuzzDevice.h"
 
@@ -32,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::fail("flash below the loader's area changed");
   if (size < LoaderInstall::trailerSize) return 0;
   const uint8_t* t = data + size - 4;
-  const uint32_t start =
-      uint32_t(t[0]) | uint32_t(t[1]) << 8 | uint32_t(t[2]) << 16 | uint32_t(t[3]) << 24;
+  const uint32_t start = LittleEndian::read32(t);
   if (!LoaderInstall::refusal(start, uint32_t(size)).empty()) {
     if (after != before) fuzz::fail("a refused image changed the flash");
     return 0;

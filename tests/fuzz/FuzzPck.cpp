@@ -10,6 +10,7 @@
 #include "eeprom/Cookie.h"
 #include "eeprom/CookiesManager.h"
 #include "platform/Eeprom.h"
+#include "platform/LittleEndian.h"
 #include "tests/fuzz/FuzzDevice.h"
 #include "tests/fuzz/StoreCheck.h"
 
@@ -41,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     slot = storemap::slotOf(after, key);
     if (slot < 0) fuzz::fail("restored, but the key is not in the table");
     own = storemap::blocksOf(after, unsigned(slot));
-    const uint32_t blocks = uint32_t(file[8]) | uint32_t(file[9]) << 8 | uint32_t(file[10]) << 16 |
-                            uint32_t(file[11]) << 24;
+    const uint32_t blocks = LittleEndian::read32(&file[8]);
     if (fileSize < 12 + size_t(blocks) * Cookie::BLOCK_SIZE) fuzz::fail("a short file restored");
     if (own.size() < blocks) fuzz::fail("restored into fewer blocks than the file holds");
     for (uint32_t i = 0; i < blocks; ++i)

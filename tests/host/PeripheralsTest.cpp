@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestDevice.h"
+#include "platform/LittleEndian.h"
 #include "platform/SDFileSystem.h"
 #include "platform/host/HostCard.h"
 #include "platform/host/VirtualTime.h"
@@ -179,10 +180,9 @@ TEST_F(SoundTest, TheRecordingHoldsWhatTheSpeakerPlayedAtTheVolume) {
   const std::vector<uint8_t> wav(std::istreambuf_iterator<char>(f), {});
   ASSERT_GT(wav.size(), 44u + 2205u);
   EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
-  EXPECT_EQ(wav[24] | wav[25] << 8, 11025);  // sample rate
-  EXPECT_EQ(wav[34], 8);                     // bits per sample
-  const uint32_t dataSize =
-      wav[40] | wav[41] << 8 | wav[42] << 16 | static_cast<uint32_t>(wav[43]) << 24;
+  EXPECT_EQ(LittleEndian::read16(&wav[24]), 11025);  // sample rate
+  EXPECT_EQ(wav[34], 8);                             // bits per sample
+  const uint32_t dataSize = LittleEndian::read32(&wav[40]);
   EXPECT_EQ(dataSize, wav.size() - 44);
   EXPECT_EQ(wav[44 + first - 1], 128);  // silence before the stream
   EXPECT_EQ(wav[44 + first], 0);        // the ramp, unchanged at full volume

@@ -19,6 +19,7 @@
 #include "SamplePictures.h"
 #include "SampleTunes.h"
 #include "ToneSynth.h"
+#include "platform/LittleEndian.h"
 #include "tests/support/HostFiles.h"
 
 using namespace samplecard;
@@ -118,7 +119,7 @@ TEST(SampleBmp, HeaderFieldsOfTheDamagedSamples) {
   rle.compression = 1;
   Bytes good = BmpWriter::encode(pic), twoPlanes = BmpWriter::encode(pic, planes),
         compressed = BmpWriter::encode(pic, rle);
-  auto u16 = [](const Bytes& b, size_t at) { return unsigned(b[at] | b[at + 1] << 8); };
+  auto u16 = [](const Bytes& b, size_t at) { return unsigned{LittleEndian::read16(&b[at])}; };
   EXPECT_EQ(u16(good, 0), 0x4D42u);
   EXPECT_EQ(peek32(good, 10), 54u);
   EXPECT_EQ(u16(good, 26), 1u);
@@ -227,7 +228,7 @@ TEST(SamplePop, RecordsOfTheGames) {
   records = walkPop(rocket, &imageAt);
   auto shot = SampleGames::rocketScreen(1).toRgb565();
   size_t at = records[6].offset + 2 * (100 * 220 + 50);
-  EXPECT_EQ(unsigned(rocket[at] | rocket[at + 1] << 8), shot[100 * 220 + 50]);
+  EXPECT_EQ(unsigned{LittleEndian::read16(&rocket[at])}, shot[100 * 220 + 50]);
 }
 
 TEST(SamplePop, DamagedFilesAreDamagedAsIntended) {

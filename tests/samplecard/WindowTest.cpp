@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/LittleEndian.h"
 #include "tests/support/HostFiles.h"
 
 namespace fs = std::filesystem;
@@ -213,8 +214,7 @@ TEST_F(WindowTest, ScriptedRunShowsTheLcdInTheWindow) {
   ASSERT_TRUE(waitForFile(dir_ + "/help.lcd", size_t(kW * kH * 2), 30)) << "no LCD capture";
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   std::vector<uint8_t> raw = readHostFile(dir_ + "/help.lcd"), lcd(size_t(kW * kH * 3));
-  for (int i = 0; i < kW * kH; ++i)
-    widen(uint16_t(raw[2 * i] | raw[2 * i + 1] << 8), &lcd[size_t(i) * 3]);
+  for (int i = 0; i < kW * kH; ++i) widen(LittleEndian::read16(&raw[2 * i]), &lcd[size_t(i) * 3]);
   // Help: white (colour 3) below the status bar, with near-black (colour 0) text.
   EXPECT_EQ(at(lcd, 200, 150), colour(0xFFFF));
   EXPECT_EQ(differences(lcd, screen()), 0);

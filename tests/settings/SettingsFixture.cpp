@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/LittleEndian.h"
 #include "platform/host/HostCard.h"
 
 int quernfold_entry();
@@ -55,9 +56,7 @@ Bytes cardFile(const std::string& image, const std::string& path) {
 }
 
 namespace {
-void put32(Bytes& b, uint32_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) b.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
-}
+void put32(Bytes& b, uint32_t at, uint32_t value) { LittleEndian::write32(&b.at(at), value); }
 }  // namespace
 
 std::string flashFile(const std::vector<LoaderHeader>& headers) {

@@ -11,6 +11,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/LittleEndian.h"
+#include "platform/fat/FatLayout.h"
+
 namespace support {
 
 namespace {
@@ -45,13 +48,14 @@ CardImage::CardImage(int fat, int sizeMiB, bool partitioned, int sectorsPerClust
   if (partitioned) {
     offset_ = 2048;
     partSectors = sectors - 2048;
-    unsigned char mbr[512] = {};
-    unsigned char* e = mbr + 446;
-    e[4] = fat == 32 ? 0x0C : fat == 16 ? 0x06 : 0x01;
-    for (int i = 0; i < 4; ++i) e[8 + i] = static_cast<unsigned char>(offset_ >> (8 * i));
-    for (int i = 0; i < 4; ++i) e[12 + i] = static_cast<unsigned char>(partSectors >> (8 * i));
-    mbr[510] = 0x55;
-    mbr[511] = 0xAA;
+    using namespace FatLayout;
+    uint8_t mbr[512] = {};
+    uint8_t* e = mbr + kMbrPartitionTable;
+    e[kPartType] = fat == 32 ? 0x0C : fat == 16 ? 0x06 : 0x01;
+    LittleEndian::write32(e + kPartFirstSector, static_cast<uint32_t>(offset_));
+    LittleEndian::write32(e + kPartSectorCount, static_cast<uint32_t>(partSectors));
+    mbr[kBootSignature] = kBootSignature0;
+    mbr[kBootSignature + 1] = kBootSignature1;
     std::fstream f(path_, std::ios::in | std::ios::out | std::ios::binary);
     f.write(reinterpret_cast<char*>(mbr), 512);
   }
@@ -200,7 +204,7 @@ void CardImage::patchSlot(const std::string& image, const std::string& from,
   ASSERT_NE(at, std::string::npos) << from;
   ASSERT_EQ(bytes.find(from, at + 1), std::string::npos) << from;
   f.seekp(static_cast<std::streamoff>(at));
-  f.write(to.data(), 11);
+  f.write(to.data(), FatLayout::kDirNameSize);
 }
 
 bool CardImage::hasFolder(const std::string& image, const std::string& path) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/LittleEndian.h"
 #include "platform/Pokitto.h"
 #include "platform/host/HostDevice.h"
 #include "sim/core/SimHarness.h"
@@ -105,8 +106,7 @@ Shot readLcd(const std::string& path) {
   raw.resize(2 * W * H);
   Shot s;
   s.lcd.resize(W * H);
-  for (size_t i = 0; i < s.lcd.size(); ++i)
-    s.lcd[i] = static_cast<uint16_t>(raw[2 * i] | raw[2 * i + 1] << 8);
+  for (size_t i = 0; i < s.lcd.size(); ++i) s.lcd[i] = LittleEndian::read16(&raw[2 * i]);
   return s;
 }
 

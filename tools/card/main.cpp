@@ -47,7 +47,7 @@ bool mount(const std::string& image, bool readOnly, ImageDevice* dev, FatCard* c
     std::fprintf(stderr, "quernfold-card: %s\n", error.c_str());
     return false;
   }
-  int r = card->mount(dev);
+  FRESULT r = card->mount(dev);
   if (r != FR_OK) {
     std::fprintf(stderr, "quernfold-card: %s holds no FAT volume (result %d)\n", image.c_str(), r);
     return false;
@@ -100,7 +100,7 @@ int import(int argc, char** argv) {
   while (!cardDir.empty() && cardDir.back() == '/') cardDir.pop_back();
   if (!cardDir.empty()) {
     FatDirCursor c;
-    int r = card.openFolder(cardDir.c_str(), &c);
+    FRESULT r = card.openFolder(cardDir.c_str(), &c);
     if (r != FR_OK) {
       std::fprintf(stderr, "quernfold-card: no folder %s on the card (result %d)\n",
                    cardDir.c_str(), r);
@@ -138,7 +138,7 @@ int list(int argc, char** argv) {
   if (!mount(argv[2], true, &dev, &card)) return 1;
   const char* dir = argc == 4 ? argv[3] : "";
   FatDirCursor cursor;
-  int r = card.openFolder(dir, &cursor);
+  FRESULT r = card.openFolder(dir, &cursor);
   if (r != FR_OK) {
     std::fprintf(stderr, "quernfold-card: no folder %s on the card (result %d)\n", dir, r);
     return 1;

@@ -4,23 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/LittleEndian.h"
+
 namespace samplecard {
 
 using Bytes = std::vector<uint8_t>;
 
 inline void put16(Bytes& b, uint16_t v) {
-  b.push_back(uint8_t(v));
-  b.push_back(uint8_t(v >> 8));
+  b.resize(b.size() + 2);
+  LittleEndian::write16(&b[b.size() - 2], v);
 }
 inline void put32(Bytes& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+  b.resize(b.size() + 4);
+  LittleEndian::write32(&b[b.size() - 4], v);
 }
-inline void poke32(Bytes& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
-}
-inline uint32_t peek32(const Bytes& b, size_t at) {
-  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
-         uint32_t(b[at + 3]) << 24;
-}
+inline void poke32(Bytes& b, size_t at, uint32_t v) { LittleEndian::write32(&b[at], v); }
+inline uint32_t peek32(const Bytes& b, size_t at) { return LittleEndian::read32(&b[at]); }
 
 }  // namespace samplecard

@@ -49,7 +49,7 @@ bool writeEntries(FatCard& card, const CardWriter& content, std::string* error) 
     const std::string path = "/" + e.path;
     g_stamp = std::time_t(e.stamp);
     if (e.folder) {
-      if (int r = card.mkdir(path.c_str()); r != FR_OK) {
+      if (FRESULT r = card.mkdir(path.c_str()); r != FR_OK) {
         *error = "cannot make folder " + path + " (result " + std::to_string(r) + ")";
         return false;
       }
@@ -58,8 +58,8 @@ bool writeEntries(FatCard& card, const CardWriter& content, std::string* error) 
     std::ifstream in(content.filesDir() / e.path, std::ios::binary);
     std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     FatFile* f = nullptr;
-    if (int r = card.open(path.c_str(), FatCard::kReadWrite | FatCard::kCreate | FatCard::kTruncate,
-                          &f);
+    if (FRESULT r = card.open(path.c_str(),
+                              FatCard::kReadWrite | FatCard::kCreate | FatCard::kTruncate, &f);
         r != FR_OK) {
       *error = "cannot create " + path + " (result " + std::to_string(r) + ")";
       return false;
@@ -91,7 +91,7 @@ bool SampleCardImage::build(const CardWriter& content, const std::string& imageP
     ImageDevice device;
     FatCard card;
     if (!device.open(tmp, false, error)) return false;
-    if (int r = card.mount(&device); r != FR_OK) {
+    if (FRESULT r = card.mount(&device); r != FR_OK) {
       *error = "the new image holds no FAT volume (result " + std::to_string(r) + ")";
       return false;
     }

@@ -41,7 +41,7 @@ int run(const std::string& command, std::string* output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string code(int r) { return " (result " + std::to_string(r) + ")"; }
+std::string code(FRESULT r) { return " (result " + std::to_string(r) + ")"; }
 
 }  // namespace
 
@@ -174,7 +174,7 @@ bool copyFile(FatCard& card, const fs::path& from, const std::string& target, st
     return false;
   }
   FatFile* f;
-  int r =
+  FRESULT r =
       card.open(target.c_str(), FatCard::kReadWrite | FatCard::kCreate | FatCard::kTruncate, &f);
   if (r != FR_OK) {
     *error = "cannot create " + target + code(r);
@@ -244,7 +244,7 @@ bool importFolder(FatCard& card, const std::string& hostDir, const std::string& 
     std::string target = cardDir + "/" + name;
     g_stamp = fatStamp(e.path());
     if (e.is_directory(ec)) {
-      int r = card.mkdir(target.c_str());
+      FRESULT r = card.mkdir(target.c_str());
       FatStat st;
       if (r == FR_EXIST && card.stat(target.c_str(), &st) == FR_OK && (st.attr & AM_DIR)) r = FR_OK;
       if (r != FR_OK) {

@@ -26,7 +26,7 @@ void CardSlot::remove() {
   ++generation_;
 }
 
-int CardSlot::card(FatCard** out) {
+FRESULT CardSlot::card(FatCard** out) {
   *out = nullptr;
   Card& c = *card_;
   if (!c.image.isOpen()) return FR_NOT_READY;
@@ -43,7 +43,7 @@ int CardSlot::cardType() {
   const ImageDevice& image = card_->image;
   if (!image.isOpen() || image.sectorCount() == 0) return 4;
   FatCard* c;
-  int r = card(&c);
+  FRESULT r = card(&c);
   if (r == FR_DISK_ERR) return 4;
   return image.sectorCount() > (4194304ull) ? 3 : 2;
 }
@@ -78,7 +78,7 @@ bool insertFolder(const std::string& hostDir, std::string* error,
   ::unlink(path);  // the open image stays usable; nothing is left behind
   if (!ok) return false;
   FatCard* card;
-  int r = slot.card(&card);
+  FRESULT r = slot.card(&card);
   const auto skip = [&](const std::string& path, const std::string& why) {
     if (skipped) skipped->push_back(path + " skipped: " + why);
   };

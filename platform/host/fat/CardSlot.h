@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/fat/FatCard.h"
+#include "platform/ff.h"
 #include "platform/host/fat/ImageDevice.h"
 
 class CardSlot {
@@ -22,7 +23,7 @@ class CardSlot {
   // 3 (SDHC, above 2 GiB), also for a card without a FAT volume.
   int cardType();
   // The mounted card, or the error (FR_NOT_READY without a card, FR_NO_FILESYSTEM, ...).
-  int card(FatCard** out);
+  [[nodiscard]] FRESULT card(FatCard** out);
   // The card in the slot (closed, counting nothing, when the slot is empty). Good until the
   // card changes: each insert() and remove() puts a new one in the slot.
   ImageDevice& device() { return card_->image; }
@@ -35,7 +36,7 @@ class CardSlot {
     ImageDevice image;
     FatCard volume;
     bool tried = false;
-    int mountResult = 0;
+    FRESULT mountResult = FR_OK;
   };
   std::unique_ptr<Card> card_ = std::make_unique<Card>();
   uint32_t generation_ = 1;

@@ -9,7 +9,7 @@
 
 namespace KitCard {
 
-int mounted(FatCard** out) { return CardSlot::instance().card(out); }
+FRESULT mounted(FatCard** out) { return CardSlot::instance().card(out); }
 
 FileHandle* fileHandle(FatCard& card, FatFile* file) {
   return new SlotFileHandle(card, file, CardSlot::instance().generation());

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "platform/ff.h"
+
 struct dirent* CardDirHandle::readdir() {
   FatStat st;
-  if (card_.readFolder(&cursor_, &st) != 0) return nullptr;
+  if (card_.readFolder(&cursor_, &st) != FR_OK) return nullptr;
   // The name in UTF-8, cut at a character boundary if it does not fit.
   size_t n = st.name.size();
   if (n > sizeof entry_.d_name - 1) {

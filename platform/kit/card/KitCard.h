@@ -7,12 +7,13 @@
 #include "platform/DirHandle.h"
 #include "platform/FileHandle.h"
 #include "platform/fat/FatCard.h"
+#include "platform/ff.h"
 
 namespace KitCard {
 
 // The mounted card (mounted at the first call), or the reason there is none
 // (FR_NOT_READY without a card, FR_NO_FILESYSTEM, ...).
-int mounted(FatCard** out);
+[[nodiscard]] FRESULT mounted(FatCard** out);
 // A new handle for a file or a folder open on the mounted card.
 FileHandle* fileHandle(FatCard& card, FatFile* file);
 DirHandle* dirHandle(FatCard& card, const FatDirCursor& cursor);

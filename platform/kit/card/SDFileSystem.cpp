@@ -38,12 +38,12 @@ DirHandle* SDFileSystem::opendir(const char* path) {
 
 FRESULT f_stat(const char* path, FILINFO* info) {
   FatCard* card;
-  int r = KitCard::mounted(&card);
-  if (r != FR_OK) return static_cast<FRESULT>(r);
+  FRESULT r = KitCard::mounted(&card);
+  if (r != FR_OK) return r;
   if (!path || !info) return FR_INVALID_PARAMETER;
   FatStat st;
   r = card->stat(path, &st);
-  if (r != FR_OK) return static_cast<FRESULT>(r);
+  if (r != FR_OK) return r;
   info->fsize = st.size;
   info->fdate = st.date;
   info->ftime = st.time;
@@ -60,21 +60,21 @@ FRESULT f_stat(const char* path, FILINFO* info) {
 
 FRESULT f_unlink(const char* path) {
   FatCard* card;
-  int r = KitCard::mounted(&card);
+  FRESULT r = KitCard::mounted(&card);
   if (r == FR_OK) r = path ? card->unlink(path) : FR_INVALID_PARAMETER;
-  return static_cast<FRESULT>(r);
+  return r;
 }
 
 FRESULT f_rename(const char* oldPath, const char* newPath) {
   FatCard* card;
-  int r = KitCard::mounted(&card);
+  FRESULT r = KitCard::mounted(&card);
   if (r == FR_OK) r = oldPath && newPath ? card->rename(oldPath, newPath) : FR_INVALID_PARAMETER;
-  return static_cast<FRESULT>(r);
+  return r;
 }
 
 FRESULT f_mkdir(const char* path) {
   FatCard* card;
-  int r = KitCard::mounted(&card);
+  FRESULT r = KitCard::mounted(&card);
   if (r == FR_OK) r = path ? card->mkdir(path) : FR_INVALID_PARAMETER;
-  return static_cast<FRESULT>(r);
+  return r;
 }
