@@ -24,13 +24,13 @@ Quernfold quernfold;
 namespace {
 
 // The card's working folders, made at start-up in this order.
-const char* const WORKING_FOLDERS[] = {"/Quernfold", "/Quernfold/EEPROM", "/Quernfold/Cookies"};
+const char* const kWorkingFolders[] = {"/Quernfold", "/Quernfold/EEPROM", "/Quernfold/Cookies"};
 
 struct MenuTile {
   const unsigned char* icon;
   const char* label;
 };
-const MenuTile MENU_TILES[Quernfold::ITEM_COUNT] = {
+const MenuTile kMenuTiles[Quernfold::kItemCount] = {
     {Icons::MainMenu::SDCard, "SD Card"},    {Icons::MainMenu::EEPROM, "EEPROM"},
     {Icons::MainMenu::Settings, "Settings"}, {Icons::MainMenu::Help, "Help"},
     {Icons::MainMenu::About, "About"},
@@ -47,12 +47,12 @@ void Quernfold::init() {
   Core::setFrameRate(255);
   Display::setFont(font5x7);
   Display::load565Palette(popPalette);
-  Display::setInvisibleColor(Palette::Transparent);
-  Display::setColor(Palette::White, Palette::Transparent);
+  Display::setInvisibleColor(Palette::kTransparent);
+  Display::setColor(Palette::kWhite, Palette::kTransparent);
   Display::persistence = true;
 
   // The splash goes to the LCD before the card is touched.
-  Display::fillScreen(Palette::DarkBackground);
+  Display::fillScreen(Palette::kDarkBackground);
   Display::drawBitmap(78, 82, authorLogo);
   Display::update();
 
@@ -76,7 +76,7 @@ void Quernfold::reset() {
 }
 
 void Quernfold::makeWorkingFolders() {
-  for (const char* path : WORKING_FOLDERS) {
+  for (const char* path : kWorkingFolders) {
     DirHandle* dir = sdFs->opendir(path);
     if (dir != nullptr) {
       dir->closedir();
@@ -94,7 +94,7 @@ void Quernfold::run() {
   for (;;) {
     while (!Core::update()) {
     }
-    if (framesSeen < SPLASH_FRAMES) {
+    if (framesSeen < kSplashFrames) {
       ++framesSeen;
       continue;
     }
@@ -106,7 +106,7 @@ void Quernfold::frame() {
   statusBar.update();
   statusBar.draw();
   switch (state) {
-    case MAIN_MENU:
+    case kMainMenu:
       updateMenu();
       return;
     case SD_CARD + 1:
@@ -125,7 +125,7 @@ void Quernfold::frame() {
       runScreen(about);
       return;
     default:
-      state = MAIN_MENU;
+      state = kMainMenu;
       return;
   }
 }
@@ -136,7 +136,7 @@ void Quernfold::runScreen(Screen*& screen) {
     screen->draw();
     return;
   }
-  state = MAIN_MENU;
+  state = kMainMenu;
 }
 
 void Quernfold::updateMenu() {
@@ -181,21 +181,21 @@ bool Quernfold::enter() {
 }
 
 void Quernfold::drawMenu() {
-  Display::setColor(Palette::DarkBackground);
-  Display::fillRect(0, Layout::screenTop, Display::width, Layout::screenHeight);
-  Display::setColor(Palette::Highlight);
+  Display::setColor(Palette::kDarkBackground);
+  Display::fillRect(0, Layout::kScreenTop, Display::width, Layout::kScreenHeight);
+  Display::setColor(Palette::kHighlight);
   Display::fillRect(tileX(selected), tileY(selected), 48, 48);
-  Display::setColor(Palette::TextOnDark);
-  for (uint32_t item = 0; item < ITEM_COUNT; ++item) {
-    Display::drawBitmap(tileX(item), tileY(item), MENU_TILES[item].icon);
+  Display::setColor(Palette::kTextOnDark);
+  for (uint32_t item = 0; item < kItemCount; ++item) {
+    Display::drawBitmap(tileX(item), tileY(item), kMenuTiles[item].icon);
     Display::setCursor(tileX(item), static_cast<int16_t>(tileY(item) + 52));
-    Display::print(MENU_TILES[item].label);
+    Display::print(kMenuTiles[item].label);
   }
   Display::setFont(font3x5);
-  Display::setColor(Palette::Dim);
-  const int16_t versionLength = static_cast<int16_t>(sizeof QUERNFOLD_VERSION - 1);
+  Display::setColor(Palette::kDim);
+  const int16_t versionLength = static_cast<int16_t>(sizeof kQuernfoldVersion - 1);
   Display::setCursor(static_cast<int16_t>(Display::width - 5 - 4 * versionLength),
                      Display::height - 10);
-  Display::print(QUERNFOLD_VERSION);
+  Display::print(kQuernfoldVersion);
   Display::setFont(font5x7);
 }

@@ -21,10 +21,10 @@ class Quernfold {
  public:
   // Main-menu items, also the state minus one while their screen is open.
   enum Item : uint32_t { SD_CARD = 0, EEPROM = 1, SETTINGS = 2, HELP = 3, ABOUT = 4 };
-  static constexpr uint32_t ITEM_COUNT = 5;
-  static constexpr uint32_t MAIN_MENU = 0;
+  static constexpr uint32_t kItemCount = 5;
+  static constexpr uint32_t kMainMenu = 0;
   // Frames after start-up during which the keys are ignored and the splash stays.
-  static constexpr uint32_t SPLASH_FRAMES = 10;
+  static constexpr uint32_t kSplashFrames = 10;
 
   // Starts the device, shows the splash, mounts the card and makes the working folders.
   void init();
@@ -54,7 +54,7 @@ class Quernfold {
   Settings* settings = nullptr;
   About* about = nullptr;
   Help* help = nullptr;
-  uint32_t state = MAIN_MENU;
+  uint32_t state = kMainMenu;
   uint32_t selected = SD_CARD;
 };
 

@@ -10,7 +10,7 @@ using namespace Pokitto;
 
 namespace {
 // The font's battery symbol.
-constexpr char batteryGlyph = 9;
+constexpr char kBatteryGlyph = 9;
 }  // namespace
 
 StatusBar::StatusBar() {
@@ -60,9 +60,9 @@ void StatusBar::formatBattery(float volts, char* out, unsigned size) {
 
 void StatusBar::draw() {
   if (!hasTime) return;
-  Display::setColor(Palette::NearBlack);
-  Display::fillRect(0, 0, Display::width, Layout::statusBarHeight);
-  Display::setColor(Palette::TextOnDark);
+  Display::setColor(Palette::kNearBlack);
+  Display::fillRect(0, 0, Display::width, Layout::kStatusBarHeight);
+  Display::setColor(Palette::kTextOnDark);
   Display::setFont(font3x5);
   char text[24];
   std::snprintf(text, sizeof text, "%02u-%02u-%u %02u:%02u",
@@ -76,5 +76,5 @@ void StatusBar::draw() {
   Display::print(text);
   Display::setFont(font5x7);
   Display::setCursor(Display::width - 13, 1);
-  Display::print(batteryGlyph);
+  Display::print(kBatteryGlyph);
 }

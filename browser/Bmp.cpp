@@ -13,11 +13,11 @@ namespace Bmp {
 
 namespace {
 
-constexpr int32_t screenWidth = Display::width;
-constexpr int32_t screenHeight = Display::height;
+constexpr int32_t kScreenWidth = Display::width;
+constexpr int32_t kScreenHeight = Display::height;
 // The widest picture whose rows still have a size that fits a file offset.
-constexpr int32_t maxWidth = 0x7FFFFFFF / 3 - 1;
-constexpr unsigned bufferPixels = 20;
+constexpr int32_t kMaxWidth = 0x7FFFFFFF / 3 - 1;
+constexpr unsigned kBufferPixels = 20;
 
 void fail(const char* text) { Popup::Error("ERROR", text, 0); }
 
@@ -41,7 +41,7 @@ const char* check(const Header& h) {
   if (h.bitsPerPixel != 24) return "Only 24 bits Bmp are supported";
   if (h.compression != 0) return "Only uncompressed Bmp are supported";
   // No pixels, a negative width, or sizes beyond what a file offset can reach.
-  if (h.width <= 0 || h.width > maxWidth) return "Not a valid bmp file";
+  if (h.width <= 0 || h.width > kMaxWidth) return "Not a valid bmp file";
   if (h.height == 0 || h.height == INT32_MIN) return "Not a valid bmp file";
   return nullptr;
 }
@@ -58,7 +58,7 @@ bool draw(const std::string& path) {
     fail("Open file failed");
     return false;
   }
-  uint8_t raw[headerSize] = {};
+  uint8_t raw[kHeaderSize] = {};
   ssize_t got = file->read(raw, sizeof raw);
   Header header = parseHeader(raw);
   // A header cut off by the end of the file is no picture, whatever its first bytes say.
@@ -72,24 +72,24 @@ bool draw(const std::string& path) {
   Display::fillLCD(0x0000);
   bool topFirst = header.height < 0;
   int32_t height = topFirst ? -header.height : header.height;
-  int32_t w = header.width < screenWidth ? header.width : screenWidth;
-  int32_t h = height < screenHeight ? height : screenHeight;
-  int32_t x0 = (screenWidth - w) / 2;
-  int32_t y0 = (screenHeight - h) / 2;
+  int32_t w = header.width < kScreenWidth ? header.width : kScreenWidth;
+  int32_t h = height < kScreenHeight ? height : kScreenHeight;
+  int32_t x0 = (kScreenWidth - w) / 2;
+  int32_t y0 = (kScreenHeight - h) / 2;
   uint64_t stride = rowSize(header.width);
   setWindow(uint8_t(y0), uint8_t(x0), uint8_t(y0 + h - 1), uint8_t(x0 + w - 1));
   write_command_16(0x22);
 
-  uint8_t buffer[bufferPixels * 3];
+  uint8_t buffer[kBufferPixels * 3];
   for (int32_t i = 0; i < h; i++) {
     uint64_t row = topFirst ? uint64_t(i) : uint64_t(height - 1 - i);
     uint64_t at = header.dataOffset + stride * row;
     // A row the file cannot hold (cut off, or beyond any offset) shows black.
     bool present = at <= uint64_t(0x7FFFFFFF) && file->lseek(off_t(at), 0) >= 0;
     uint32_t rowLeft = uint32_t(w) * 3;
-    unsigned used = bufferPixels;
+    unsigned used = kBufferPixels;
     for (int32_t x = 0; x < w; x++) {
-      if (used == bufferPixels) {
+      if (used == kBufferPixels) {
         std::memset(buffer, 0, sizeof buffer);
         unsigned want = rowLeft < sizeof buffer ? rowLeft : unsigned(sizeof buffer);
         if (present && file->read(buffer, want) < ssize_t(want)) present = false;

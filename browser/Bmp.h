@@ -19,7 +19,7 @@ struct Header {
 };
 
 // Bytes from the start of the file to the end of the compression field.
-constexpr unsigned headerSize = 34;
+constexpr unsigned kHeaderSize = 34;
 
 // Reads the header fields from the first headerSize bytes of a file.
 Header parseHeader(const uint8_t* bytes);

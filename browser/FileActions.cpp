@@ -12,17 +12,17 @@
 
 namespace {
 
-constexpr uint32_t menuCount = 8;
-const char* const menuTexts[menuCount] = {"Info",   "Open as", "Copy",     "Move",
-                                          "Delete", "Rename",  "New file", "New folder"};
-const unsigned char* const menuIcons[menuCount] = {
+constexpr uint32_t kMenuCount = 8;
+const char* const kMenuTexts[kMenuCount] = {"Info",   "Open as", "Copy",     "Move",
+                                            "Delete", "Rename",  "New file", "New folder"};
+const unsigned char* const kMenuIcons[kMenuCount] = {
     Icons::Actions::Info,    Icons::Actions::Open,       Icons::Actions::Copy,
     Icons::Actions::Move,    Icons::Actions::DeleteFile, Icons::Actions::Rename,
     Icons::Actions::NewFile, Icons::Actions::NewFolder};
 enum MenuItem : uint32_t { Info, OpenAs, Copy, Move, Delete, Rename, NewFile, NewFolder };
 
 // The file-system errors carry their result code after the title's trailing blank.
-const char* const fsErrorTitle = "Error ";
+const char* const kFsErrorTitle = "Error ";
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
@@ -39,9 +39,10 @@ std::string lastName(const std::string& fullPath) {
 // The menu's strings live only while it is shown, in a frame of their own that the action
 // chosen does not keep.
 [[gnu::noinline]] uint32_t showMenu() {
-  const std::string texts[menuCount] = {menuTexts[0], menuTexts[1], menuTexts[2], menuTexts[3],
-                                        menuTexts[4], menuTexts[5], menuTexts[6], menuTexts[7]};
-  return Popup::Menu("File menu", texts, menuIcons, menuCount);
+  const std::string texts[kMenuCount] = {kMenuTexts[0], kMenuTexts[1], kMenuTexts[2],
+                                         kMenuTexts[3], kMenuTexts[4], kMenuTexts[5],
+                                         kMenuTexts[6], kMenuTexts[7]};
+  return Popup::Menu("File menu", texts, kMenuIcons, kMenuCount);
 }
 
 }  // namespace
@@ -86,7 +87,7 @@ void FileActions::completeMove(FolderListing& listing) {
                              ? FR_DENIED
                              : f_rename(listing.movePath.c_str(), target.c_str());
   if (result != FR_OK) {
-    Popup::Error(fsErrorTitle, "moving file\n" + target, result);
+    Popup::Error(kFsErrorTitle, "moving file\n" + target, result);
     return;
   }
   listing.entryCount = listing.fileCount(listing.path);
@@ -98,7 +99,7 @@ void FileActions::fileMenu(FolderListing& listing) {
   const bool selected = listing.selectedName(&name);
   const std::string fullPath = FolderListing::joined(listing.path, name);
   const uint32_t choice = showMenu();
-  if (choice >= menuCount) return;
+  if (choice >= kMenuCount) return;
   // Without an entry the actions on one have nothing to act on: never on the folder itself.
   if (!selected && (choice == Info || choice == Move || choice == Delete || choice == Rename)) {
     Popup::Error("Error", "No file selected", 0);
@@ -135,7 +136,7 @@ void FileActions::remove(FolderListing& listing, const std::string& fullPath) {
   if (!Popup::YesNo("Are you sure?", "Do you want to delete:\n" + fullPath)) return;
   const FRESULT result = f_unlink(fullPath.c_str());
   if (result != FR_OK) {
-    Popup::Error(fsErrorTitle, "deleting file\n" + fullPath, result);
+    Popup::Error(kFsErrorTitle, "deleting file\n" + fullPath, result);
     return;
   }
   listing.entryCount = listing.fileCount(listing.path);
@@ -144,46 +145,46 @@ void FileActions::remove(FolderListing& listing, const std::string& fullPath) {
 
 void FileActions::rename(FolderListing& listing, const std::string& fullPath,
                          const std::string& name) {
-  char buffer[nameBufferSize];
+  char buffer[kNameBufferSize];
   // A name longer than the keyboard holds is offered cut; taken back unedited it renames
   // nothing, since the user did not ask for the shorter name.
-  const std::string offered = editable(name, nameMaxLength);
+  const std::string offered = editable(name, kNameMaxLength);
   std::memcpy(buffer, offered.c_str(), offered.size() + 1);
-  Popup::keyboard("enter file name", buffer, nameMaxLength);
+  Popup::keyboard("enter file name", buffer, kNameMaxLength);
   if (!buffer[0]) return;
   if (offered.size() < name.size() && offered == buffer) return;
   const FRESULT result =
       validName(buffer)
           ? f_rename(fullPath.c_str(), FolderListing::joined(listing.path, buffer).c_str())
           : FR_INVALID_NAME;
-  if (result != FR_OK) Popup::Error(fsErrorTitle, "renaming file\n" + fullPath, result);
+  if (result != FR_OK) Popup::Error(kFsErrorTitle, "renaming file\n" + fullPath, result);
 }
 
 void FileActions::newFile(FolderListing& listing) {
-  char buffer[nameBufferSize] = "";
-  Popup::keyboard("enter file name", buffer, nameMaxLength);
+  char buffer[kNameBufferSize] = "";
+  Popup::keyboard("enter file name", buffer, kNameMaxLength);
   if (!buffer[0]) return;
   const std::string newPath = FolderListing::joined(listing.path, buffer);
   if (!validName(buffer)) {
-    Popup::Error(fsErrorTitle, "file create error\n" + newPath, FR_INVALID_NAME);
+    Popup::Error(kFsErrorTitle, "file create error\n" + newPath, FR_INVALID_NAME);
     return;
   }
   FileHandle* file = sdFs ? sdFs->open(newPath.c_str(), O_WRONLY_CREAT) : nullptr;
   if (file)
     file->close();
   else
-    Popup::Error(fsErrorTitle, "file create error\n" + newPath, 0);
+    Popup::Error(kFsErrorTitle, "file create error\n" + newPath, 0);
   listing.entryCount = listing.fileCount(listing.path);
 }
 
 void FileActions::newFolder(FolderListing& listing) {
-  char buffer[nameBufferSize] = "New Folder";
-  Popup::keyboard("enter folder name", buffer, nameMaxLength);
+  char buffer[kNameBufferSize] = "New Folder";
+  Popup::keyboard("enter folder name", buffer, kNameMaxLength);
   if (!buffer[0]) return;
   const std::string newPath = FolderListing::joined(listing.path, buffer);
   const FRESULT result = validName(buffer) ? f_mkdir(newPath.c_str()) : FR_INVALID_NAME;
   if (result != FR_OK) {
-    Popup::Error(fsErrorTitle, "mkdir error\n" + newPath, result);
+    Popup::Error(kFsErrorTitle, "mkdir error\n" + newPath, result);
     return;
   }
   listing.entryCount = listing.fileCount(listing.path);

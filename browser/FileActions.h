@@ -9,8 +9,8 @@ class FolderListing;
 class FileActions {
  public:
   // The size of the name buffer and the most characters the keyboard puts in it.
-  static constexpr unsigned nameBufferSize = 32;
-  static constexpr unsigned nameMaxLength = 30;
+  static constexpr unsigned kNameBufferSize = 32;
+  static constexpr unsigned kNameMaxLength = 30;
 
   // C pressed in the browser's listing.
   static void onC(FolderListing& listing);

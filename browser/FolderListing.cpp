@@ -45,6 +45,6 @@ void FolderListing::keepCursorInFolder() {
     return;
   }
   const uint32_t last = entryCount - 1;
-  first = last - last % pageSize;
-  cursor = last % pageSize;
+  first = last - last % kPageSize;
+  cursor = last % kPageSize;
 }

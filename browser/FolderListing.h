@@ -10,7 +10,7 @@
 class FolderListing {
  public:
   // Entries to a page of the listing.
-  static constexpr uint32_t pageSize = 5;
+  static constexpr uint32_t kPageSize = 5;
 
   // Counts the entries of a folder (0 when it cannot be opened) and asks for a redraw.
   unsigned fileCount(std::string folder);

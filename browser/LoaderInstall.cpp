@@ -10,27 +10,27 @@
 #include "ui/Popup.h"
 
 bool LoaderInstall::eraseArea(uint8_t* page) {
-  std::memset(page, 0xFF, FLASH_PAGE_SIZE);
-  return CopyPageToFlash(areaStart, page) == 0;
+  std::memset(page, 0xFF, kFlashPageSize);
+  return CopyPageToFlash(kAreaStart, page) == 0;
 }
 
 std::string LoaderInstall::refusal(uint32_t start, uint32_t size) {
-  if (size < trailerSize) return "Loader file too short";
-  if (start < areaStart || start >= areaEnd || start % FLASH_PAGE_SIZE != 0) {
+  if (size < kTrailerSize) return "Loader file too short";
+  if (start < kAreaStart || start >= kAreaEnd || start % kFlashPageSize != 0) {
     char text[80];
     std::snprintf(text, sizeof text, "Loader start 0x%05X is outside the loader area 0x%05X-0x%05X",
-                  unsigned(start), unsigned(areaStart), unsigned(areaEnd - 1));
+                  unsigned(start), unsigned(kAreaStart), unsigned(kAreaEnd - 1));
     return text;
   }
   // Programming the page at 0x39000 erases the whole area first: an image that starts below it
   // and runs on past it would lose its first pages.
-  const uint32_t room = areaEnd - start;
+  const uint32_t room = kAreaEnd - start;
   const uint32_t total = size < room ? size : room;
-  if (start < areaErasingPage && total > areaErasingPage - start) {
+  if (start < kAreaErasingPage && total > kAreaErasingPage - start) {
     char text[80];
     std::snprintf(text, sizeof text,
                   "Loader from 0x%05X runs over 0x%05X, where flashing erases the area",
-                  unsigned(start), unsigned(areaErasingPage));
+                  unsigned(start), unsigned(kAreaErasingPage));
     return text;
   }
   return "";
@@ -43,9 +43,9 @@ bool LoaderInstall::install(const std::string& path) {
 
   const off_t length = file->flen();
   const uint32_t size = length < 0 ? 0 : uint32_t(length);
-  uint8_t page[FLASH_PAGE_SIZE];
+  uint8_t page[kFlashPageSize];
   uint32_t start = 0;
-  if (size >= trailerSize && file->lseek(off_t(size - 4), 0) >= 0 && file->read(page, 4) == 4)
+  if (size >= kTrailerSize && file->lseek(off_t(size - 4), 0) >= 0 && file->read(page, 4) == 4)
     start = LittleEndian::read32(page);
   // Nothing is erased before the image is known to belong in the loader's area: a damaged
   // trailer must never make the program overwrite itself.
@@ -62,16 +62,16 @@ bool LoaderInstall::install(const std::string& path) {
     Popup::Error("Error", text, 0);
     return true;
   };
-  const uint32_t room = FLASH_SIZE - start;
+  const uint32_t room = kFlashSize - start;
   const uint32_t total = size < room ? size : room;
-  for (uint32_t off = 0;; off += FLASH_PAGE_SIZE) {
+  for (uint32_t off = 0;; off += kFlashPageSize) {
     if (off == 0)
       Popup::Loading("Erasing old loader...");
     else
       Popup::progressBar("Flashing Loader", off * 100 / total);
     // An image starting elsewhere in the area would be programmed over the old loader without
     // an erase: the page at the area's start, written erased, erases the area first.
-    if (off == 0 && start != areaStart && start != areaErasingPage && !eraseArea(page))
+    if (off == 0 && start != kAreaStart && start != kAreaErasingPage && !eraseArea(page))
       return fail("Flash write error");
     if (off >= total) {
       file->close();
@@ -81,7 +81,7 @@ bool LoaderInstall::install(const std::string& path) {
     // What the file does not fill of the last page is written as erased flash.
     std::memset(page, 0xFF, sizeof page);
     const ssize_t got = file->read(page, sizeof page);
-    const uint32_t wanted = total - off < FLASH_PAGE_SIZE ? total - off : FLASH_PAGE_SIZE;
+    const uint32_t wanted = total - off < kFlashPageSize ? total - off : kFlashPageSize;
     if (got < 0 || uint32_t(got) < wanted) return fail("Reading Loader file");
     if (CopyPageToFlash(start + off, page) != 0) return fail("Flash write error");
   }

@@ -7,13 +7,13 @@
 class LoaderInstall {
  public:
   // The loader's area: the last 32 KB sector of flash.
-  static constexpr uint32_t areaStart = 0x38000;
-  static constexpr uint32_t areaEnd = 0x40000;
+  static constexpr uint32_t kAreaStart = 0x38000;
+  static constexpr uint32_t kAreaEnd = 0x40000;
   // The kit erases before it programs a page only at a sector's first page (here the area's
   // start) and at this page, before which it erases the whole area.
-  static constexpr uint32_t areaErasingPage = 0x39000;
+  static constexpr uint32_t kAreaErasingPage = 0x39000;
   // The image ends with its version and its flash start address.
-  static constexpr uint32_t trailerSize = 8;
+  static constexpr uint32_t kTrailerSize = 8;
 
   // Shows the loader's information and, on the user's consent, writes it into flash. False
   // when the file cannot be opened after the consent: the browser is then left.

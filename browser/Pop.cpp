@@ -16,8 +16,8 @@ uint32_t m_Tag[2] = {0, 0};
 
 namespace {
 
-constexpr unsigned screenWidth = Display::width;
-constexpr unsigned screenHeight = Display::height;
+constexpr unsigned kScreenWidth = Display::width;
+constexpr unsigned kScreenHeight = Display::height;
 
 // Moves the file forward by `length` bytes from the current position. A length that points
 // past the end of the file is refused: the search ends there as it would at the next read.
@@ -34,7 +34,7 @@ bool skipForward(uint32_t length) {
 std::string readText(PopTag tag, unsigned limit) {
   std::string text;
   if (!findTag(tag, true)) return text;
-  if (limit > maxTextLength) limit = maxTextLength;
+  if (limit > kMaxTextLength) limit = kMaxTextLength;
   // Room for what the record says it holds, once: growing by chunks would hold the text
   // twice on the heap (and up to twice its size) at each step.
   text.reserve(m_Tag[1] < limit ? m_Tag[1] : limit);
@@ -58,22 +58,22 @@ std::string readText(PopTag tag, unsigned limit) {
 template <unsigned Side>
 bool drawIcon(PopTag tag, unsigned short x, unsigned short y) {
   if (!findTag(tag, true)) return false;
-  constexpr unsigned rowBytes = Side / 2;
-  uint8_t data[Side * rowBytes];
-  Display::setInvisibleColor(Palette::Opaque);
+  constexpr unsigned kRowBytes = Side / 2;
+  uint8_t data[Side * kRowBytes];
+  Display::setInvisibleColor(Palette::kOpaque);
   ssize_t got = popFile->read(data, sizeof data);
   if (got < ssize_t(sizeof data)) {
-    Display::setInvisibleColor(Palette::Transparent);
+    Display::setInvisibleColor(Palette::kTransparent);
     return false;
   }
   for (unsigned r = 0; r < Side; r++) {
-    for (unsigned b = 0; b < rowBytes; b++) {
-      uint8_t pair = data[r * rowBytes + b];
+    for (unsigned b = 0; b < kRowBytes; b++) {
+      uint8_t pair = data[r * kRowBytes + b];
       Display::drawPixel(int16_t(x + 2 * b), int16_t(y + r), uint8_t(pair >> 4));
       Display::drawPixel(int16_t(x + 2 * b + 1), int16_t(y + r), uint8_t(pair & 15));
     }
   }
-  Display::setInvisibleColor(Palette::Transparent);
+  Display::setInvisibleColor(Palette::kTransparent);
   return true;
 }
 
@@ -107,7 +107,7 @@ bool findTag(PopTag tag, bool fromStart) {
     // A header cut off by the end of the file ends the search like the end itself.
     if (got < ssize_t(sizeof header)) return false;
     if (m_Tag[0] == uint32_t(tag)) return true;
-    if (m_Tag[0] == imageMarker) return false;
+    if (m_Tag[0] == kImageMarker) return false;
     if (!skipForward(m_Tag[1])) return false;
   }
 }
@@ -129,13 +129,13 @@ bool drawScreenShoot(unsigned n) {
   // that the end of the file cuts off come out black.
   setWindow(0, 0, 175, 219);
   setDRAMpoint(0, 0);
-  uint8_t row[screenWidth * 2];
+  uint8_t row[kScreenWidth * 2];
   bool more = true;
-  for (unsigned r = 0; r < screenHeight; r++) {
+  for (unsigned r = 0; r < kScreenHeight; r++) {
     std::memset(row, 0, sizeof row);
     // A short read is the end of the file: nothing more comes.
     if (more) more = popFile->read(row, sizeof row) == ssize_t(sizeof row);
-    for (unsigned p = 0; p < screenWidth; p++) write_data_16(LittleEndian::read16(row + 2 * p));
+    for (unsigned p = 0; p < kScreenWidth; p++) write_data_16(LittleEndian::read16(row + 2 * p));
   }
   return true;
 }

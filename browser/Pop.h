@@ -25,10 +25,10 @@ extern FileHandle* popFile;
 extern uint32_t m_Tag[2];
 
 // The first word of the program image, where the next record id would stand.
-constexpr uint32_t imageMarker = 0x10008000;
+constexpr uint32_t kImageMarker = 0x10008000;
 // Longest text returned: a text whose zero byte is missing (or lies further on) is cut here,
 // so a damaged file cannot fill the RAM.
-constexpr unsigned maxTextLength = 1024;
+constexpr unsigned kMaxTextLength = 1024;
 
 // Closes any open file, then opens path read-only (popFile stays null when that fails).
 void open(const std::string& path);
@@ -44,9 +44,9 @@ bool findTag(PopTag tag, bool fromStart);
 // The texts of the records 7, 8 and 9, their first `limit` bytes at most (a row that shows
 // one asks for no more than it can show: TextFit::rowBytes); empty when missing or no file is
 // open.
-std::string getLongName(unsigned limit = maxTextLength);
-std::string getAuthor(unsigned limit = maxTextLength);
-std::string getDescription(unsigned limit = maxTextLength);
+std::string getLongName(unsigned limit = kMaxTextLength);
+std::string getAuthor(unsigned limit = kMaxTextLength);
+std::string getDescription(unsigned limit = kMaxTextLength);
 
 // Draws the 24 x 24 (36 x 36) icon into the screen buffer with its top-left pixel at (x, y),
 // every palette index visible. False when the icon is missing or cut off.

@@ -47,7 +47,7 @@ bool isProgramImage(const std::string& path) {
   uint8_t b[4] = {0, 0, 0, 0};
   ssize_t got = file->read(b, 4);
   file->close();
-  return got == 4 && LittleEndian::read32(b) == Pop::imageMarker;
+  return got == 4 && LittleEndian::read32(b) == Pop::kImageMarker;
 }
 
 const unsigned char* typeIcon(const std::string& path) {
@@ -109,17 +109,17 @@ bool SDBrowse::update() {
 }
 
 bool SDBrowse::handleKeys() {
-  if (Buttons::repeat(BTN_RIGHT, 5) && entryCount > pageSize) {
-    if (first < entryCount - pageSize) {
-      first += pageSize;
+  if (Buttons::repeat(BTN_RIGHT, 5) && entryCount > kPageSize) {
+    if (first < entryCount - kPageSize) {
+      first += kPageSize;
       cursor = 0;
       redraw = true;
     }
     return true;
   }
-  if (Buttons::repeat(BTN_LEFT, 5) && entryCount > pageSize) {
+  if (Buttons::repeat(BTN_LEFT, 5) && entryCount > kPageSize) {
     if (first != 0) {
-      first -= pageSize;
+      first -= kPageSize;
       cursor = 0;
       redraw = true;
     }
@@ -129,18 +129,18 @@ bool SDBrowse::handleKeys() {
     if (cursor > 0) {
       cursor--;
       redraw = true;
-    } else if (first >= pageSize) {
-      cursor = pageSize - 1;
-      first -= pageSize;
+    } else if (first >= kPageSize) {
+      cursor = kPageSize - 1;
+      first -= kPageSize;
       redraw = true;
     }
     return true;
   }
   if (Buttons::repeat(BTN_DOWN, 1)) {
     if (first + cursor + 1 < entryCount) {
-      if (++cursor == pageSize) {
+      if (++cursor == kPageSize) {
         cursor = 0;
-        first += pageSize;
+        first += kPageSize;
       }
       redraw = true;
     }
@@ -158,7 +158,7 @@ bool SDBrowse::handleKeys() {
     DirHandle* dir = sdFs->opendir(fullPath.c_str());
     if (dir) {
       dir->closedir();
-      if (fullPath.size() > pathMost) {
+      if (fullPath.size() > kPathMost) {
         Popup::Error("Error", "Path too long", 0);
         redraw = true;
         return true;
@@ -241,25 +241,25 @@ void SDBrowse::draw() {
   }
 
   const int16_t right = Display::width;
-  Display::setColor(Palette::ListBackground);
-  Display::fillRect(0, Layout::screenTop, right, Layout::screenHeight);
+  Display::setColor(Palette::kListBackground);
+  Display::fillRect(0, Layout::kScreenTop, right, Layout::kScreenHeight);
 
-  Display::setColor(Palette::DarkGrey);
+  Display::setColor(Palette::kDarkGrey);
   Display::fillRect(right - 3, 26, 2, 145);
-  if (entryCount > pageSize) {
-    uint32_t pages = (entryCount + pageSize - 1) / pageSize;
+  if (entryCount > kPageSize) {
+    uint32_t pages = (entryCount + kPageSize - 1) / kPageSize;
     uint32_t h = 145 / pages;
-    uint32_t top = 26 + h * first / pageSize;
+    uint32_t top = 26 + h * first / kPageSize;
     // A position left past the end (the folder shrank) keeps the slider on its track.
     if (top + h > 26 + 145) top = 26 + 145 - h;
-    Display::setColor(Palette::White);
+    Display::setColor(Palette::kWhite);
     Display::fillRect(right - 3, int16_t(top), 2, int16_t(h));
   }
 
-  Display::setColor(Palette::DarkGrey);
+  Display::setColor(Palette::kDarkGrey);
   Display::fillRect(0, 10, right, 12);
   Display::setFont(font5x7);
-  Display::setColor(Palette::TextOnDark);
+  Display::setColor(Palette::kTextOnDark);
   Display::setCursor(15, 12);
   // A path the kit prints on one line is shown whole, up to the last column; a deeper one
   // keeps its end in view, clear of the move mark when it shows.
@@ -267,14 +267,14 @@ void SDBrowse::draw() {
   Display::print(TextFit::fitPath(path + "/", headerRight - 15).c_str());
 
   if (movePending) {
-    Display::setColor(Palette::Surface);
+    Display::setColor(Palette::kSurface);
     Display::fillRect(right - 15, 10, 12, 12);
     Display::drawBitmap(right - 13, 12, Icons::Actions::Move);
   }
 
   bool more = true;
   for (uint32_t i = 0; i < first && more; i++) more = dir->readdir() != nullptr;
-  for (unsigned row = 0; row < pageSize && more; row++) {
+  for (unsigned row = 0; row < kPageSize && more; row++) {
     struct dirent* entry = dir->readdir();
     if (!entry) break;
     drawRow(row, entry->d_name, int16_t(27 + 30 * row));
@@ -286,11 +286,11 @@ void SDBrowse::draw() {
 void SDBrowse::drawRow(unsigned row, const char* name, int16_t y) {
   const int16_t right = Display::width;
   bool selected = row == cursor;
-  Display::setColor(selected ? Palette::Highlight : Palette::Surface);
+  Display::setColor(selected ? Palette::kHighlight : Palette::kSurface);
   Display::fillRect(5, y - 2, right - 10, 28);
 
   drawStatus(joined(path, name), y);
-  Display::setColor(selected ? Palette::TextOnDark : Palette::Text);
+  Display::setColor(selected ? Palette::kTextOnDark : Palette::kText);
   Display::setCursor(35, y);
   Display::print(TextFit::fitEnd(name, right - 5 - 35).c_str());
 }
@@ -305,14 +305,14 @@ void SDBrowse::drawStatus(const std::string& fullPath, int16_t y) {
   } else {
     Display::drawBitmap(7, y, typeIcon(fullPath));
     Display::setFont(font3x5);
-    Display::setColor(Palette::LightGreen);
+    Display::setColor(Palette::kLightGreen);
     std::string size = Popup::sizeText(rowStatus.fsize);
     Display::setCursor(int16_t(right - 10 - 4 * int16_t(size.size())), int16_t(y + 19));
     Display::print(size.c_str());
     if (isPop(fullPath)) {
       Pop::open(fullPath);
       if (!Pop::drawIcon24(7, y)) Display::drawBitmap(7, y, Icons::Files::Pop);
-      Display::setColor(Palette::Purple);
+      Display::setColor(Palette::kPurple);
       Display::setCursor(35, int16_t(y + 19));
       // The author ends a blank's width before the size.
       const int authorRight = right - 10 - 4 * int(size.size()) - 3;

@@ -15,7 +15,7 @@ class SDBrowse : public FolderListing {
  public:
   // The longest folder path (bytes of UTF-8) the browser enters: a deeper folder is refused
   // with an error, so that the paths it builds and shows stay within the heap.
-  static constexpr size_t pathMost = 256;
+  static constexpr size_t kPathMost = 256;
 
   SDBrowse();
   ~SDBrowse();

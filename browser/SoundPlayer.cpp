@@ -15,18 +15,18 @@ using namespace Pokitto;
 namespace {
 
 // The volume moves in steps of 32, from 0 to 224; the bar shows 8 pixels a step.
-constexpr uint8_t volumeStep = 32;
-constexpr uint8_t volumeTop = 223;  // the highest volume from which UP still steps
-constexpr int16_t volumeBarStep = 8;
-constexpr int16_t volumeBarWidth = (255 / volumeStep) * volumeBarStep;
-constexpr uint16_t volumeRepeat = 5;
+constexpr uint8_t kVolumeStep = 32;
+constexpr uint8_t kVolumeTop = 223;  // the highest volume from which UP still steps
+constexpr int16_t kVolumeBarStep = 8;
+constexpr int16_t kVolumeBarWidth = (255 / kVolumeStep) * kVolumeBarStep;
+constexpr uint16_t kVolumeRepeat = 5;
 // Names up to this length are drawn at double size.
-constexpr size_t largeNameLength = 14;
+constexpr size_t kLargeNameLength = 14;
 
 // The default font's play triangle and its speaker (two characters).
-constexpr char playMark = 16;
-constexpr char speakerLeft = 19;
-constexpr char speakerRight = 20;
+constexpr char kPlayMark = 16;
+constexpr char kSpeakerLeft = 19;
+constexpr char kSpeakerRight = 20;
 
 void printTime(int16_t x, int16_t y, uint32_t seconds) {
   char text[16];
@@ -48,7 +48,7 @@ bool SoundPlayer::open(const std::string& path) {
   if (!file) return false;
   const off_t length = file->flen();
   file->close();
-  duration = uint32_t(length / sampleRate);
+  duration = uint32_t(length / kSampleRate);
   elapsed = 0;
   streamcounter = 0;
   Sound::ampEnable(1);
@@ -71,16 +71,16 @@ bool SoundPlayer::update() {
     redraw = 1;
   }
   volume = Sound::getVolume();
-  if (Buttons::repeat(BTN_UP, volumeRepeat)) {
-    if (volume <= volumeTop) {
-      volume = uint8_t((volume / volumeStep + 1) * volumeStep);
+  if (Buttons::repeat(BTN_UP, kVolumeRepeat)) {
+    if (volume <= kVolumeTop) {
+      volume = uint8_t((volume / kVolumeStep + 1) * kVolumeStep);
       Sound::setVolume(volume);
     }
     redraw = 1;
   }
-  if (Buttons::repeat(BTN_DOWN, volumeRepeat)) {
+  if (Buttons::repeat(BTN_DOWN, kVolumeRepeat)) {
     if (volume != 0) {
-      const int lower = (volume / volumeStep - 1) * volumeStep;
+      const int lower = (volume / kVolumeStep - 1) * kVolumeStep;
       volume = uint8_t(lower < 0 ? 0 : lower);
       Sound::setVolume(volume);
     }
@@ -109,27 +109,27 @@ void SoundPlayer::draw() {
   const std::string name =
       TextFit::forScreen(slash == std::string::npos ? path : path.substr(slash + 1));
 
-  Display::setColor(Palette::DarkBackground);
-  Display::fillRect(0, Layout::screenTop, width, Layout::screenHeight);
+  Display::setColor(Palette::kDarkBackground);
+  Display::fillRect(0, Layout::kScreenTop, width, Layout::kScreenHeight);
   Display::drawBitmap(3, 17, Icons::Files::Wav);
 
   Display::setFont(font5x7);
   Display::fontSize = 1;
-  Display::setColor(Palette::Accent);
+  Display::setColor(Palette::kAccent);
   Display::setCursor(30, 20);
   if (playing) {
-    Display::print(playMark);
+    Display::print(kPlayMark);
     Display::print(" Now Playing");
   } else {
     Display::print("  Paused");
   }
 
-  Display::setColor(Palette::TextOnDark);
+  Display::setColor(Palette::kTextOnDark);
   Display::setCursor(30, 30);
-  Display::fontSize = name.size() <= largeNameLength ? 2 : 1;
+  Display::fontSize = name.size() <= kLargeNameLength ? 2 : 1;
   // A long name stays on its line, ending where the rows of the listing end.
-  Display::print(name.size() <= largeNameLength ? name.c_str()
-                                                : TextFit::fitEnd(name, width - 5 - 30).c_str());
+  Display::print(name.size() <= kLargeNameLength ? name.c_str()
+                                                 : TextFit::fitEnd(name, width - 5 - 30).c_str());
 
   Display::setFont(font3x5);
   Display::fontSize = 2;
@@ -145,16 +145,16 @@ void SoundPlayer::draw() {
   ProgressBar::draw(5, height - 50, barWidth, 10, 3,
                     int16_t(barWidth * percent > 399 ? barWidth * percent / 100 : 0));
 
-  Display::setColor(Palette::Accent);
+  Display::setColor(Palette::kAccent);
   Display::fillRect(0, height - 18, width, 1);
 
-  Display::setColor(Palette::TextOnDark);
+  Display::setColor(Palette::kTextOnDark);
   Display::setCursor(width - 75, height - 12);
-  Display::print(speakerLeft);
-  Display::print(speakerRight);
+  Display::print(kSpeakerLeft);
+  Display::print(kSpeakerRight);
   Display::setCursor(5, height - 12);
   Display::print("B: back");
 
-  ProgressBar::draw(width - 60, height - 13, volumeBarWidth, 10, 2,
-                    int16_t(volumeBarStep * (volume / volumeStep)));
+  ProgressBar::draw(width - 60, height - 13, kVolumeBarWidth, 10, 2,
+                    int16_t(kVolumeBarStep * (volume / kVolumeStep)));
 }

@@ -8,7 +8,7 @@
 
 class SoundPlayer {
  public:
-  static constexpr uint32_t sampleRate = 11025;
+  static constexpr uint32_t kSampleRate = 11025;
 
   // Opens the file and starts playing it; a file that cannot be played still gives the
   // player's screen (paused, 00:00).

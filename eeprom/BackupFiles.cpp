@@ -45,9 +45,9 @@ bool choose(const char* folder, const char* lower, const char* upper, const char
   // counts, four bytes each): ten names of 255 bytes would not fit the heap. The chosen one
   // is read again whole.
   const size_t shown = TextFit::rowBytes(Popup::menuEntryRoom()) / 4;
-  std::string names[MAX_LISTED];
+  std::string names[kMaxListed];
   unsigned count = 0;
-  while (count < MAX_LISTED) {
+  while (count < kMaxListed) {
     const struct dirent* entry = next();
     if (entry == nullptr) break;
     const std::string_view name(entry->d_name);

@@ -6,7 +6,7 @@
 namespace BackupFiles {
 
 // The most files a choice offers.
-constexpr unsigned MAX_LISTED = 10;
+constexpr unsigned kMaxListed = 10;
 
 // prefix + n (at least two digits) + suffix for the first n = 0, 1, 2, ... whose file cannot
 // be opened, so the gaps left by deleted backups are filled first.

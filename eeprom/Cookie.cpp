@@ -7,18 +7,18 @@ namespace Pokitto {
 namespace {
 
 uint16_t keyEntry(unsigned slot) {
-  return static_cast<uint16_t>(Cookie::KEY_TABLE + Cookie::KEY_LENGTH * slot);
+  return static_cast<uint16_t>(Cookie::kKeyTable + Cookie::kKeyLength * slot);
 }
-uint16_t tableByte(unsigned block) { return static_cast<uint16_t>(Cookie::BLOCK_TABLE + block); }
+uint16_t tableByte(unsigned block) { return static_cast<uint16_t>(Cookie::kBlockTable + block); }
 uint16_t dataByte(unsigned block, int32_t position) {
-  return static_cast<uint16_t>(Cookie::DATA_AREA + Cookie::BLOCK_SIZE * block +
-                               position % Cookie::BLOCK_SIZE);
+  return static_cast<uint16_t>(Cookie::kDataArea + Cookie::kBlockSize * block +
+                               position % Cookie::kBlockSize);
 }
 
 }  // namespace
 
 int Cookie::begin(const char* keyText, int size, char* object) {
-  return beginWithData(keyText, size - static_cast<int>(RECORD_SIZE), object + RECORD_SIZE);
+  return beginWithData(keyText, size - static_cast<int>(kRecordSize), object + kRecordSize);
 }
 
 int Cookie::beginWithData(const char* keyText, int size, char* bytes) {
@@ -31,22 +31,22 @@ int Cookie::beginWithData(const char* keyText, int size, char* bytes) {
   return 0;
 }
 
-void Cookie::padKey(const char* text, char out[KEY_LENGTH]) {
+void Cookie::padKey(const char* text, char out[kKeyLength]) {
   unsigned i = 0;
-  for (; i < KEY_LENGTH && text[i] != 0; ++i) out[i] = text[i];
-  for (; i < KEY_LENGTH; ++i) out[i] = ' ';
+  for (; i < kKeyLength && text[i] != 0; ++i) out[i] = text[i];
+  for (; i < kKeyLength; ++i) out[i] = ' ';
 }
 
 int Cookie::initialize() {
   int32_t missing = dataSize;
   keySlot = exists(key);
-  if (keySlot != NONE) {
-    missing -= BLOCK_SIZE * getAssignedBlocks();
+  if (keySlot != kNone) {
+    missing -= kBlockSize * getAssignedBlocks();
     if (missing <= 0) {
       initialized = 1;
       loadCookie();
     } else {
-      for (; missing > 0; missing -= BLOCK_SIZE)
+      for (; missing > 0; missing -= kBlockSize)
         if (!reserveBlock()) return 2;
       initialized = 1;
       writeKeyToKeytable(key, keySlot);
@@ -59,43 +59,43 @@ int Cookie::initialize() {
     return 0;
   }
   keySlot = getFreeKeytableSlot();
-  if (keySlot == NONE) return 1;
-  if (BLOCK_SIZE * getFreeBlocks() < missing) return 2;
+  if (keySlot == kNone) return 1;
+  if (kBlockSize * getFreeBlocks() < missing) return 2;
   // The key goes in before its blocks: power lost in between leaves a key without blocks,
   // which the next binding tidies away, never blocks that no key owns (those stay taken for
   // as long as any key exists).
   writeKeyToKeytable(key, keySlot);
-  for (; missing > 0; missing -= BLOCK_SIZE)
+  for (; missing > 0; missing -= kBlockSize)
     if (!reserveBlock()) return 2;
   initialized = 1;
   return 0;
 }
 
 uint8_t Cookie::exists(const char* wanted) {
-  for (unsigned slot = 0; slot < SLOTS; ++slot) {
+  for (unsigned slot = 0; slot < kSlots; ++slot) {
     unsigned i = 0;
-    while (i < KEY_LENGTH &&
+    while (i < kKeyLength &&
            eeprom_read_byte(keyEntry(slot) + i) == static_cast<uint8_t>(wanted[i]))
       ++i;
-    if (i == KEY_LENGTH) return static_cast<uint8_t>(slot);
+    if (i == kKeyLength) return static_cast<uint8_t>(slot);
   }
-  return NONE;
+  return kNone;
 }
 
 uint8_t Cookie::getFreeKeytableSlot() {
-  for (unsigned slot = 0; slot < SLOTS; ++slot)
+  for (unsigned slot = 0; slot < kSlots; ++slot)
     if (eeprom_read_byte(keyEntry(slot)) == 0) return static_cast<uint8_t>(slot);
-  return NONE;
+  return kNone;
 }
 
 bool Cookie::isFreeBlock(uint8_t b) {
-  if (b >= BLOCKS) return false;
-  return (eeprom_read_byte(tableByte(b)) & OWNED) == 0;
+  if (b >= kBlocks) return false;
+  return (eeprom_read_byte(tableByte(b)) & kOwned) == 0;
 }
 
 uint8_t Cookie::getFreeBlocks() {
   uint8_t count = 0;
-  for (unsigned b = 0; b < BLOCKS; ++b)
+  for (unsigned b = 0; b < kBlocks; ++b)
     if (isFreeBlock(static_cast<uint8_t>(b))) ++count;
   return count;
 }
@@ -104,26 +104,26 @@ bool Cookie::isMyBlock(uint8_t b) { return blockIsOwnedBy(b, keySlot); }
 
 uint8_t Cookie::getAssignedBlocks() {
   uint8_t count = 0;
-  for (unsigned b = 0; b < BLOCKS; ++b)
+  for (unsigned b = 0; b < kBlocks; ++b)
     if (isMyBlock(static_cast<uint8_t>(b))) ++count;
   return count;
 }
 
 bool Cookie::blockIsOwnedBy(uint8_t b, uint8_t slot) {
-  if (b >= BLOCKS || slot >= SLOTS) return false;
+  if (b >= kBlocks || slot >= kSlots) return false;
   const uint8_t owner = eeprom_read_byte(tableByte(b));
-  return (owner & OWNED) != 0 && (owner & 0x7F) == slot;
+  return (owner & kOwned) != 0 && (owner & 0x7F) == slot;
 }
 
 void Cookie::writeKeyToKeytable(const char* bytes, uint8_t slot) {
-  for (unsigned i = 0; i < KEY_LENGTH; ++i)
+  for (unsigned i = 0; i < kKeyLength; ++i)
     eeprom_write_byte(keyEntry(slot) + i, static_cast<uint8_t>(bytes[i]));
 }
 
 bool Cookie::reserveBlock() {
-  for (unsigned b = 0; b < BLOCKS; ++b) {
+  for (unsigned b = 0; b < kBlocks; ++b) {
     if (isFreeBlock(static_cast<uint8_t>(b))) {
-      eeprom_write_byte(tableByte(b), static_cast<uint8_t>(OWNED | keySlot));
+      eeprom_write_byte(tableByte(b), static_cast<uint8_t>(kOwned | keySlot));
       return true;
     }
   }
@@ -131,25 +131,25 @@ bool Cookie::reserveBlock() {
 }
 
 void Cookie::eraseKeytableEntry(uint8_t slot) {
-  if (slot >= SLOTS) slot = SLOTS - 1;
-  for (unsigned i = 0; i < KEY_LENGTH; ++i) eeprom_write_byte(keyEntry(slot) + i, 0);
+  if (slot >= kSlots) slot = kSlots - 1;
+  for (unsigned i = 0; i < kKeyLength; ++i) eeprom_write_byte(keyEntry(slot) + i, 0);
 }
 
 void Cookie::cleanKeytable() {
-  for (unsigned slot = 0; slot < SLOTS; ++slot) {
+  for (unsigned slot = 0; slot < kSlots; ++slot) {
     if (eeprom_read_byte(keyEntry(slot)) == 0) continue;
     bool owns = false;
-    for (unsigned b = 0; b < BLOCKS && !owns; ++b)
+    for (unsigned b = 0; b < kBlocks && !owns; ++b)
       owns = blockIsOwnedBy(static_cast<uint8_t>(b), static_cast<uint8_t>(slot));
     if (!owns) eraseKeytableEntry(static_cast<uint8_t>(slot));
   }
   // Blocks are released only when no key is left; the key table does not change meanwhile.
   int tableEmpty = -1;  // not looked at yet
-  for (unsigned b = 0; b < BLOCKS; ++b) {
-    if ((eeprom_read_byte(tableByte(b)) & OWNED) == 0) continue;
+  for (unsigned b = 0; b < kBlocks; ++b) {
+    if ((eeprom_read_byte(tableByte(b)) & kOwned) == 0) continue;
     if (tableEmpty < 0) {
       tableEmpty = 1;
-      for (unsigned slot = 0; slot < SLOTS && tableEmpty; ++slot)
+      for (unsigned slot = 0; slot < kSlots && tableEmpty; ++slot)
         if (eeprom_read_byte(keyEntry(slot)) != 0) tableEmpty = 0;
     }
     if (tableEmpty) eeprom_write_byte(tableByte(b), 0);
@@ -157,7 +157,7 @@ void Cookie::cleanKeytable() {
 }
 
 int Cookie::nextOwnBlock(unsigned from) {
-  for (unsigned b = from; b < BLOCKS; ++b)
+  for (unsigned b = from; b < kBlocks; ++b)
     if (isMyBlock(static_cast<uint8_t>(b))) return static_cast<int>(b);
   return -1;
 }
@@ -168,19 +168,19 @@ int Cookie::findMyNextBlock() {
 }
 
 uint8_t Cookie::blockAfter(uint8_t current, int32_t at) {
-  if (current == NONE || (at + 1) % BLOCK_SIZE != 0) return current;
+  if (current == kNone || (at + 1) % kBlockSize != 0) return current;
   const int next = nextOwnBlock(current + 1u);
-  return next < 0 ? NONE : static_cast<uint8_t>(next);
+  return next < 0 ? kNone : static_cast<uint8_t>(next);
 }
 
 void Cookie::writeQueue(uint8_t value) {
-  if (block != NONE) eeprom_write_byte(dataByte(block, position), value);
+  if (block != kNone) eeprom_write_byte(dataByte(block, position), value);
   block = blockAfter(block, position);
   ++position;
 }
 
 uint8_t Cookie::readQueue() {
-  const uint8_t value = block != NONE ? eeprom_read_byte(dataByte(block, position)) : 0;
+  const uint8_t value = block != kNone ? eeprom_read_byte(dataByte(block, position)) : 0;
   block = blockAfter(block, position);
   ++position;
   return value;
@@ -189,11 +189,11 @@ uint8_t Cookie::readQueue() {
 bool Cookie::pass(bool save) {
   if (!initialized || data == nullptr) return false;
   const int first = nextOwnBlock(0);
-  uint8_t current = first < 0 ? NONE : static_cast<uint8_t>(first);
+  uint8_t current = first < 0 ? kNone : static_cast<uint8_t>(first);
   int32_t at = 0;
   // A bound record owns enough blocks; the check keeps a damaged table from sending the pass
   // past the data area.
-  for (; at < dataSize && current != NONE; ++at) {
+  for (; at < dataSize && current != kNone; ++at) {
     const uint16_t address = dataByte(current, at);
     if (save) {
       eeprom_write_byte(address, static_cast<uint8_t>(data[at]));

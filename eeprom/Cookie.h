@@ -19,26 +19,26 @@ namespace Pokitto {
 
 class Cookie {
  public:
-  static constexpr uint8_t KEY_LENGTH = 8;
-  static constexpr uint8_t SLOTS = 48;
-  static constexpr uint8_t BLOCKS = 112;
-  static constexpr uint8_t BLOCK_SIZE = 32;
-  static constexpr uint16_t KEY_TABLE = 0;
-  static constexpr uint16_t BLOCK_TABLE = 384;
-  static constexpr uint16_t DATA_AREA = 496;
-  static constexpr uint8_t OWNED = 0x80;  // block-table bit: the block has an owner
-  static constexpr uint8_t NONE = 255;    // no slot, no block
+  static constexpr uint8_t kKeyLength = 8;
+  static constexpr uint8_t kSlots = 48;
+  static constexpr uint8_t kBlocks = 112;
+  static constexpr uint8_t kBlockSize = 32;
+  static constexpr uint16_t kKeyTable = 0;
+  static constexpr uint16_t kBlockTable = 384;
+  static constexpr uint16_t kDataArea = 496;
+  static constexpr uint8_t kOwned = 0x80;  // block-table bit: the block has an owner
+  static constexpr uint8_t kNone = 255;    // no slot, no block
   // Bytes of an object that begin() skips: the record itself on the device.
-  static constexpr uint32_t RECORD_SIZE = 25;
+  static constexpr uint32_t kRecordSize = 25;
 
   Cookie()
       : key{},
-        keySlot(NONE),
+        keySlot(kNone),
         initialized(0),
         dataSize(0),
         data(nullptr),
         position(0),
-        block(NONE) {}
+        block(kNone) {}
 
   // Binds the bytes of `object` after the record (size - RECORD_SIZE of them) to `key`.
   int begin(const char* key, int size, char* object);
@@ -47,7 +47,7 @@ class Cookie {
   // data grew) or makes a new one. Always 0; saveCookie() tells whether the binding worked.
   int beginWithData(const char* key, int size, char* data);
   // The key as the store keeps it: the text's first 8 characters, padded with blanks.
-  static void padKey(const char* text, char out[KEY_LENGTH]);
+  static void padKey(const char* text, char out[kKeyLength]);
   // 0 = bound, 1 = the key table is full, 2 = not enough free blocks.
   int initialize();
 
@@ -70,7 +70,7 @@ class Cookie {
   bool saveCookie();
   bool loadCookie();
 
-  char key[KEY_LENGTH];  // blank-padded, no terminating zero
+  char key[kKeyLength];  // blank-padded, no terminating zero
   uint8_t keySlot;       // NONE when unbound
   uint8_t initialized;   // 1 once bound to a slot with enough blocks
   int32_t dataSize;

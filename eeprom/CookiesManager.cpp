@@ -17,24 +17,24 @@ using namespace Pokitto;
 
 namespace {
 
-constexpr uint32_t SLOTS = Cookie::SLOTS;
-constexpr uint32_t BLOCKS = Cookie::BLOCKS;
-constexpr uint32_t BLOCK_SIZE = Cookie::BLOCK_SIZE;
-constexpr uint32_t KEY_LENGTH = Cookie::KEY_LENGTH;
-constexpr uint32_t STORE_BYTES = BLOCKS * BLOCK_SIZE;  // 3584
+constexpr uint32_t kSlots = Cookie::kSlots;
+constexpr uint32_t kBlocks = Cookie::kBlocks;
+constexpr uint32_t kBlockSize = Cookie::kBlockSize;
+constexpr uint32_t kKeyLength = Cookie::kKeyLength;
+constexpr uint32_t kStoreBytes = kBlocks * kBlockSize;  // 3584
 // A .pck file: the key, the block count, the blocks.
-constexpr uint32_t PCK_HEADER = KEY_LENGTH + 4;
+constexpr uint32_t kPckHeader = kKeyLength + 4;
 
 // Layout of the screen.
-constexpr int16_t LIST_TOP = 53;
-constexpr int16_t ROW_PITCH = 20;
-constexpr int16_t SCROLL_X = 217;
-constexpr int16_t SCROLL_HEIGHT = 118;
-constexpr int16_t GAUGE_WIDTH = 210;
+constexpr int16_t kListTop = 53;
+constexpr int16_t kRowPitch = 20;
+constexpr int16_t kScrollX = 217;
+constexpr int16_t kScrollHeight = 118;
+constexpr int16_t kGaugeWidth = 210;
 
 enum MenuItem : uint32_t { RESTORE, BACKUP, DELETE, MENU_ITEMS };
-const std::string MENU_TEXTS[MENU_ITEMS] = {"Restore Cookie", "Backup Cookie", "Delete Cookie"};
-const unsigned char* const MENU_ICONS[MENU_ITEMS] = {
+const std::string kMenuTexts[MENU_ITEMS] = {"Restore Cookie", "Backup Cookie", "Delete Cookie"};
+const unsigned char* const kMenuIcons[MENU_ITEMS] = {
     Icons::Actions::Restore, Icons::Actions::Backup, Icons::Actions::Delete};
 
 uint8_t ownerOf(uint8_t tableByte) { return tableByte & 0x7F; }
@@ -48,13 +48,13 @@ bool nameChar(unsigned char c) {
 
 // The key as a text for the screen and for file names. In a name, a byte that cannot stand
 // there becomes '_'.
-void keyText(const char* key, char out[KEY_LENGTH + 1], bool forName) {
-  for (uint32_t i = 0; i < KEY_LENGTH; ++i) {
+void keyText(const char* key, char out[kKeyLength + 1], bool forName) {
+  for (uint32_t i = 0; i < kKeyLength; ++i) {
     char c = key[i];
     if (forName && c != 0 && !nameChar(static_cast<unsigned char>(c))) c = '_';
     out[i] = c;
   }
-  out[KEY_LENGTH] = 0;
+  out[kKeyLength] = 0;
 }
 
 bool writeAll(FileHandle* file, const void* bytes, size_t length) {
@@ -69,8 +69,8 @@ bool readAll(FileHandle* file, void* bytes, size_t length) {
 
 void CookiesManager::init() {
   Popup::Loading("Loading Cookies..");
-  readEEPROM(Cookie::KEY_TABLE, reinterpret_cast<uint8_t*>(&keyTable[0][0]), sizeof keyTable);
-  readEEPROM(Cookie::BLOCK_TABLE, blockTable, sizeof blockTable);
+  readEEPROM(Cookie::kKeyTable, reinterpret_cast<uint8_t*>(&keyTable[0][0]), sizeof keyTable);
+  readEEPROM(Cookie::kBlockTable, blockTable, sizeof blockTable);
   updateCookies();
   redraw = 1;
 }
@@ -79,27 +79,27 @@ void CookiesManager::updateCookies() {
   cookieCount = 0;
   usedBlocks = 0;
   for (uint32_t& count : blockCounts) count = 0;
-  for (uint32_t slot = 0; slot < SLOTS; ++slot)
+  for (uint32_t slot = 0; slot < kSlots; ++slot)
     if (keyTable[slot][0] != 0) cookieSlots[cookieCount++] = static_cast<uint8_t>(slot);
   for (uint8_t owner : blockTable) {
     if (owner == 0) continue;
     ++usedBlocks;
-    if (ownerOf(owner) < SLOTS) ++blockCounts[ownerOf(owner)];
+    if (ownerOf(owner) < kSlots) ++blockCounts[ownerOf(owner)];
   }
 }
 
 bool CookiesManager::update() {
-  if (Buttons::repeat(BTN_RIGHT, 5) && cookieCount > PAGE_ROWS) {
-    if (first < cookieCount - PAGE_ROWS) {
-      first += PAGE_ROWS;
+  if (Buttons::repeat(BTN_RIGHT, 5) && cookieCount > kPageRows) {
+    if (first < cookieCount - kPageRows) {
+      first += kPageRows;
       cursor = 0;
       redraw = 1;
     }
     return true;
   }
-  if (Buttons::repeat(BTN_LEFT, 5) && cookieCount > PAGE_ROWS) {
+  if (Buttons::repeat(BTN_LEFT, 5) && cookieCount > kPageRows) {
     if (first > 0) {
-      first -= PAGE_ROWS;
+      first -= kPageRows;
       cursor = 0;
       redraw = 1;
     }
@@ -110,17 +110,17 @@ bool CookiesManager::update() {
       --cursor;
       redraw = 1;
     } else if (first > 0) {
-      cursor = PAGE_ROWS - 1;
-      first -= PAGE_ROWS;
+      cursor = kPageRows - 1;
+      first -= kPageRows;
       redraw = 1;
     }
     return true;
   }
   if (Buttons::repeat(BTN_DOWN, 1)) {
     if (selectedIndex() + 1 < cookieCount) {
-      if (++cursor == PAGE_ROWS) {
+      if (++cursor == kPageRows) {
         cursor = 0;
-        first += PAGE_ROWS;
+        first += kPageRows;
       }
       redraw = 1;
     }
@@ -137,7 +137,7 @@ bool CookiesManager::update() {
 void CookiesManager::cookieMenu() {
   const bool onCookie = selectedIndex() < cookieCount;
   const uint32_t choice =
-      Popup::Menu("Cookie menu", MENU_TEXTS, MENU_ICONS, onCookie ? uint32_t{MENU_ITEMS} : 1u);
+      Popup::Menu("Cookie menu", kMenuTexts, kMenuIcons, onCookie ? uint32_t{MENU_ITEMS} : 1u);
   if (choice == RESTORE) {
     chooseAndRestore();
   } else if (choice == BACKUP && onCookie) {
@@ -160,12 +160,12 @@ void CookiesManager::keepPositionInList() {
   cursor = 0;
   // With the only cookies of the last page gone, the page before it is shown.
   if (first >= cookieCount)
-    first = cookieCount == 0 ? 0 : (cookieCount - 1) / PAGE_ROWS * PAGE_ROWS;
+    first = cookieCount == 0 ? 0 : (cookieCount - 1) / kPageRows * kPageRows;
 }
 
 void CookiesManager::chooseAndRestore() {
   std::string path;
-  if (!BackupFiles::choose(FOLDER, ".pck", ".PCK", "0 Cookies File found! put your file in ",
+  if (!BackupFiles::choose(kFolder, ".pck", ".PCK", "0 Cookies File found! put your file in ",
                            &path))
     return;
   switch (restoreFromFile(path)) {
@@ -187,24 +187,24 @@ void CookiesManager::chooseAndRestore() {
 }
 
 bool CookiesManager::backupCookie(unsigned slot) {
-  if (slot >= SLOTS) return false;
-  char name[KEY_LENGTH + 1];
+  if (slot >= kSlots) return false;
+  char name[kKeyLength + 1];
   keyText(keyTable[slot], name, true);
   const std::string path =
-      BackupFiles::firstFreeName(std::string(FOLDER) + "/" + name + "_", ".pck");
+      BackupFiles::firstFreeName(std::string(kFolder) + "/" + name + "_", ".pck");
   FileHandle* file = sdFs ? sdFs->open(path.c_str(), O_WRONLY_CREAT) : nullptr;
   if (file == nullptr) return false;
   const uint32_t count = blockCounts[slot];
   uint8_t countBytes[4];
   LittleEndian::write32(countBytes, count);
   bool ok =
-      writeAll(file, keyTable[slot], KEY_LENGTH) && writeAll(file, countBytes, sizeof countBytes);
+      writeAll(file, keyTable[slot], kKeyLength) && writeAll(file, countBytes, sizeof countBytes);
   uint32_t written = 0;
-  for (uint32_t b = 0; b < BLOCKS && ok; ++b) {
+  for (uint32_t b = 0; b < kBlocks && ok; ++b) {
     if (blockTable[b] == 0 || ownerOf(blockTable[b]) != slot) continue;
-    uint8_t block[BLOCK_SIZE];
-    readEEPROM(static_cast<uint16_t>(Cookie::DATA_AREA + BLOCK_SIZE * b), block, BLOCK_SIZE);
-    ok = writeAll(file, block, BLOCK_SIZE);
+    uint8_t block[kBlockSize];
+    readEEPROM(static_cast<uint16_t>(Cookie::kDataArea + kBlockSize * b), block, kBlockSize);
+    ok = writeAll(file, block, kBlockSize);
     ++written;
   }
   ok = ok && written == count;
@@ -231,25 +231,25 @@ CookiesManager::Restored CookiesManager::restoreFromFile(const std::string& path
 }
 
 __attribute__((noinline)) CookiesManager::Restored CookiesManager::restoreFrom(FileHandle* file) {
-  char key[KEY_LENGTH + 1] = {};
+  char key[kKeyLength + 1] = {};
   uint8_t countBytes[4] = {};
   // Laid out like a cookie object: the record's room, then the data. Never larger than the
   // store holds.
-  char object[Cookie::RECORD_SIZE + STORE_BYTES];
-  char* const data = object + Cookie::RECORD_SIZE;
-  bool ok = readAll(file, key, KEY_LENGTH) && readAll(file, countBytes, sizeof countBytes);
+  char object[Cookie::kRecordSize + kStoreBytes];
+  char* const data = object + Cookie::kRecordSize;
+  bool ok = readAll(file, key, kKeyLength) && readAll(file, countBytes, sizeof countBytes);
   const uint32_t blocks = LittleEndian::read32(countBytes);
-  const uint32_t size = BLOCK_SIZE * blocks;
+  const uint32_t size = kBlockSize * blocks;
   // Everything is read, and the file checked, before the EEPROM is touched.
-  ok = ok && blocks <= BLOCKS && readAll(file, data, size);
+  ok = ok && blocks <= kBlocks && readAll(file, data, size);
   if (!ok) return Restored::ReadFailed;
   bool existing = false;
   if (!storeCanTake(key, blocks, &existing)) return Restored::NoRoom;
   Cookie cookie;
-  cookie.begin(key, static_cast<int>(size + Cookie::RECORD_SIZE), object);
+  cookie.begin(key, static_cast<int>(size + Cookie::kRecordSize), object);
   if (!cookie.initialized) return Restored::NoRoom;
   // A key that had room got its stored bytes loaded over the file's: the file's go back.
-  if (existing && (file->lseek(PCK_HEADER, 0) != static_cast<off_t>(PCK_HEADER) ||
+  if (existing && (file->lseek(kPckHeader, 0) != static_cast<off_t>(kPckHeader) ||
                    !readAll(file, data, size))) {
     return Restored::ReadFailed;
   }
@@ -259,14 +259,14 @@ __attribute__((noinline)) CookiesManager::Restored CookiesManager::restoreFrom(F
 
 bool CookiesManager::storeCanTake(const char* key, uint32_t blocks, bool* existing) {
   Cookie store;
-  char padded[KEY_LENGTH];
+  char padded[kKeyLength];
   Cookie::padKey(key, padded);
   store.cleanKeytable();
   const uint32_t free = store.getFreeBlocks();
   store.keySlot = store.exists(padded);
-  if (store.keySlot == Cookie::NONE) {
+  if (store.keySlot == Cookie::kNone) {
     *existing = false;
-    return store.getFreeKeytableSlot() != Cookie::NONE && blocks <= free;
+    return store.getFreeKeytableSlot() != Cookie::kNone && blocks <= free;
   }
   const uint32_t assigned = store.getAssignedBlocks();
   *existing = blocks <= assigned;
@@ -274,57 +274,57 @@ bool CookiesManager::storeCanTake(const char* key, uint32_t blocks, bool* existi
 }
 
 void CookiesManager::deleteCookie(unsigned slot) {
-  if (slot >= SLOTS) return;
-  const uint8_t zeros[BLOCK_SIZE] = {};
-  for (uint32_t b = 0; b < BLOCKS; ++b) {
+  if (slot >= kSlots) return;
+  const uint8_t zeros[kBlockSize] = {};
+  for (uint32_t b = 0; b < kBlocks; ++b) {
     if (blockTable[b] == 0 || ownerOf(blockTable[b]) != slot) continue;
-    eeprom_write_byte(static_cast<uint16_t>(Cookie::BLOCK_TABLE + b), 0);
-    writeEEPROM(static_cast<uint16_t>(Cookie::DATA_AREA + BLOCK_SIZE * b), zeros, BLOCK_SIZE);
+    eeprom_write_byte(static_cast<uint16_t>(Cookie::kBlockTable + b), 0);
+    writeEEPROM(static_cast<uint16_t>(Cookie::kDataArea + kBlockSize * b), zeros, kBlockSize);
   }
-  writeEEPROM(static_cast<uint16_t>(Cookie::KEY_TABLE + KEY_LENGTH * slot), zeros, KEY_LENGTH);
+  writeEEPROM(static_cast<uint16_t>(Cookie::kKeyTable + kKeyLength * slot), zeros, kKeyLength);
 }
 
 void CookiesManager::draw() {
   if (!redraw) return;
-  Display::setColor(Palette::DarkGrey);
-  Display::fillRect(0, Layout::screenTop, Display::width, 40);
-  ProgressBar::draw(5, 13, GAUGE_WIDTH, 16, 2,
-                    static_cast<int16_t>(cookieCount * GAUGE_WIDTH / SLOTS));
-  ProgressBar::draw(5, 31, GAUGE_WIDTH, 16, 2,
-                    static_cast<int16_t>(usedBlocks * GAUGE_WIDTH / BLOCKS));
-  Display::setColor(Palette::TextOnDark);
+  Display::setColor(Palette::kDarkGrey);
+  Display::fillRect(0, Layout::kScreenTop, Display::width, 40);
+  ProgressBar::draw(5, 13, kGaugeWidth, 16, 2,
+                    static_cast<int16_t>(cookieCount * kGaugeWidth / kSlots));
+  ProgressBar::draw(5, 31, kGaugeWidth, 16, 2,
+                    static_cast<int16_t>(usedBlocks * kGaugeWidth / kBlocks));
+  Display::setColor(Palette::kTextOnDark);
   Display::setCursor(15, 18);
   Display::printf("Cookies %02u/%02u", static_cast<unsigned>(cookieCount),
-                  static_cast<unsigned>(SLOTS));
+                  static_cast<unsigned>(kSlots));
   Display::setCursor(15, 36);
-  Display::printf("Size %u B / %u B", static_cast<unsigned>(BLOCK_SIZE * usedBlocks),
-                  static_cast<unsigned>(STORE_BYTES));
+  Display::printf("Size %u B / %u B", static_cast<unsigned>(kBlockSize * usedBlocks),
+                  static_cast<unsigned>(kStoreBytes));
 
-  Display::setColor(Palette::ListBackground);
+  Display::setColor(Palette::kListBackground);
   Display::fillRect(0, 50, Display::width, 126);
-  Display::setColor(Palette::DarkGrey);
-  Display::fillRect(SCROLL_X, LIST_TOP, 2, SCROLL_HEIGHT);
-  if (cookieCount > PAGE_ROWS) {
-    const uint32_t pages = (cookieCount + PAGE_ROWS - 1) / PAGE_ROWS;
-    const uint32_t thumb = SCROLL_HEIGHT / pages;
-    Display::setColor(Palette::White);
-    Display::fillRect(SCROLL_X, static_cast<int16_t>(LIST_TOP + first * thumb / PAGE_ROWS), 2,
+  Display::setColor(Palette::kDarkGrey);
+  Display::fillRect(kScrollX, kListTop, 2, kScrollHeight);
+  if (cookieCount > kPageRows) {
+    const uint32_t pages = (cookieCount + kPageRows - 1) / kPageRows;
+    const uint32_t thumb = kScrollHeight / pages;
+    Display::setColor(Palette::kWhite);
+    Display::fillRect(kScrollX, static_cast<int16_t>(kListTop + first * thumb / kPageRows), 2,
                       static_cast<int16_t>(thumb));
   }
-  for (uint32_t r = 0; r < PAGE_ROWS && first + r < cookieCount; ++r) {
+  for (uint32_t r = 0; r < kPageRows && first + r < cookieCount; ++r) {
     const uint8_t slot = cookieSlots[first + r];
     const bool highlighted = r == cursor;
-    const int16_t top = static_cast<int16_t>(ROW_PITCH * r + LIST_TOP);
-    Display::setColor(highlighted ? Palette::Highlight : Palette::Surface);
+    const int16_t top = static_cast<int16_t>(kRowPitch * r + kListTop);
+    Display::setColor(highlighted ? Palette::kHighlight : Palette::kSurface);
     Display::fillRect(5, top, 210, 18);
-    char text[KEY_LENGTH + 1];
+    char text[kKeyLength + 1];
     keyText(keyTable[slot], text, false);
-    Display::setColor(highlighted ? Palette::TextOnDark : Palette::Text);
+    Display::setColor(highlighted ? Palette::kTextOnDark : Palette::kText);
     Display::setCursor(35, top + 6);
     Display::print(text);
-    Display::setColor(highlighted ? Palette::DarkGrey : Palette::Dim);
+    Display::setColor(highlighted ? Palette::kDarkGrey : Palette::kDim);
     Display::setCursor(180, top + 6);
-    Display::printf("%u B", static_cast<unsigned>(BLOCK_SIZE * blockCounts[slot]));
+    Display::printf("%u B", static_cast<unsigned>(kBlockSize * blockCounts[slot]));
     Display::drawBitmap(10, top + 1, Icons::EEPROM::Cookie);
   }
   Display::update();

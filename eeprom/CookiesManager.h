@@ -18,8 +18,8 @@
 
 class CookiesManager {
  public:
-  static constexpr uint32_t PAGE_ROWS = 6;
-  static constexpr const char* FOLDER = "/Quernfold/Cookies";
+  static constexpr uint32_t kPageRows = 6;
+  static constexpr const char* kFolder = "/Quernfold/Cookies";
 
   // Loads the tables ("Loading Cookies.."), recounts and asks for a redraw.
   void init();
@@ -45,12 +45,12 @@ class CookiesManager {
   uint32_t cookieCount = 0;  // used key entries
   uint32_t usedBlocks = 0;   // block-table bytes that are not 0
   uint8_t redraw = 1;
-  char keyTable[Pokitto::Cookie::SLOTS][Pokitto::Cookie::KEY_LENGTH] = {};
+  char keyTable[Pokitto::Cookie::kSlots][Pokitto::Cookie::kKeyLength] = {};
   // Blocks owned per slot. A table byte that names no slot (its low 7 bits 48 or more, only
   // in a damaged or foreign image) counts as used but belongs to no cookie.
-  uint32_t blockCounts[Pokitto::Cookie::SLOTS] = {};
-  uint8_t cookieSlots[Pokitto::Cookie::SLOTS] = {};  // slots of the used entries, ascending
-  uint8_t blockTable[Pokitto::Cookie::BLOCKS] = {};
+  uint32_t blockCounts[Pokitto::Cookie::kSlots] = {};
+  uint8_t cookieSlots[Pokitto::Cookie::kSlots] = {};  // slots of the used entries, ascending
+  uint8_t blockTable[Pokitto::Cookie::kBlocks] = {};
 
  private:
   enum class Restored { Done, ReadFailed, NoRoom };

@@ -17,7 +17,7 @@ using namespace Pokitto;
 
 namespace {
 
-const IconList::Row MENU_ROWS[EEPROMManager::ITEM_COUNT] = {
+const IconList::Row kMenuRows[EEPROMManager::kItemCount] = {
     {"Cookies Manager", Icons::EEPROM::CookiesManager}, {"Backup EEPROM", Icons::EEPROM::Backup},
     {"Restore EEPROM", Icons::EEPROM::Restore},         {"Format EEPROM", Icons::EEPROM::Format},
     {"EEPROM Hex Editor", Icons::EEPROM::HexEdit},
@@ -25,10 +25,10 @@ const IconList::Row MENU_ROWS[EEPROMManager::ITEM_COUNT] = {
 
 // The progress shown after chunk i is 100 * i / PROGRESS_STEPS: one step more than there are
 // chunks, so the bar stops short of full and the closing dialog says it is done.
-constexpr uint32_t PROGRESS_STEPS = 64;
+constexpr uint32_t kProgressSteps = 64;
 
 uint16_t chunkAddress(uint32_t chunk) {
-  return static_cast<uint16_t>(EEPROMManager::CHUNK_SIZE * chunk);
+  return static_cast<uint16_t>(EEPROMManager::kChunkSize * chunk);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ bool EEPROMManager::update() {
     if (!Hosted::update(hexEditor)) subScreen = OWN_MENU;
     return true;
   }
-  const IconList::Keys keys = IconList::handleKeys(selected, ITEM_COUNT);
+  const IconList::Keys keys = IconList::handleKeys(selected, kItemCount);
   if (keys == IconList::Chosen) act();
   return keys != IconList::Left;
 }
@@ -91,27 +91,27 @@ void EEPROMManager::draw() {
     hexEditor->draw();
     return;
   }
-  IconList::draw(MENU_ROWS, ITEM_COUNT, selected);
+  IconList::draw(kMenuRows, kItemCount, selected);
 }
 
 bool EEPROMManager::backup() {
-  const std::string name = BackupFiles::firstFreeName(std::string(FOLDER) + "/EEPROM_", ".rom");
+  const std::string name = BackupFiles::firstFreeName(std::string(kFolder) + "/EEPROM_", ".rom");
   FileHandle* file = sdFs ? sdFs->open(name.c_str(), O_WRONLY_CREAT) : nullptr;
   if (file == nullptr) {
     Popup::Error("Error", "Open File failed", 0);
     return false;
   }
-  uint8_t chunk[CHUNK_SIZE];
-  for (uint32_t i = 0; i < CHUNK_COUNT; ++i) {
-    readEEPROM(chunkAddress(i), chunk, CHUNK_SIZE);
-    if (file->write(chunk, CHUNK_SIZE) < static_cast<ssize_t>(CHUNK_SIZE)) {
+  uint8_t chunk[kChunkSize];
+  for (uint32_t i = 0; i < kChunkCount; ++i) {
+    readEEPROM(chunkAddress(i), chunk, kChunkSize);
+    if (file->write(chunk, kChunkSize) < static_cast<ssize_t>(kChunkSize)) {
       // A cut backup would later be offered for restoring: it goes.
       file->close();
       f_unlink(name.c_str());
       Popup::Error("Error", "File write failed", 0);
       return false;
     }
-    Popup::progressBar(name, i == 0 ? 0 : 100 * i / PROGRESS_STEPS - 1);
+    Popup::progressBar(name, i == 0 ? 0 : 100 * i / kProgressSteps - 1);
   }
   // The last sectors reach the card when the file is closed.
   if (file->close() != 0) {
@@ -124,7 +124,7 @@ bool EEPROMManager::backup() {
 
 void EEPROMManager::chooseAndRestore() {
   std::string path;
-  if (!BackupFiles::choose(FOLDER, ".rom", ".ROM", "0 Rom File found! put your file in ", &path))
+  if (!BackupFiles::choose(kFolder, ".rom", ".ROM", "0 Rom File found! put your file in ", &path))
     return;
   if (restore(path)) {
     Popup::InfoBox("Restoring", "Restore Complete.");
@@ -136,16 +136,16 @@ void EEPROMManager::chooseAndRestore() {
 bool EEPROMManager::restore(std::string path) {
   FileHandle* file = sdFs ? sdFs->open(path.c_str(), O_RDONLY_) : nullptr;
   if (file == nullptr) return false;
-  uint8_t chunk[CHUNK_SIZE];
-  for (uint32_t i = 0; i < CHUNK_COUNT; ++i) {
+  uint8_t chunk[kChunkSize];
+  for (uint32_t i = 0; i < kChunkCount; ++i) {
     // What a short file does not fill stays zero, as after a format.
     std::memset(chunk, 0, sizeof chunk);
-    if (file->read(chunk, CHUNK_SIZE) < 0) {
+    if (file->read(chunk, kChunkSize) < 0) {
       file->close();
       return false;
     }
-    writeEEPROM(chunkAddress(i), chunk, CHUNK_SIZE);
-    Popup::progressBar("Restoring EEPROM ", 100 * i / PROGRESS_STEPS);
+    writeEEPROM(chunkAddress(i), chunk, kChunkSize);
+    Popup::progressBar("Restoring EEPROM ", 100 * i / kProgressSteps);
   }
   file->close();
   return true;
@@ -153,10 +153,10 @@ bool EEPROMManager::restore(std::string path) {
 
 void EEPROMManager::format() {
   if (!Popup::YesNo("Are you sure?", "WARNING: Formatting will erase\nALL data on EEPROM")) return;
-  uint8_t zeros[CHUNK_SIZE] = {};
-  for (uint32_t i = 0; i < CHUNK_COUNT; ++i) {
-    writeEEPROM(chunkAddress(i), zeros, CHUNK_SIZE);
-    Popup::progressBar("Formatting", 100 * i / PROGRESS_STEPS);
+  uint8_t zeros[kChunkSize] = {};
+  for (uint32_t i = 0; i < kChunkCount; ++i) {
+    writeEEPROM(chunkAddress(i), zeros, kChunkSize);
+    Popup::progressBar("Formatting", 100 * i / kProgressSteps);
   }
   Popup::InfoBox("Formatting EEPROM", "Format Complete.");
 }

@@ -15,13 +15,13 @@ class HexEditor;
 class EEPROMManager {
  public:
   // Backup, restore and format move the EEPROM in chunks of CHUNK_SIZE bytes.
-  static constexpr uint32_t CHUNK_SIZE = 64;
-  static constexpr uint32_t CHUNK_COUNT = 63;
-  static constexpr uint32_t AREA_SIZE = CHUNK_SIZE * CHUNK_COUNT;  // 4032
-  static constexpr const char* FOLDER = "/Quernfold/EEPROM";
+  static constexpr uint32_t kChunkSize = 64;
+  static constexpr uint32_t kChunkCount = 63;
+  static constexpr uint32_t kAreaSize = kChunkSize * kChunkCount;  // 4032
+  static constexpr const char* kFolder = "/Quernfold/EEPROM";
 
   enum Item : uint32_t { COOKIES = 0, BACKUP = 1, RESTORE = 2, FORMAT = 3, HEX_EDITOR = 4 };
-  static constexpr uint32_t ITEM_COUNT = 5;
+  static constexpr uint32_t kItemCount = 5;
   enum SubScreen : uint32_t { OWN_MENU = 0, COOKIES_MANAGER = 1, HEX_EDITOR_OPEN = 2 };
 
   // Deletes the sub-screen it still hosts (a run of the simulator may end with one open).

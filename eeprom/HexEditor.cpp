@@ -13,31 +13,31 @@ using namespace Pokitto;
 namespace {
 
 // Layout: the address column on the left, the hex dump, then the characters.
-constexpr int16_t ADDRESS_COLUMN_WIDTH = 38;
-constexpr int16_t ROW_PITCH = 10;
-constexpr int16_t TEXT_TOP = 13;
-constexpr int16_t HEX_LEFT = 40;
-constexpr int16_t HEX_PITCH = 14;  // per byte
-constexpr int16_t CHAR_LEFT = 163;
-constexpr int16_t CHAR_PITCH = 7;
-constexpr int16_t MARK_WIDTH = 7;
-constexpr int16_t MARK_HEIGHT = 10;
+constexpr int16_t kAddressColumnWidth = 38;
+constexpr int16_t kRowPitch = 10;
+constexpr int16_t kTextTop = 13;
+constexpr int16_t kHexLeft = 40;
+constexpr int16_t kHexPitch = 14;  // per byte
+constexpr int16_t kCharLeft = 163;
+constexpr int16_t kCharPitch = 7;
+constexpr int16_t kMarkWidth = 7;
+constexpr int16_t kMarkHeight = 10;
 
-const std::string ACTIONS[] = {"Save & Exit", "Save", "Reload", "Next chunk", "Prev chunk"};
+const std::string kActions[] = {"Save & Exit", "Save", "Reload", "Next chunk", "Prev chunk"};
 enum Action : uint32_t { SAVE_EXIT, SAVE, RELOAD, NEXT, PREV, ACTION_COUNT };
 
-int16_t rowY(uint32_t row) { return static_cast<int16_t>(ROW_PITCH * row + TEXT_TOP); }
+int16_t rowY(uint32_t row) { return static_cast<int16_t>(kRowPitch * row + kTextTop); }
 
 bool printable(uint8_t c) { return c >= 0x20 && c <= 0x7F; }
 
 }  // namespace
 
 bool HexEditor::loadEEPROM(unsigned address) {
-  if (address == LAST_CHUNK) {
-    chunkLength = EEPROMManager::AREA_SIZE - LAST_CHUNK;
-    std::memset(buffer + chunkLength, 0, CHUNK_SIZE - chunkLength);
+  if (address == kLastChunk) {
+    chunkLength = EEPROMManager::kAreaSize - kLastChunk;
+    std::memset(buffer + chunkLength, 0, kChunkSize - chunkLength);
   } else {
-    chunkLength = CHUNK_SIZE;
+    chunkLength = kChunkSize;
   }
   readEEPROM(static_cast<uint16_t>(address), buffer, chunkLength);
   chunkAddress = address;
@@ -46,7 +46,7 @@ bool HexEditor::loadEEPROM(unsigned address) {
 }
 
 bool HexEditor::saveEEPROM(unsigned address) {
-  for (uint32_t i = 0; i < chunkLength && i < CHUNK_SIZE; ++i)
+  for (uint32_t i = 0; i < chunkLength && i < kChunkSize; ++i)
     if (modified[i]) eeprom_write_byte(static_cast<uint16_t>(address + i), buffer[i]);
   std::memset(modified, 0, sizeof modified);
   return true;
@@ -61,22 +61,22 @@ void HexEditor::saveNeeded() {
 }
 
 void HexEditor::nextChunk() {
-  if (chunkAddress + CHUNK_SIZE > LAST_CHUNK) return;
+  if (chunkAddress + kChunkSize > kLastChunk) return;
   saveNeeded();
-  loadEEPROM(chunkAddress + CHUNK_SIZE);
+  loadEEPROM(chunkAddress + kChunkSize);
   row = 0;
 }
 
 void HexEditor::prevChunk() {
-  if (chunkAddress < CHUNK_SIZE) return;
+  if (chunkAddress < kChunkSize) return;
   saveNeeded();
-  loadEEPROM(chunkAddress - CHUNK_SIZE);
-  row = ROWS - 1;
+  loadEEPROM(chunkAddress - kChunkSize);
+  row = kRows - 1;
 }
 
 void HexEditor::edit(int step) {
   cursorByte() = static_cast<uint8_t>(cursorByte() + step);
-  modified[ROW_BYTES * row + column / 2] = 1;
+  modified[kRowBytes * row + column / 2] = 1;
 }
 
 bool HexEditor::update() {
@@ -90,7 +90,7 @@ bool HexEditor::update() {
       return true;
     }
     if (Buttons::repeat(BTN_DOWN, 2)) {
-      if (row < ROWS - 1) {
+      if (row < kRows - 1) {
         ++row;
       } else {
         nextChunk();
@@ -109,7 +109,7 @@ bool HexEditor::update() {
       return true;
     }
   }
-  if (Buttons::repeat(BTN_RIGHT, 2) && column < COLUMNS - 1) ++column;
+  if (Buttons::repeat(BTN_RIGHT, 2) && column < kColumns - 1) ++column;
   if (Buttons::repeat(BTN_LEFT, 2) && column > 0) --column;
   if (Buttons::pressed(BTN_C)) return actions();
   if (Buttons::pressed(BTN_B)) {
@@ -120,7 +120,7 @@ bool HexEditor::update() {
 }
 
 bool HexEditor::actions() {
-  switch (Popup::Menu("Actions", ACTIONS, nullptr, ACTION_COUNT)) {
+  switch (Popup::Menu("Actions", kActions, nullptr, ACTION_COUNT)) {
     case SAVE_EXIT:
       saveEEPROM(chunkAddress);
       return false;
@@ -143,36 +143,36 @@ bool HexEditor::actions() {
 }
 
 void HexEditor::draw() {
-  Display::setColor(Palette::Surface);
-  Display::fillRect(ADDRESS_COLUMN_WIDTH, Layout::screenTop, Display::width, Layout::screenHeight);
-  Display::setColor(Palette::Dim);
-  Display::fillRect(0, Layout::screenTop, ADDRESS_COLUMN_WIDTH, Layout::screenHeight);
+  Display::setColor(Palette::kSurface);
+  Display::fillRect(kAddressColumnWidth, Layout::kScreenTop, Display::width, Layout::kScreenHeight);
+  Display::setColor(Palette::kDim);
+  Display::fillRect(0, Layout::kScreenTop, kAddressColumnWidth, Layout::kScreenHeight);
 
-  Display::setColor(Palette::TextOnDark);
-  for (uint32_t r = 0; r < ROWS; ++r) {
+  Display::setColor(Palette::kTextOnDark);
+  for (uint32_t r = 0; r < kRows; ++r) {
     Display::setCursor(1, rowY(r));
-    Display::printf("%06x", static_cast<unsigned>(chunkAddress + ROW_BYTES * r));
+    Display::printf("%06x", static_cast<unsigned>(chunkAddress + kRowBytes * r));
   }
 
-  Display::setColor(Palette::Highlight);
+  Display::setColor(Palette::kHighlight);
   Display::fillRect(static_cast<int16_t>(7 * column + 39 - column % 2),
-                    static_cast<int16_t>(ROW_PITCH * row + 11), MARK_WIDTH, MARK_HEIGHT);
-  Display::fillRect(static_cast<int16_t>(CHAR_PITCH * (column / 2) + 162), rowY(row), MARK_WIDTH,
-                    MARK_HEIGHT);
+                    static_cast<int16_t>(kRowPitch * row + 11), kMarkWidth, kMarkHeight);
+  Display::fillRect(static_cast<int16_t>(kCharPitch * (column / 2) + 162), rowY(row), kMarkWidth,
+                    kMarkHeight);
 
-  for (uint32_t r = 0; r < ROWS; ++r) {
+  for (uint32_t r = 0; r < kRows; ++r) {
     const int16_t y = rowY(r);
-    for (uint32_t i = 0; i < ROW_BYTES; ++i) {
-      const uint32_t index = ROW_BYTES * r + i;
+    for (uint32_t i = 0; i < kRowBytes; ++i) {
+      const uint32_t index = kRowBytes * r + i;
       const uint8_t value = buffer[index];
       const bool underCursor = r == row && i == column / 2;
-      const int16_t x = static_cast<int16_t>(HEX_LEFT + HEX_PITCH * i);
-      Display::setColor(modified[index] ? Palette::Orange : Palette::Text);
+      const int16_t x = static_cast<int16_t>(kHexLeft + kHexPitch * i);
+      Display::setColor(modified[index] ? Palette::kOrange : Palette::kText);
       Display::setCursor(x, y);
       Display::printf("%02x", value);
       if (underCursor) {
         // The nibble being edited stands out in white on the mark.
-        Display::setColor(Palette::TextOnDark);
+        Display::setColor(Palette::kTextOnDark);
         if (column % 2 == 0) {
           Display::setCursor(x, y);
           Display::printf("%01x", value >> 4);
@@ -181,10 +181,10 @@ void HexEditor::draw() {
           Display::printf("%01x", value & 0x0F);
         }
       }
-      Display::setColor(underCursor       ? Palette::TextOnDark
-                        : modified[index] ? Palette::Orange
-                                          : Palette::Text);
-      Display::setCursor(static_cast<int16_t>(CHAR_LEFT + CHAR_PITCH * i), y);
+      Display::setColor(underCursor       ? Palette::kTextOnDark
+                        : modified[index] ? Palette::kOrange
+                                          : Palette::kText);
+      Display::setCursor(static_cast<int16_t>(kCharLeft + kCharPitch * i), y);
       Display::print(printable(value) ? static_cast<char>(value) : '.');
     }
   }

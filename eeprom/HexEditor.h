@@ -8,11 +8,11 @@
 
 class HexEditor {
  public:
-  static constexpr uint32_t CHUNK_SIZE = 128;
-  static constexpr uint32_t ROWS = 16;
-  static constexpr uint32_t ROW_BYTES = 8;
-  static constexpr uint32_t COLUMNS = 2 * ROW_BYTES;  // nibbles of a row
-  static constexpr uint32_t LAST_CHUNK = 3968;
+  static constexpr uint32_t kChunkSize = 128;
+  static constexpr uint32_t kRows = 16;
+  static constexpr uint32_t kRowBytes = 8;
+  static constexpr uint32_t kColumns = 2 * kRowBytes;  // nibbles of a row
+  static constexpr uint32_t kLastChunk = 3968;
 
   // Reads the chunk at `address` into the buffer and clears the marks; the cursor stays.
   bool loadEEPROM(unsigned address);
@@ -27,15 +27,15 @@ class HexEditor {
   // Draws the whole editor (every frame).
   void draw();
 
-  uint8_t buffer[CHUNK_SIZE];
-  uint8_t modified[CHUNK_SIZE];  // 1: changed since the last load or save
+  uint8_t buffer[kChunkSize];
+  uint8_t modified[kChunkSize];  // 1: changed since the last load or save
   uint32_t chunkLength;          // CHUNK_SIZE, or 64 for the last chunk
   uint32_t chunkAddress;
   uint32_t column;  // nibble column 0..15: even the high nibble of byte column / 2
   uint32_t row;     // 0..15
 
  private:
-  uint8_t& cursorByte() { return buffer[ROW_BYTES * row + column / 2]; }
+  uint8_t& cursorByte() { return buffer[kRowBytes * row + column / 2]; }
   // Adds `step` (modulo 256) to the byte under the cursor and marks it.
   void edit(int step);
   // The "Actions" menu; false for "Save & Exit".

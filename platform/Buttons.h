@@ -15,7 +15,7 @@ enum Button : uint8_t {
   BTN_B = 5,
   BTN_C = 6,
 };
-constexpr uint8_t NUM_BUTTONS = 7;
+constexpr uint8_t kNumButtons = 7;
 
 namespace Buttons {
 

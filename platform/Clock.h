@@ -13,7 +13,7 @@ std::time_t time(std::time_t* out);
 inline std::time_t time(std::nullptr_t) { return time(static_cast<std::time_t*>(nullptr)); }
 // The clock's counter is 32 bits wide: it holds the seconds 0 to CLOCK_LAST, that is from
 // 1970-01-01 00:00:00 to 2106-02-07 06:28:15; set_time keeps only the low 32 bits.
-constexpr std::time_t CLOCK_LAST = 0xFFFFFFFF;
+constexpr std::time_t kClockLast = 0xFFFFFFFF;
 void set_time(std::time_t seconds);
 
 }  // namespace Pokitto

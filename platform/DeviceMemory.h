@@ -12,9 +12,9 @@ uint32_t read32(uint32_t address);
 void write8(uint32_t address, uint8_t value);
 void write32(uint32_t address, uint32_t value);
 
-constexpr uint32_t BOOT_ROM = 0x1FFF0000;
-constexpr uint32_t BOOT_ROM_SIZE = 0x8000;
-constexpr uint32_t USB_RAM = 0x20000000;
-constexpr uint32_t NVIC_ICER0 = 0xE000E180;
+constexpr uint32_t kBootRom = 0x1FFF0000;
+constexpr uint32_t kBootRomSize = 0x8000;
+constexpr uint32_t kUsbRam = 0x20000000;
+constexpr uint32_t kNvicIcer0 = 0xE000E180;
 
 }  // namespace DeviceMemory

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr uint16_t EEPROM_SIZE = 4096;
+constexpr uint16_t kEepromSize = 4096;
 
 uint8_t eeprom_read_byte(uint16_t address);
 void eeprom_write_byte(uint16_t address, uint8_t value);

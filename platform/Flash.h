@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-constexpr uint32_t FLASH_SIZE = 0x40000;
-constexpr uint32_t FLASH_PAGE_SIZE = 256;
+constexpr uint32_t kFlashSize = 0x40000;
+constexpr uint32_t kFlashPageSize = 256;
 
 // Programs one 256-byte page at a page-aligned address. A page that begins a sector erases
 // that sector first (4 KB sectors below 0x18000, 32 KB sectors above); the page at 0x39000

@@ -16,31 +16,31 @@ bool About::update() {
 }
 
 void About::draw() {
-  Display::setColor(Palette::Surface);
-  Display::fillRect(0, Layout::screenTop, Display::width, Layout::screenHeight);
+  Display::setColor(Palette::kSurface);
+  Display::fillRect(0, Layout::kScreenTop, Display::width, Layout::kScreenHeight);
   Display::drawBitmap(5, 15, Icons::About::Icon36);
 
   Display::fontSize = 2;
   Display::setCursor(50, 20);
-  Display::setColor(Palette::SkyBlue);
+  Display::setColor(Palette::kSkyBlue);
   Display::print("Q");
-  Display::setColor(Palette::Text);
+  Display::setColor(Palette::kText);
   Display::print("uernfold");
 
-  Display::setColor(Palette::Dim);
+  Display::setColor(Palette::kDim);
   Display::fontSize = 1;
   Display::setCursor(50, 40);
-  Display::print(QUERNFOLD_VERSION);
+  Display::print(kQuernfoldVersion);
 
-  Display::setColor(Palette::Text);
+  Display::setColor(Palette::kText);
   Display::setCursor(5, 55);
-  Display::print(AUTHOR_LINE);
-  Display::setColor(Palette::SkyBlue);
+  Display::print(kAuthorLine);
+  Display::setColor(Palette::kSkyBlue);
   Display::setCursor(5, 67);
-  Display::print(WEB_ADDRESS);
+  Display::print(kWebAddress);
   Display::drawLine(5, 80, 210, 80);
 
-  Display::setColor(Palette::Text);
+  Display::setColor(Palette::kText);
   Display::setCursor(5, 85);
   Display::print("PokittoLib version: ");
   Display::print("25-05-2019");
@@ -51,5 +51,5 @@ void About::draw() {
   Display::print("FatFs version: ");
   Display::print(4004);
 
-  DialogFrame::button(Palette::Teal, 75, 155, 70, 86, "A: Close");
+  DialogFrame::button(Palette::kTeal, 75, 155, 70, 86, "A: Close");
 }

@@ -7,6 +7,6 @@ class About {
   bool update();
   void draw();
 
-  static constexpr const char* AUTHOR_LINE = "Made by the Quernfold team, 2026";
-  static constexpr const char* WEB_ADDRESS = "quernfold.example.org";
+  static constexpr const char* kAuthorLine = "Made by the Quernfold team, 2026";
+  static constexpr const char* kWebAddress = "quernfold.example.org";
 };

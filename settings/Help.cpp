@@ -13,9 +13,9 @@ bool Help::update() {
 }
 
 void Help::draw() {
-  Display::setColor(Palette::Surface);
-  Display::fillRect(0, Layout::screenTop, Display::width, Layout::screenHeight);
-  Display::setColor(Palette::Text);
+  Display::setColor(Palette::kSurface);
+  Display::fillRect(0, Layout::kScreenTop, Display::width, Layout::kScreenHeight);
+  Display::setColor(Palette::kText);
   Display::setCursor(5, 15);
   Display::print("Arrows buttons to change selection");
   Display::setCursor(5, 25);

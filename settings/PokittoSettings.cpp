@@ -13,8 +13,8 @@ using namespace Pokitto;
 
 namespace {
 
-constexpr int64_t SECONDS_PER_DAY = 86400;
-constexpr int MONTH_DAYS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr int64_t kSecondsPerDay = 86400;
+constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 // Division and remainder rounding towards minus infinity, for years before 1970.
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
@@ -27,23 +27,23 @@ int64_t leapDaysThrough(int64_t year) {
 }
 
 // The list rows, top to bottom, and where each is drawn.
-const char* const ROW_LABELS[PokittoSettings::ROW_COUNT] = {
+const char* const kRowLabels[PokittoSettings::kRowCount] = {
     "Volume", "Loader Wait", "Volume Wait", "Time Format", "Date Format", "Time", "Date"};
 enum Row : uint32_t { VOLUME, LOADER_WAIT, VOLUME_WAIT, TIME_FORMAT, DATE_FORMAT, TIME, DATE };
-constexpr int16_t ROW_X = 5;
-constexpr int16_t ROW_W = 210;
-constexpr int16_t ROW_H = 18;
-constexpr int16_t LABEL_X = 20;
-constexpr int16_t VALUE_X = 140;
+constexpr int16_t kRowX = 5;
+constexpr int16_t kRowW = 210;
+constexpr int16_t kRowH = 18;
+constexpr int16_t kLabelX = 20;
+constexpr int16_t kValueX = 140;
 int16_t rowTop(uint32_t row) { return static_cast<int16_t>(20 * row + 15); }
 int16_t rowText(uint32_t row) { return static_cast<int16_t>(20 * row + 21); }
 
-const char* const LOADER_WAITS[] = {"1 Sec", "2 Sec", "3 Sec", "4 Sec", "5 Sec"};
-const char* const VOLUME_WAITS[] = {"1 Sec", "2 Sec", "3 Sec", "4 Sec", "5 Sec",
+const char* const kLoaderWaits[] = {"1 Sec", "2 Sec", "3 Sec", "4 Sec", "5 Sec"};
+const char* const kVolumeWaits[] = {"1 Sec", "2 Sec", "3 Sec", "4 Sec", "5 Sec",
                                     "6 Sec", "7 Sec", "8 Sec", "9 Sec", "10 Sec"};
-const char* const TIME_FORMATS[] = {"24 Hrs", "12 Hrs"};
-const char* const DATE_FORMATS[] = {"dd-mm-yyyy", "mm-dd-yyyy"};
-constexpr uint32_t MOST_CHOICES = 10;
+const char* const kTimeFormats[] = {"24 Hrs", "12 Hrs"};
+const char* const kDateFormats[] = {"dd-mm-yyyy", "mm-dd-yyyy"};
+constexpr uint32_t kMostChoices = 10;
 
 // The clock, split into its calendar fields; false when it cannot be split.
 bool readClock(std::tm& out) {
@@ -59,7 +59,7 @@ bool readClock(std::tm& out) {
 // was, as if the picker had been cancelled, rather than wrapping round to another date.
 void setClock(const std::tm& time) {
   const std::time_t seconds = time_to_epoch(&time, 0);
-  if (seconds < 0 || seconds > CLOCK_LAST) return;
+  if (seconds < 0 || seconds > kClockLast) return;
   set_time(seconds);
 }
 
@@ -71,28 +71,28 @@ std::time_t time_to_epoch(const std::tm* time, int hourOffset) {
   const int64_t year = 1900 + static_cast<int64_t>(time->tm_year) + floorDiv(time->tm_mon, 12);
   const int month = static_cast<int>(floorMod(time->tm_mon, 12));
   int64_t days = 365 * (year - 1970) + leapDaysThrough(year - 1) - leapDaysThrough(1969);
-  for (int m = 0; m < month; ++m) days += MONTH_DAYS[m];
+  for (int m = 0; m < month; ++m) days += kMonthDays[m];
   if (month > 1 && isLeapYear(year)) days += 1;
   days += static_cast<int64_t>(time->tm_mday) - 1;
-  const int64_t seconds = days * SECONDS_PER_DAY +
+  const int64_t seconds = days * kSecondsPerDay +
                           (static_cast<int64_t>(time->tm_hour) + hourOffset) * 3600 +
                           static_cast<int64_t>(time->tm_min) * 60 + time->tm_sec;
   return static_cast<std::time_t>(seconds);
 }
 
 void PokittoSettings::init() {
-  volume = eeprom_read_byte(VOLUME_ADDRESS);
-  loaderWait = eeprom_read_byte(LOADER_WAIT_ADDRESS);
-  volumeWait = eeprom_read_byte(VOLUME_WAIT_ADDRESS);
-  timeFormat = eeprom_read_byte(TIME_FORMAT_ADDRESS);
-  dateFormat = eeprom_read_byte(DATE_FORMAT_ADDRESS);
+  volume = eeprom_read_byte(kVolumeAddress);
+  loaderWait = eeprom_read_byte(kLoaderWaitAddress);
+  volumeWait = eeprom_read_byte(kVolumeWaitAddress);
+  timeFormat = eeprom_read_byte(kTimeFormatAddress);
+  dateFormat = eeprom_read_byte(kDateFormatAddress);
 }
 
 bool PokittoSettings::update() {
   if (Buttons::repeat(BTN_UP, 2)) {
     if (selected > 0) --selected;
   } else if (Buttons::repeat(BTN_DOWN, 2)) {
-    if (selected < ROW_COUNT - 1) ++selected;
+    if (selected < kRowCount - 1) ++selected;
   }
   if (!Buttons::pressed(BTN_A)) return !Buttons::pressed(BTN_B);
   switch (selected) {
@@ -100,16 +100,16 @@ bool PokittoSettings::update() {
       chooseVolume();
       break;
     case LOADER_WAIT:
-      chooseValue(LOADER_WAITS, 5, 1, LOADER_WAIT_ADDRESS, loaderWait);
+      chooseValue(kLoaderWaits, 5, 1, kLoaderWaitAddress, loaderWait);
       break;
     case VOLUME_WAIT:
-      chooseValue(VOLUME_WAITS, 10, 1, VOLUME_WAIT_ADDRESS, volumeWait);
+      chooseValue(kVolumeWaits, 10, 1, kVolumeWaitAddress, volumeWait);
       break;
     case TIME_FORMAT:
-      chooseValue(TIME_FORMATS, 2, 0, TIME_FORMAT_ADDRESS, timeFormat);
+      chooseValue(kTimeFormats, 2, 0, kTimeFormatAddress, timeFormat);
       break;
     case DATE_FORMAT:
-      chooseValue(DATE_FORMATS, 2, 0, DATE_FORMAT_ADDRESS, dateFormat);
+      chooseValue(kDateFormats, 2, 0, kDateFormatAddress, dateFormat);
       break;
     case TIME:
       setTime();
@@ -124,16 +124,16 @@ bool PokittoSettings::update() {
 }
 
 void PokittoSettings::chooseVolume() {
-  const uint8_t level = Popup::volumeSlider("Set Volume", volume / VOLUME_STEP, VOLUME_LEVELS);
-  if (level > VOLUME_LEVELS) return;
-  volume = static_cast<uint8_t>(level * VOLUME_STEP);
-  eeprom_write_byte(VOLUME_ADDRESS, volume);
+  const uint8_t level = Popup::volumeSlider("Set Volume", volume / kVolumeStep, kVolumeLevels);
+  if (level > kVolumeLevels) return;
+  volume = static_cast<uint8_t>(level * kVolumeStep);
+  eeprom_write_byte(kVolumeAddress, volume);
 }
 
 void PokittoSettings::chooseValue(const char* const* entries, uint32_t count, uint8_t base,
                                   uint16_t address, uint8_t& field) {
-  std::string items[MOST_CHOICES];
-  if (count > MOST_CHOICES) count = MOST_CHOICES;
+  std::string items[kMostChoices];
+  if (count > kMostChoices) count = kMostChoices;
   for (uint32_t i = 0; i < count; ++i) items[i] = entries[i];
   const uint32_t choice = Popup::Menu("Choose value", items, nullptr, count);
   if (choice >= count) return;
@@ -147,7 +147,7 @@ void PokittoSettings::setTime() {
   const uint32_t picked = Popup::timePicker(
       "Set Time", timeFormat == 0,
       Popup::packTime(static_cast<uint32_t>(now.tm_hour), static_cast<uint32_t>(now.tm_min)));
-  if (picked == Popup::PICKER_CANCEL) return;
+  if (picked == Popup::kPickerCancel) return;
   // The date and the seconds stay those read before the picker opened.
   now.tm_hour = static_cast<int>(picked / 65536);
   now.tm_min = static_cast<int>(picked % 256);
@@ -161,7 +161,7 @@ void PokittoSettings::setDate() {
       "Set Date", dateFormat,
       Popup::packDate(static_cast<uint32_t>(now.tm_year), static_cast<uint32_t>(now.tm_mon),
                       static_cast<uint32_t>(now.tm_mday)));
-  if (picked == Popup::PICKER_CANCEL) return;
+  if (picked == Popup::kPickerCancel) return;
   // The time of day is the clock's when the picker closes.
   if (!readClock(now)) return;
   now.tm_year = static_cast<int>(picked / 65536);
@@ -171,31 +171,31 @@ void PokittoSettings::setDate() {
 }
 
 void PokittoSettings::draw() {
-  Display::setColor(Palette::ListBackground);
-  Display::fillRect(0, Layout::screenTop, Display::width, Layout::screenHeight);
+  Display::setColor(Palette::kListBackground);
+  Display::fillRect(0, Layout::kScreenTop, Display::width, Layout::kScreenHeight);
   std::tm now{};
   const bool hasClock = readClock(now);
-  for (uint32_t row = 0; row < ROW_COUNT; ++row) {
+  for (uint32_t row = 0; row < kRowCount; ++row) {
     const bool highlighted = row == selected;
-    Display::setColor(highlighted ? Palette::Highlight : Palette::Surface);
-    Display::fillRect(ROW_X, rowTop(row), ROW_W, ROW_H);
-    Display::setColor(highlighted ? Palette::TextOnDark : Palette::Text);
-    Display::setCursor(LABEL_X, rowText(row));
-    Display::print(ROW_LABELS[row]);
+    Display::setColor(highlighted ? Palette::kHighlight : Palette::kSurface);
+    Display::fillRect(kRowX, rowTop(row), kRowW, kRowH);
+    Display::setColor(highlighted ? Palette::kTextOnDark : Palette::kText);
+    Display::setCursor(kLabelX, rowText(row));
+    Display::print(kRowLabels[row]);
     if (row < TIME || hasClock) drawValue(row, now);
   }
 }
 
 void PokittoSettings::drawValue(uint32_t row, const std::tm& now) {
-  Display::setCursor(VALUE_X, rowText(row));
+  Display::setCursor(kValueX, rowText(row));
   switch (row) {
     case VOLUME: {
-      const unsigned level = volume / VOLUME_STEP;
-      ProgressBar::draw(VALUE_X, 20, 8 * VOLUME_LEVELS, 10, 2, static_cast<int16_t>(8 * level));
-      Display::setColor(Palette::TextOnDark);
+      const unsigned level = volume / kVolumeStep;
+      ProgressBar::draw(kValueX, 20, 8 * kVolumeLevels, 10, 2, static_cast<int16_t>(8 * level));
+      Display::setColor(Palette::kTextOnDark);
       Display::setFont(font3x5);
       Display::setCursor(162, 23);
-      Display::printf("%u/%u", level, static_cast<unsigned>(VOLUME_LEVELS));
+      Display::printf("%u/%u", level, static_cast<unsigned>(kVolumeLevels));
       Display::setFont(font5x7);
       return;
     }

@@ -15,14 +15,14 @@ std::time_t time_to_epoch(const std::tm* time, int hourOffset);
 class PokittoSettings {
  public:
   // The settings bytes in the EEPROM.
-  static constexpr uint16_t VOLUME_ADDRESS = 4000;       // level x 32
-  static constexpr uint16_t LOADER_WAIT_ADDRESS = 4002;  // seconds
-  static constexpr uint16_t VOLUME_WAIT_ADDRESS = 4003;  // seconds
-  static constexpr uint16_t TIME_FORMAT_ADDRESS = 4004;  // 0 = 24 hours, 1 = 12 hours
-  static constexpr uint16_t DATE_FORMAT_ADDRESS = 4007;  // 0 = dd-mm-yyyy, 1 = mm-dd-yyyy
-  static constexpr uint8_t VOLUME_STEP = 32;             // the level lives in the top three bits
-  static constexpr uint8_t VOLUME_LEVELS = 7;            // the highest level
-  static constexpr uint32_t ROW_COUNT = 7;
+  static constexpr uint16_t kVolumeAddress = 4000;      // level x 32
+  static constexpr uint16_t kLoaderWaitAddress = 4002;  // seconds
+  static constexpr uint16_t kVolumeWaitAddress = 4003;  // seconds
+  static constexpr uint16_t kTimeFormatAddress = 4004;  // 0 = 24 hours, 1 = 12 hours
+  static constexpr uint16_t kDateFormatAddress = 4007;  // 0 = dd-mm-yyyy, 1 = mm-dd-yyyy
+  static constexpr uint8_t kVolumeStep = 32;            // the level lives in the top three bits
+  static constexpr uint8_t kVolumeLevels = 7;           // the highest level
+  static constexpr uint32_t kRowCount = 7;
 
   // Reads the five settings bytes.
   void init();

@@ -11,15 +11,15 @@ using namespace Pokitto;
 
 namespace {
 
-constexpr int16_t BAR_X = 10;
-constexpr int16_t BAR_W = 200;
-constexpr int16_t BAR_H = 10;
-constexpr int16_t WRITE_BAR_Y = 50;
-constexpr int16_t READ_BAR_Y = 125;
+constexpr int16_t kBarX = 10;
+constexpr int16_t kBarW = 200;
+constexpr int16_t kBarH = 10;
+constexpr int16_t kWriteBarY = 50;
+constexpr int16_t kReadBarY = 125;
 
 // A progress bar: the grey track, and the done part in green (2 pixels a percent).
 void drawBar(int16_t y, uint8_t percent) {
-  ProgressBar::draw(BAR_X, y, BAR_W, BAR_H, 2, static_cast<int16_t>(2 * percent));
+  ProgressBar::draw(kBarX, y, kBarW, kBarH, 2, static_cast<int16_t>(2 * percent));
 }
 
 void printAt(int16_t x, int16_t y, const char* label, uint32_t value, const char* unit) {
@@ -38,13 +38,13 @@ uint32_t SDBench::speed(uint32_t bytes, uint32_t milliseconds) {
 }
 
 bool SDBench::init() {
-  file = sdFs != nullptr ? sdFs->open(FILE_PATH, O_RDWR_CREAT_TRUNC) : nullptr;
+  file = sdFs != nullptr ? sdFs->open(kFilePath, O_RDWR_CREAT_TRUNC) : nullptr;
   if (file == nullptr) {
     Popup::Error("Error", "Open File failed", 0);
     return false;
   }
-  for (uint32_t i = 0; i < BLOCK_SIZE - 1; ++i) buffer[i] = static_cast<uint8_t>('A' + i % 26);
-  buffer[BLOCK_SIZE - 1] = '\n';
+  for (uint32_t i = 0; i < kBlockSize - 1; ++i) buffer[i] = static_cast<uint8_t>('A' + i % 26);
+  buffer[kBlockSize - 1] = '\n';
   return true;
 }
 
@@ -67,16 +67,16 @@ bool SDBench::update() {
 
 void SDBench::writeBlock() {
   const uint32_t start = Core::getTime();
-  const ssize_t written = file->write(buffer, BLOCK_SIZE);
+  const ssize_t written = file->write(buffer, kBlockSize);
   // The block's time is the file system's alone: taken before an error dialog waits for a key.
   blockTime = Core::getTime() - start;
-  if (written != static_cast<ssize_t>(BLOCK_SIZE)) Popup::Error("Error", "File Write failed", 0);
+  if (written != static_cast<ssize_t>(kBlockSize)) Popup::Error("Error", "File Write failed", 0);
   if (blockTime > writeMax) writeMax = blockTime;
   if (blockTime < writeMin) writeMin = blockTime;
   writeTotal += blockTime;
   ++blocks;
-  writeProgress = static_cast<uint8_t>(blocks * 100 / BLOCK_COUNT);
-  if (blocks == BLOCK_COUNT) {
+  writeProgress = static_cast<uint8_t>(blocks * 100 / kBlockCount);
+  if (blocks == kBlockCount) {
     blocks = 0;
     phase = READING;
     file->lseek(0, 0);
@@ -85,15 +85,15 @@ void SDBench::writeBlock() {
 
 void SDBench::readBlock() {
   const uint32_t start = Core::getTime();
-  const ssize_t read = file->read(buffer, BLOCK_SIZE);
+  const ssize_t read = file->read(buffer, kBlockSize);
   blockTime = Core::getTime() - start;
-  if (read != static_cast<ssize_t>(BLOCK_SIZE)) Popup::Error("Error", "File Read failed", 0);
+  if (read != static_cast<ssize_t>(kBlockSize)) Popup::Error("Error", "File Read failed", 0);
   if (blockTime > readMax) readMax = blockTime;
   if (blockTime < readMin) readMin = blockTime;
   readTotal += blockTime;
   ++blocks;
-  readProgress = static_cast<uint8_t>(blocks * 100 / BLOCK_COUNT);
-  if (blocks == BLOCK_COUNT) {
+  readProgress = static_cast<uint8_t>(blocks * 100 / kBlockCount);
+  if (blocks == kBlockCount) {
     blocks = 0;
     phase = DONE;
     file->close();
@@ -102,37 +102,37 @@ void SDBench::readBlock() {
 }
 
 void SDBench::draw() {
-  Display::setColor(Palette::Surface);
-  Display::fillRect(0, Layout::screenTop, Display::width, Layout::screenHeight);
-  Display::setColor(Palette::Text);
+  Display::setColor(Palette::kSurface);
+  Display::fillRect(0, Layout::kScreenTop, Display::width, Layout::kScreenHeight);
+  Display::setColor(Palette::kText);
   Display::setCursor(5, 15);
   if (phase == WAITING) {
     Display::print("Press A to start");
     return;
   }
-  printAt(5, 15, "File Size: ", FILE_SIZE / 1024, " KB");
-  printAt(5, 25, "Buffer Size: ", BLOCK_SIZE, " bytes");
+  printAt(5, 15, "File Size: ", kFileSize / 1024, " KB");
+  printAt(5, 25, "Buffer Size: ", kBlockSize, " bytes");
 
-  Display::setColor(Palette::Highlight);
+  Display::setColor(Palette::kHighlight);
   Display::drawLine(5, 35, 210, 35);
   Display::setCursor(10, 40);
   Display::print("Write test");
   Display::setCursor(10, 115);
   Display::print("Read test");
 
-  drawBar(WRITE_BAR_Y, writeProgress);
-  drawBar(READ_BAR_Y, readProgress);
+  drawBar(kWriteBarY, writeProgress);
+  drawBar(kReadBarY, readProgress);
 
-  Display::setColor(Palette::Text);
+  Display::setColor(Palette::kText);
   const uint32_t writeSpeed =
-      phase == WRITING ? speed(BLOCK_SIZE, blockTime) : speed(FILE_SIZE, writeTotal);
+      phase == WRITING ? speed(kBlockSize, blockTime) : speed(kFileSize, writeTotal);
   printAt(10, 62, "Write speed: ", writeSpeed, " KB/s");
   printAt(10, 72, "Total time: ", writeTotal, " ms");
   printAt(10, 82, "min time: ", writeMin, " ms");
   printAt(10, 92, "max time: ", writeMax, " ms");
   if (phase == WRITING) return;
   const uint32_t readSpeed =
-      phase == READING ? speed(BLOCK_SIZE, blockTime) : speed(FILE_SIZE, readTotal);
+      phase == READING ? speed(kBlockSize, blockTime) : speed(kFileSize, readTotal);
   printAt(10, 137, "Read speed: ", readSpeed, " KB/s");
   printAt(10, 147, "Total time: ", readTotal, " ms");
   printAt(10, 157, "min: ", readMin, " ms");

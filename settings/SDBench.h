@@ -9,10 +9,10 @@ class FileHandle;
 
 class SDBench {
  public:
-  static constexpr const char* FILE_PATH = "/Quernfold/benchmark.bin";
-  static constexpr uint32_t BLOCK_SIZE = 512;
-  static constexpr uint32_t BLOCK_COUNT = 256;
-  static constexpr uint32_t FILE_SIZE = BLOCK_SIZE * BLOCK_COUNT;
+  static constexpr const char* kFilePath = "/Quernfold/benchmark.bin";
+  static constexpr uint32_t kBlockSize = 512;
+  static constexpr uint32_t kBlockCount = 256;
+  static constexpr uint32_t kFileSize = kBlockSize * kBlockCount;
   enum Phase : uint32_t { WAITING = 0, WRITING = 1, READING = 2, DONE = 3 };
 
   ~SDBench();
@@ -35,7 +35,7 @@ class SDBench {
 
   uint32_t phase = WAITING;
   FileHandle* file = nullptr;
-  uint8_t buffer[BLOCK_SIZE] = {};
+  uint8_t buffer[kBlockSize] = {};
   uint32_t blockTime = 0;
   uint32_t writeMax = 0;
   uint32_t writeMin = 0xFFFFFFFF;

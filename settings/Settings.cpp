@@ -14,7 +14,7 @@ using namespace Pokitto;
 
 namespace {
 
-const IconList::Row ITEMS[Settings::ITEM_COUNT] = {
+const IconList::Row kItems[Settings::kItemCount] = {
     {"Pokitto settings", Icons::Settings::Pokitto},
     {"Quernfold settings", Icons::Settings::Quernfold},
     {"Jump to loader", Icons::Settings::JumpToLoader},
@@ -23,13 +23,13 @@ const IconList::Row ITEMS[Settings::ITEM_COUNT] = {
 };
 
 // The timer-0 interrupt, which drives the kit's sound output.
-constexpr uint32_t SOUND_TIMER_IRQ = 18;
+constexpr uint32_t kSoundTimerIrq = 18;
 
 // The address of the installed loader's header, or 0 when none of the places holds the
 // signature.
 uint32_t findLoaderHeader() {
-  for (uint32_t place : Settings::LOADER_HEADER_PLACES) {
-    if (DeviceMemory::read32(place) == Settings::LOADER_SIGNATURE) return place;
+  for (uint32_t place : Settings::kLoaderHeaderPlaces) {
+    if (DeviceMemory::read32(place) == Settings::kLoaderSignature) return place;
   }
   return 0;
 }
@@ -50,7 +50,7 @@ bool Settings::update() {
     if (!Hosted::update(sdBench)) subScreen = OWN_MENU;
     return true;
   }
-  const IconList::Keys keys = IconList::handleKeys(selected, ITEM_COUNT);
+  const IconList::Keys keys = IconList::handleKeys(selected, kItemCount);
   if (keys == IconList::Chosen) act();
   return keys != IconList::Left;
 }
@@ -100,47 +100,47 @@ void Settings::draw() {
     sdBench->draw();
     return;
   }
-  IconList::draw(ITEMS, ITEM_COUNT, selected);
+  IconList::draw(kItems, kItemCount, selected);
 }
 
 bool Settings::jumpToLoader(const char* fileName) {
   const uint32_t header = findLoaderHeader();
-  const uint32_t vectors = header != 0 ? DeviceMemory::read32(header + LOADER_VECTORS_OFFSET) : 0;
+  const uint32_t vectors = header != 0 ? DeviceMemory::read32(header + kLoaderVectorsOffset) : 0;
   // A header whose vector table is not a word in flash would send the chip into nowhere:
   // such a loader is as good as none.
-  if (header == 0 || vectors % 4 != 0 || vectors >= FLASH_SIZE - 8) {
+  if (header == 0 || vectors % 4 != 0 || vectors >= kFlashSize - 8) {
     Popup::Error("Error", "No loader installed", 0);
     return false;
   }
   // The name with its terminating zero, cut to what the bank holds.
   uint32_t length = 0;
   if (fileName != nullptr) {
-    while (length < LOADER_NAME_SPACE - 1 && fileName[length] != '\0') ++length;
+    while (length < kLoaderNameSpace - 1 && fileName[length] != '\0') ++length;
   }
   for (uint32_t i = 0; i < length; ++i) {
-    DeviceMemory::write8(DeviceMemory::USB_RAM + i, static_cast<uint8_t>(fileName[i]));
+    DeviceMemory::write8(DeviceMemory::kUsbRam + i, static_cast<uint8_t>(fileName[i]));
   }
-  DeviceMemory::write8(DeviceMemory::USB_RAM + length, 0);
-  DeviceMemory::write32(DeviceMemory::NVIC_ICER0, 1u << SOUND_TIMER_IRQ);
+  DeviceMemory::write8(DeviceMemory::kUsbRam + length, 0);
+  DeviceMemory::write32(DeviceMemory::kNvicIcer0, 1u << kSoundTimerIrq);
   start_application(vectors);
 }
 
 bool Settings::dumpBootRom() {
-  FileHandle* file = sdFs != nullptr ? sdFs->open(BOOT_ROM_PATH, O_WRONLY_CREAT) : nullptr;
+  FileHandle* file = sdFs != nullptr ? sdFs->open(kBootRomPath, O_WRONLY_CREAT) : nullptr;
   if (file == nullptr) {
     Popup::Error("Error", "Open File failed", 0);
     return false;
   }
-  uint8_t chunk[BOOT_ROM_CHUNK];
-  const uint32_t end = DeviceMemory::BOOT_ROM + DeviceMemory::BOOT_ROM_SIZE;
-  for (uint32_t address = DeviceMemory::BOOT_ROM; address < end; address += BOOT_ROM_CHUNK) {
-    for (uint32_t i = 0; i < BOOT_ROM_CHUNK; ++i) chunk[i] = DeviceMemory::read8(address + i);
-    if (file->write(chunk, BOOT_ROM_CHUNK) != static_cast<ssize_t>(BOOT_ROM_CHUNK)) {
+  uint8_t chunk[kBootRomChunk];
+  const uint32_t end = DeviceMemory::kBootRom + DeviceMemory::kBootRomSize;
+  for (uint32_t address = DeviceMemory::kBootRom; address < end; address += kBootRomChunk) {
+    for (uint32_t i = 0; i < kBootRomChunk; ++i) chunk[i] = DeviceMemory::read8(address + i);
+    if (file->write(chunk, kBootRomChunk) != static_cast<ssize_t>(kBootRomChunk)) {
       file->close();
       return false;
     }
-    Popup::progressBar(BOOT_ROM_PATH,
-                       (address - DeviceMemory::BOOT_ROM) * 100 / DeviceMemory::BOOT_ROM_SIZE);
+    Popup::progressBar(kBootRomPath,
+                       (address - DeviceMemory::kBootRom) * 100 / DeviceMemory::kBootRomSize);
   }
   // The data reaches the card's directory entry only at close: a failed close is a failed dump.
   return file->close() == 0;

@@ -16,18 +16,18 @@ class Settings {
     DUMP_BOOT_ROM,
     SD_BENCHMARK
   };
-  static constexpr uint32_t ITEM_COUNT = 5;
+  static constexpr uint32_t kItemCount = 5;
   enum SubScreen : uint32_t { OWN_MENU = 0, POKITTO = 1, BENCHMARK = 3 };
 
   // The loader's header: this signature word, looked for at these flash addresses in this
   // order; the word 8 bytes after it is the address of the loader's vector table.
-  static constexpr uint32_t LOADER_SIGNATURE = 0xB007AB1E;
-  static constexpr uint32_t LOADER_HEADER_PLACES[4] = {0x3FFF4, 0x3FF04, 0x3FE04, 0x3F004};
-  static constexpr uint32_t LOADER_VECTORS_OFFSET = 8;
+  static constexpr uint32_t kLoaderSignature = 0xB007AB1E;
+  static constexpr uint32_t kLoaderHeaderPlaces[4] = {0x3FFF4, 0x3FF04, 0x3FE04, 0x3F004};
+  static constexpr uint32_t kLoaderVectorsOffset = 8;
   // The file name for the loader goes to the RAM bank at 0x20000000, which holds 2 KB.
-  static constexpr uint32_t LOADER_NAME_SPACE = 0x800;
-  static constexpr const char* BOOT_ROM_PATH = "/Quernfold/BootRom.bin";
-  static constexpr uint32_t BOOT_ROM_CHUNK = 256;
+  static constexpr uint32_t kLoaderNameSpace = 0x800;
+  static constexpr const char* kBootRomPath = "/Quernfold/BootRom.bin";
+  static constexpr uint32_t kBootRomChunk = 256;
 
   // Deletes the sub-screen it still hosts (a run of the simulator may end with one open).
   ~Settings();

@@ -31,18 +31,18 @@ bool pollAorB() {
 }
 
 void frame(int16_t top, int16_t height, uint8_t outline, int16_t ruleY) {
-  Display::setColor(Palette::Surface);
-  Display::fillRoundRect(frameX, top, frameWidth, height, frameRadius);
+  Display::setColor(Palette::kSurface);
+  Display::fillRoundRect(kFrameX, top, kFrameWidth, height, kFrameRadius);
   Display::setColor(outline);
-  Display::drawRoundRect(frameX, top, frameWidth, height, frameRadius);
-  Display::drawFastHLine(ruleX, ruleY, ruleWidth);
+  Display::drawRoundRect(kFrameX, top, kFrameWidth, height, kFrameRadius);
+  Display::drawFastHLine(kRuleX, ruleY, kRuleWidth);
 }
 
 void button(uint8_t fill, int16_t x, int16_t y, int16_t width, int16_t labelX, const char* label) {
   Display::setColor(fill);
-  Display::fillRoundRect(x, y, width, buttonHeight, buttonRadius);
-  Display::setColor(Palette::TextOnDark);
-  Display::setCursor(labelX, static_cast<int16_t>(y + buttonLabelDown));
+  Display::fillRoundRect(x, y, width, kButtonHeight, kButtonRadius);
+  Display::setColor(Palette::kTextOnDark);
+  Display::setCursor(labelX, static_cast<int16_t>(y + kButtonLabelDown));
   Display::print(label);
 }
 

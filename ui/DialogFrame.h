@@ -8,17 +8,17 @@ namespace DialogFrame {
 
 // The frame: a white rounded box across the screen, outlined in a colour, with a rule under
 // its head.
-constexpr int16_t frameX = 10;
-constexpr int16_t frameWidth = 200;
-constexpr int16_t frameRadius = 5;
-constexpr int16_t ruleX = 15;
-constexpr int16_t ruleWidth = 190;
+constexpr int16_t kFrameX = 10;
+constexpr int16_t kFrameWidth = 200;
+constexpr int16_t kFrameRadius = 5;
+constexpr int16_t kRuleX = 15;
+constexpr int16_t kRuleWidth = 190;
 // The first column right of the texts inside the frame: one pixel clear of the outline.
-constexpr int16_t textRight = frameX + frameWidth - 2;
+constexpr int16_t kTextRight = kFrameX + kFrameWidth - 2;
 // The key-hint buttons: rounded boxes 15 pixels high, the label 4 pixels below their top.
-constexpr int16_t buttonHeight = 15;
-constexpr int16_t buttonRadius = 3;
-constexpr int16_t buttonLabelDown = 4;
+constexpr int16_t kButtonHeight = 15;
+constexpr int16_t kButtonRadius = 3;
+constexpr int16_t kButtonLabelDown = 4;
 
 // Runs the kit's frame update (pushing the buffer, reading the keys, feeding the sound) until a
 // new frame begins.

@@ -10,17 +10,17 @@ using namespace Pokitto;
 namespace IconList {
 
 void draw(const Row* rows, uint32_t count, uint32_t highlighted) {
-  Display::setColor(Palette::ListBackground);
-  Display::fillRect(0, Layout::screenTop, Display::width, Layout::screenHeight);
+  Display::setColor(Palette::kListBackground);
+  Display::fillRect(0, Layout::kScreenTop, Display::width, Layout::kScreenHeight);
   for (uint32_t row = 0; row < count; ++row) {
     const bool lit = row == highlighted;
     const int16_t top = rowTop(row);
-    Display::setColor(lit ? Palette::Highlight : Palette::Surface);
-    Display::fillRect(rowX, top, Display::width - 2 * rowX, rowHeight);
-    Display::setColor(lit ? Palette::TextOnDark : Palette::Text);
-    Display::setCursor(labelX, static_cast<int16_t>(top + 6));
+    Display::setColor(lit ? Palette::kHighlight : Palette::kSurface);
+    Display::fillRect(kRowX, top, Display::width - 2 * kRowX, kRowHeight);
+    Display::setColor(lit ? Palette::kTextOnDark : Palette::kText);
+    Display::setCursor(kLabelX, static_cast<int16_t>(top + 6));
     Display::print(rows[row].label);
-    Display::drawBitmap(iconX, static_cast<int16_t>(top + 2), rows[row].icon);
+    Display::drawBitmap(kIconX, static_cast<int16_t>(top + 2), rows[row].icon);
   }
 }
 

@@ -11,10 +11,10 @@ struct Row {
   const unsigned char* icon;
 };
 
-constexpr int16_t rowX = 5;
-constexpr int16_t rowHeight = 18;
-constexpr int16_t iconX = 10;
-constexpr int16_t labelX = 35;
+constexpr int16_t kRowX = 5;
+constexpr int16_t kRowHeight = 18;
+constexpr int16_t kIconX = 10;
+constexpr int16_t kLabelX = 35;
 
 // The top of row `row`.
 constexpr int16_t rowTop(uint32_t row) { return static_cast<int16_t>(15 + 20 * row); }

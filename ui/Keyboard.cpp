@@ -18,19 +18,19 @@ const char* const keyboardLayout[2] = {keyboardLayoutPage0, keyboardLayoutPage1}
 namespace {
 
 // Where the switch key's label starts in a layout.
-constexpr int switchLabel = 46;
+constexpr int kSwitchLabel = 46;
 // Texts are counted in a signed byte.
-constexpr int maxText = 127;
+constexpr int kMaxText = 127;
 
 // The colours of the keys at rest and under the cursor (background, foreground).
-constexpr uint8_t keyFill = Palette::Surface;
-constexpr uint8_t keyGlyph = Palette::Text;
-constexpr uint8_t specialFill = Palette::DarkGrey;
-constexpr uint8_t specialGlyph = Palette::LightGrey;
-constexpr uint8_t exitFill = Palette::Cancel;
-constexpr uint8_t enterFill = Palette::Confirm;
-constexpr uint8_t cursorFill = Palette::Highlight;
-constexpr uint8_t cursorGlyph = Palette::White;
+constexpr uint8_t kKeyFill = Palette::kSurface;
+constexpr uint8_t kKeyGlyph = Palette::kText;
+constexpr uint8_t kSpecialFill = Palette::kDarkGrey;
+constexpr uint8_t kSpecialGlyph = Palette::kLightGrey;
+constexpr uint8_t kExitFill = Palette::kCancel;
+constexpr uint8_t kEnterFill = Palette::kConfirm;
+constexpr uint8_t kCursorFill = Palette::kHighlight;
+constexpr uint8_t kCursorGlyph = Palette::kWhite;
 
 // The keys of row 4 by column.
 bool isSwitch(int8_t column) { return column <= 2; }
@@ -44,33 +44,33 @@ void drawGlyphAt(int16_t x, int16_t y, char c, uint8_t colour) {
 }
 
 void drawSwitchLabel(const char* layout, uint8_t background, uint8_t foreground) {
-  const char label[3] = {layout[switchLabel], layout[switchLabel + 1], 0};
+  const char label[3] = {layout[kSwitchLabel], layout[kSwitchLabel + 1], 0};
   keyboardDrawSwitch(label, background, foreground);
 }
 
 // The text field: its box, and where the text starts in it (font size 2).
-constexpr int16_t fieldX = 5, fieldY = 56, fieldWidth = 210, fieldHeight = 22;
-constexpr int16_t fieldRight = fieldX + fieldWidth - 1;
-constexpr int16_t textX = 7, textY = 58;
+constexpr int16_t kFieldX = 5, kFieldY = 56, kFieldWidth = 210, kFieldHeight = 22;
+constexpr int16_t kFieldRight = kFieldX + kFieldWidth - 1;
+constexpr int16_t kTextX = 7, kTextY = 58;
 // A character cell at size 2 is 12 pixels wide, its glyph 10 of them (a blank is narrower):
 // the characters whose glyphs end inside the field.
-constexpr int fieldCharacters = (fieldRight - textX + 1 + 2) / 12;
+constexpr int kFieldCharacters = (kFieldRight - kTextX + 1 + 2) / 12;
 
 // The text as the font shows it (a character the font lacks, as from a name on the card, is
 // one block) and the cursor line after its last character. A text longer than the field shows
 // its last characters, those just typed; the cursor line ends at the field's edge.
 void drawTextField(const char* text) {
   std::string shown = TextFit::forScreen(text);
-  if (shown.size() > size_t(fieldCharacters))
-    shown.erase(0, shown.size() - size_t(fieldCharacters));
-  Display::setColor(Palette::Surface);
-  Display::fillRoundRect(fieldX, fieldY, fieldWidth, fieldHeight, 2);
-  Display::setColor(Palette::Text);
-  Display::setCursor(textX, textY);
+  if (shown.size() > size_t(kFieldCharacters))
+    shown.erase(0, shown.size() - size_t(kFieldCharacters));
+  Display::setColor(Palette::kSurface);
+  Display::fillRoundRect(kFieldX, kFieldY, kFieldWidth, kFieldHeight, 2);
+  Display::setColor(Palette::kText);
+  Display::setCursor(kTextX, kTextY);
   Display::print(shown.c_str());
-  Display::setColor(Palette::Highlight);
-  const int cursor = textX + 12 * int(shown.size());
-  const int cursorWidth = cursor + 10 > fieldRight + 1 ? fieldRight + 1 - cursor : 10;
+  Display::setColor(Palette::kHighlight);
+  const int cursor = kTextX + 12 * int(shown.size());
+  const int cursorWidth = cursor + 10 > kFieldRight + 1 ? kFieldRight + 1 - cursor : 10;
   if (cursorWidth > 0)
     Display::drawFastHLine(static_cast<int16_t>(cursor), 74, static_cast<int16_t>(cursorWidth));
 }
@@ -112,7 +112,7 @@ void moveRight(int8_t& column, int8_t row) {
 }  // namespace
 
 int8_t keyboardGetChar(int8_t column, int8_t row, const char* layout) {
-  if (column < 0 || column >= KEYBOARD_COLUMNS || row < 0 || row >= KEYBOARD_ROWS) return 0;
+  if (column < 0 || column >= kKeyboardColumns || row < 0 || row >= kKeyboardRows) return 0;
   if (row == 4) return isSpace(column) ? ' ' : 0;
   if (row == 0) return column >= 10 ? 0 : static_cast<int8_t>(layout[column]);
   return static_cast<int8_t>(layout[12 * row + column - 2]);
@@ -160,30 +160,30 @@ void keyboardDrawLayout(const char* layout) {
     const int8_t columns = row == 0 ? 10 : 12;
     for (int8_t column = 0; column < columns; column++)
       keyboardDrawKey(keyboardCellX(column), keyboardCellY(row),
-                      static_cast<char>(keyboardGetChar(column, row, layout)), keyFill, keyGlyph);
+                      static_cast<char>(keyboardGetChar(column, row, layout)), kKeyFill, kKeyGlyph);
   }
-  drawSwitchLabel(layout, specialFill, specialGlyph);
+  drawSwitchLabel(layout, kSpecialFill, kSpecialGlyph);
 }
 
 void keyboardDrawCursorReal(int8_t column, int8_t row, uint8_t page, bool highlighted) {
   const char* layout = keyboardLayout[page & 1];
   if (row == 0 && column >= 10) {
-    keyboardDrawBackspace(highlighted ? cursorFill : specialFill,
-                          highlighted ? cursorGlyph : specialGlyph);
+    keyboardDrawBackspace(highlighted ? kCursorFill : kSpecialFill,
+                          highlighted ? kCursorGlyph : kSpecialGlyph);
   } else if (row == 4) {
     if (isSwitch(column))
-      drawSwitchLabel(layout, highlighted ? cursorFill : specialFill,
-                      highlighted ? cursorGlyph : specialGlyph);
+      drawSwitchLabel(layout, highlighted ? kCursorFill : kSpecialFill,
+                      highlighted ? kCursorGlyph : kSpecialGlyph);
     else if (isSpace(column))
-      keyboardDrawSpace(highlighted ? cursorFill : specialFill);
+      keyboardDrawSpace(highlighted ? kCursorFill : kSpecialFill);
     else if (isExit(column))
-      keyboardDrawExit(highlighted ? cursorFill : exitFill, cursorGlyph);
+      keyboardDrawExit(highlighted ? kCursorFill : kExitFill, kCursorGlyph);
     else
-      keyboardDrawSelect(highlighted ? cursorFill : enterFill, cursorGlyph);
+      keyboardDrawSelect(highlighted ? kCursorFill : kEnterFill, kCursorGlyph);
   } else {
     keyboardDrawKey(keyboardCellX(column), keyboardCellY(row),
                     static_cast<char>(keyboardGetChar(column, row, layout)),
-                    highlighted ? cursorFill : keyFill, highlighted ? cursorGlyph : keyGlyph);
+                    highlighted ? kCursorFill : kKeyFill, highlighted ? kCursorGlyph : kKeyGlyph);
   }
 }
 
@@ -197,30 +197,30 @@ void keyboardEraseCursor(int8_t column, int8_t row, uint8_t page) {
 
 void keyboard(std::string title, char* buffer, unsigned maxLength) {
   if (!buffer) return;
-  Display::setColor(Palette::Dim);
+  Display::setColor(Palette::kDim);
   Display::fillRect(0, 44, 220, 132);
   Display::fontSize = 1;
-  Display::setColor(Palette::White);
+  Display::setColor(Palette::kWhite);
   Display::setCursor(17, 46);
   Display::print(title.c_str());
 
   Display::fontSize = 2;
-  keyboardDrawBackspace(specialFill, specialGlyph);
-  keyboardDrawSpace(specialFill);
-  keyboardDrawExit(exitFill, cursorGlyph);
-  keyboardDrawSelect(enterFill, cursorGlyph);
+  keyboardDrawBackspace(kSpecialFill, kSpecialGlyph);
+  keyboardDrawSpace(kSpecialFill);
+  keyboardDrawExit(kExitFill, kCursorGlyph);
+  keyboardDrawSelect(kEnterFill, kCursorGlyph);
   keyboardDrawLayout(keyboardLayout[0]);
 
   int8_t column = 6, row = 2;
   uint8_t page = 0;
-  const int limit = maxLength > unsigned(maxText) ? maxText : int(maxLength);
+  const int limit = maxLength > unsigned(kMaxText) ? kMaxText : int(maxLength);
   // A starting text beyond the counter's range is cut there, before the character that would
   // pass it, so that the counter and the text always agree. The length counts bytes.
   size_t start = std::strlen(buffer);
-  if (start > size_t(maxText)) {
+  if (start > size_t(kMaxText)) {
     const std::string_view text(buffer, start);
     size_t whole = 0;
-    while (whole + TextFit::characterBytes(text, whole) <= size_t(maxText))
+    while (whole + TextFit::characterBytes(text, whole) <= size_t(kMaxText))
       whole += TextFit::characterBytes(text, whole);
     start = whole;
     buffer[start] = 0;
@@ -247,8 +247,8 @@ void keyboard(std::string title, char* buffer, unsigned maxLength) {
     if (Buttons::repeat(BTN_RIGHT, 5)) moveRight(column, row);
     row = static_cast<int8_t>(row + (Buttons::repeat(BTN_DOWN, 5) ? 1 : 0) -
                               (Buttons::repeat(BTN_UP, 5) ? 1 : 0));
-    if (row >= KEYBOARD_ROWS) row = 0;
-    if (row < 0) row = KEYBOARD_ROWS - 1;
+    if (row >= kKeyboardRows) row = 0;
+    if (row < 0) row = kKeyboardRows - 1;
     keyboardDrawCursor(column, row, page);
 
     bool b = Buttons::pressed(BTN_B);

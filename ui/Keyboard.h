@@ -17,8 +17,8 @@ extern const char* const keyboardLayout[2];
 // NOLINTEND(readability-identifier-naming)
 
 // Columns 0..11, rows 0..4; the cell of (column, row) has its top-left corner here.
-constexpr int8_t KEYBOARD_COLUMNS = 12;
-constexpr int8_t KEYBOARD_ROWS = 5;
+constexpr int8_t kKeyboardColumns = 12;
+constexpr int8_t kKeyboardRows = 5;
 constexpr int16_t keyboardCellX(int column) { return static_cast<int16_t>(14 + 16 * column); }
 constexpr int16_t keyboardCellY(int row) { return static_cast<int16_t>(79 + 19 * row); }
 

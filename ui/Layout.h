@@ -7,8 +7,8 @@
 
 namespace Layout {
 
-constexpr int16_t statusBarHeight = 9;
-constexpr int16_t screenTop = 10;
-constexpr int16_t screenHeight = Pokitto::Display::height - screenTop;
+constexpr int16_t kStatusBarHeight = 9;
+constexpr int16_t kScreenTop = 10;
+constexpr int16_t kScreenHeight = Pokitto::Display::height - kScreenTop;
 
 }  // namespace Layout

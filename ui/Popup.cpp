@@ -17,11 +17,11 @@ bool isAlphanumeric(char c) {
 }
 
 // The rows of the common frame's parts (Popup.h).
-constexpr int16_t titleY = 45;
-constexpr int16_t ruleY = 60;
-constexpr int16_t bodyY = 70;
+constexpr int16_t kTitleY = 45;
+constexpr int16_t kRuleY = 60;
+constexpr int16_t kBodyY = 70;
 // The most characters of a title centred on x = 110 that stay inside the frame.
-constexpr size_t titleChars = (110 - DialogFrame::frameX - 1) / 3;
+constexpr size_t kTitleChars = (110 - DialogFrame::kFrameX - 1) / 3;
 
 void pushScreen() { Display::update(); }
 
@@ -55,48 +55,48 @@ std::string fmt(unsigned margin, unsigned width, std::string text) {
 }
 
 void drawPopup(const std::string& title, const std::string& body, uint8_t color) {
-  DialogFrame::frame(boxTop, boxHeight, color, ruleY);
-  const std::string shownTitle = TextFit::fitCount(title, titleChars);
-  Display::setCursor(DialogFrame::centredX(110, shownTitle.size(), 6), titleY);
+  DialogFrame::frame(kBoxTop, kBoxHeight, color, kRuleY);
+  const std::string shownTitle = TextFit::fitCount(title, kTitleChars);
+  Display::setCursor(DialogFrame::centredX(110, shownTitle.size(), 6), kTitleY);
   Display::print(shownTitle.c_str());
-  Display::setCursor(0, bodyY);
+  Display::setCursor(0, kBodyY);
   // The body as far as its lines can show it: a message with a long path is wrapped only
   // that far.
-  const unsigned lines = TextFit::linesBetween(bodyY, buttonY);
+  const unsigned lines = TextFit::linesBetween(kBodyY, kButtonY);
   Display::print(
       TextFit::fitLines(fmt(4, 32, TextFit::forScreen(body, TextFit::linesCharacters(lines, 32))),
-                        lines, DialogFrame::textRight)
+                        lines, DialogFrame::kTextRight)
           .c_str());
 }
 
 bool YesNo(std::string title, std::string question) {
-  drawPopup(title, question, Palette::Text);
-  DialogFrame::button(Palette::Confirm, 55, buttonY, 50, 62, "A: Yes");
-  DialogFrame::button(Palette::Cancel, 115, buttonY, 50, 125, "B: No");
+  drawPopup(title, question, Palette::kText);
+  DialogFrame::button(Palette::kConfirm, 55, kButtonY, 50, 62, "A: Yes");
+  DialogFrame::button(Palette::kCancel, 115, kButtonY, 50, 125, "B: No");
   return DialogFrame::waitForAorB();
 }
 
 void Error(std::string title, std::string message, uint32_t code) {
   char number[16];
   std::snprintf(number, sizeof number, " %d", static_cast<int>(static_cast<int32_t>(code)));
-  drawPopup(title + number, message, Palette::Orange);
-  DialogFrame::button(Palette::DarkRed, 75, buttonY, 70, 86, "A: Close");
+  drawPopup(title + number, message, Palette::kOrange);
+  DialogFrame::button(Palette::kDarkRed, 75, kButtonY, 70, 86, "A: Close");
   DialogFrame::waitForAorB();
 }
 
 void InfoBox(std::string title, std::string message) {
-  drawPopup(title, message, Palette::DarkGreen);
-  DialogFrame::button(Palette::DarkGreen, 75, buttonY, 70, 86, "A: Close");
+  drawPopup(title, message, Palette::kDarkGreen);
+  DialogFrame::button(Palette::kDarkGreen, 75, kButtonY, 70, 86, "A: Close");
   DialogFrame::waitForAorB();
 }
 
 void Loading(std::string message) {
-  drawPopup("Please Wait", message, Palette::Blue);
+  drawPopup("Please Wait", message, Palette::kBlue);
   pushScreen();
 }
 
 void progressBar(std::string title, uint32_t percent) {
-  drawPopup(title, "", Palette::DarkRed);
+  drawPopup(title, "", Palette::kDarkRed);
   const uint32_t p = percent > 100 ? 100 : percent;
   // The filled part shows from where it is wide enough to be round (4 pixels).
   ProgressBar::draw(15, 90, 190, 25, 3, static_cast<int16_t>(190 * p > 399 ? 190 * p / 100 : 0));

@@ -9,9 +9,9 @@
 namespace Popup {
 
 // The result of Menu when B cancels it: an index no entry has.
-constexpr uint32_t MENU_CANCEL = 0xFFFFFFFF;
+constexpr uint32_t kMenuCancel = 0xFFFFFFFF;
 // The most entries a menu shows (they fill the screen height).
-constexpr uint32_t MENU_MAX_ENTRIES = 15;
+constexpr uint32_t kMenuMaxEntries = 15;
 
 // Breaks text into lines of at most `width` characters, each preceded by `margin` blanks and
 // ended by a newline. A line that has to be broken is cut before the last character position
@@ -20,10 +20,10 @@ constexpr uint32_t MENU_MAX_ENTRIES = 15;
 std::string fmt(unsigned margin, unsigned width, std::string text);
 
 // The rows of the common frame's white box (DialogFrame::frame).
-constexpr int16_t boxTop = 38;
-constexpr int16_t boxHeight = 100;
+constexpr int16_t kBoxTop = 38;
+constexpr int16_t kBoxHeight = 100;
 // The row of the key-hint buttons inside it.
-constexpr int16_t buttonY = 115;
+constexpr int16_t kButtonY = 115;
 
 // The common frame: a white rounded box (10, 38, 200, 100) outlined in `color`, the title
 // centred on x = 110 at y = 45, a rule at y = 60 and the wrapped body from y = 70, all in

@@ -26,19 +26,19 @@ int continuationBytes(unsigned char lead) {
 
 // The first characters of a screen text and the cut mark, within `room` pixels.
 std::string cutEnd(const std::string& s, int room, const unsigned char* font) {
-  const int mark = advanceOf(TextFit::cutMark, font);
+  const int mark = advanceOf(TextFit::kCutMark, font);
   size_t keep = 0;
   int used = 0;
   while (keep < s.size() && used + advance(s[keep], font) + mark - 1 <= room)
     used += advance(s[keep++], font);
   while (keep > 0 && s[keep - 1] == ' ') --keep;
-  std::string out = s.substr(0, keep) + TextFit::cutMark;
+  std::string out = s.substr(0, keep) + TextFit::kCutMark;
   while (!out.empty() && TextFit::width(out, font) > room) out.pop_back();
   return out;
 }
 
 std::string cutPath(const std::string& s, int room, const unsigned char* font) {
-  const int mark = advanceOf(TextFit::cutMark, font);
+  const int mark = advanceOf(TextFit::kCutMark, font);
   size_t from = s.size();
   int used = 0;
   while (from > 0 && used + advance(s[from - 1], font) + mark - 1 <= room)
@@ -46,7 +46,7 @@ std::string cutPath(const std::string& s, int room, const unsigned char* font) {
   const size_t slash = s.find('/', from);
   if (slash != std::string::npos && slash + 1 < s.size()) from = slash;
   while (from < s.size() && s[from] == ' ') ++from;
-  std::string out = TextFit::cutMark + s.substr(from);
+  std::string out = TextFit::kCutMark + s.substr(from);
   while (!out.empty() && TextFit::width(out, font) > room) out.erase(0, 1);
   return out;
 }
@@ -56,7 +56,7 @@ std::string cutPath(const std::string& s, int room, const unsigned char* font) {
 std::string forRow(const std::string& text) {
   std::string s = TextFit::forScreen(text);
   for (char& c : s) {
-    if (c == '\n' || c == '\r') c = TextFit::replacement;
+    if (c == '\n' || c == '\r') c = TextFit::kReplacement;
   }
   return s;
 }
@@ -89,7 +89,7 @@ std::string forScreen(const std::string& text, size_t most) {
   out.reserve(text.size() < most ? text.size() : most);
   for (size_t i = 0; i < text.size() && out.size() < most; i += characterBytes(text, i)) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    out.push_back(c < 0x80 ? static_cast<char>(c) : replacement);
+    out.push_back(c < 0x80 ? static_cast<char>(c) : kReplacement);
   }
   return out;
 }
@@ -99,7 +99,7 @@ size_t rowBytes(int room, const unsigned char* font) {
   // characters that fit: one that shows the text is cut, one cut short at the end, and as
   // many as the mark takes.
   const int narrowest = advance(' ', font);
-  const int characters = (room > 0 ? room : 0) / narrowest + 2 + int(std::strlen(cutMark));
+  const int characters = (room > 0 ? room : 0) / narrowest + 2 + int(std::strlen(kCutMark));
   return 4 * size_t(characters);
 }
 
@@ -127,11 +127,11 @@ std::string fitPath(const std::string& path, int room, const unsigned char* font
 std::string fitCount(const std::string& text, size_t count) {
   std::string s = forRow(text);
   if (s.size() <= count) return s;
-  const size_t mark = std::strlen(cutMark);
-  if (count <= mark) return std::string(cutMark).substr(0, count);
+  const size_t mark = std::strlen(kCutMark);
+  if (count <= mark) return std::string(kCutMark).substr(0, count);
   size_t keep = count - mark;
   while (keep > 0 && s[keep - 1] == ' ') --keep;
-  return s.substr(0, keep) + cutMark;
+  return s.substr(0, keep) + kCutMark;
 }
 
 std::string fitLines(const std::string& wrapped, unsigned lines, int room,
@@ -147,7 +147,7 @@ std::string fitLines(const std::string& wrapped, unsigned lines, int room,
   const bool more = keptEnd < wrapped.size();
   std::string out;
   // A cut line is no longer than itself and the mark.
-  out.reserve(keptEnd + kept * std::strlen(cutMark) + 1);
+  out.reserve(keptEnd + kept * std::strlen(kCutMark) + 1);
   for (size_t i = 0, start = 0; i < kept; ++i) {
     size_t end = wrapped.find('\n', start);
     if (end == std::string::npos) end = wrapped.size();

@@ -18,9 +18,9 @@
 namespace TextFit {
 
 // The glyph drawn for a character the fonts do not hold: a full block.
-constexpr char replacement = 127;
+constexpr char kReplacement = 127;
 // What ends a text cut at its end, or starts one cut at its start.
-constexpr const char* cutMark = "...";
+constexpr const char* kCutMark = "...";
 
 // Each UTF-8 character beyond ASCII (or a byte that starts none) as one `replacement`;
 // ASCII stays as it is. The result has one byte per character drawn, at most `most` of them

@@ -11,45 +11,45 @@ using namespace Pokitto;
 namespace {
 
 // The row of the large digits and of the arrows above and below them.
-constexpr int16_t DIGITS_Y = 80;
-constexpr int16_t UP_ARROW_BASE_Y = 75;
-constexpr int16_t UP_ARROW_TIP_Y = 70;
-constexpr int16_t DOWN_ARROW_BASE_Y = 100;
-constexpr int16_t DOWN_ARROW_TIP_Y = 105;
-constexpr int16_t ARROW_HALF_WIDTH = 5;
+constexpr int16_t kDigitsY = 80;
+constexpr int16_t kUpArrowBaseY = 75;
+constexpr int16_t kUpArrowTipY = 70;
+constexpr int16_t kDownArrowBaseY = 100;
+constexpr int16_t kDownArrowTipY = 105;
+constexpr int16_t kArrowHalfWidth = 5;
 // Frames between steps while an arrow key is held.
-constexpr uint16_t STEP_PERIOD = 4;
-constexpr uint16_t SLIDER_STEP_PERIOD = 5;
+constexpr uint16_t kStepPeriod = 4;
+constexpr uint16_t kSliderStepPeriod = 5;
 // The volume slider's track.
-constexpr int16_t TRACK_X = 35;
-constexpr int16_t TRACK_Y = 80;
-constexpr int16_t TRACK_W = 150;
-constexpr int16_t TRACK_H = 20;
+constexpr int16_t kTrackX = 35;
+constexpr int16_t kTrackY = 80;
+constexpr int16_t kTrackW = 150;
+constexpr int16_t kTrackH = 20;
 
 // Where a field of the time or date picker lies: the arrows' centre line and the number.
 struct FieldPlace {
   int16_t arrowCentre;
   int16_t numberX;
 };
-constexpr FieldPlace HOUR{90, 78};
-constexpr FieldPlace MINUTE{130, 120};
-constexpr FieldPlace DATE_PLACES[3] = {{65, 55}, {95, 85}, {135, 115}};
+constexpr FieldPlace kHour{90, 78};
+constexpr FieldPlace kMinute{130, 120};
+constexpr FieldPlace kDatePlaces[3] = {{65, 55}, {95, 85}, {135, 115}};
 
 // A field at font size 2: an up arrow, the number, a down arrow; the active one highlighted.
 void drawField(const FieldPlace& place, const char* format, unsigned number, bool active) {
   const int16_t c = place.arrowCentre;
-  Display::setColor(active ? Palette::Highlight : Palette::Text);
-  Display::fillTriangle(c - ARROW_HALF_WIDTH, UP_ARROW_BASE_Y, c + ARROW_HALF_WIDTH,
-                        UP_ARROW_BASE_Y, c, UP_ARROW_TIP_Y);
-  Display::fillTriangle(c - ARROW_HALF_WIDTH, DOWN_ARROW_BASE_Y, c + ARROW_HALF_WIDTH,
-                        DOWN_ARROW_BASE_Y, c, DOWN_ARROW_TIP_Y);
-  Display::setCursor(place.numberX, DIGITS_Y);
+  Display::setColor(active ? Palette::kHighlight : Palette::kText);
+  Display::fillTriangle(c - kArrowHalfWidth, kUpArrowBaseY, c + kArrowHalfWidth, kUpArrowBaseY, c,
+                        kUpArrowTipY);
+  Display::fillTriangle(c - kArrowHalfWidth, kDownArrowBaseY, c + kArrowHalfWidth, kDownArrowBaseY,
+                        c, kDownArrowTipY);
+  Display::setCursor(place.numberX, kDigitsY);
   Display::printf(format, number);
 }
 
 void drawOkCancel() {
-  DialogFrame::button(Palette::Confirm, 45, Popup::buttonY, 50, 52, "A: Ok");
-  DialogFrame::button(Palette::Cancel, 105, Popup::buttonY, 70, 115, "B: Cancel");
+  DialogFrame::button(Palette::kConfirm, 45, Popup::kButtonY, 50, 52, "A: Ok");
+  DialogFrame::button(Palette::kCancel, 105, Popup::kButtonY, 70, 115, "B: Cancel");
 }
 
 // One step of a field that runs 0..count - 1 and wraps round at both ends; a value outside
@@ -64,8 +64,8 @@ void stepWrapping(uint16_t& field, uint16_t first, uint16_t last, bool up) {
 
 // Which way an arrow key steps this frame: +1, -1 or 0 (UP wins over DOWN).
 int stepKey() {
-  if (Buttons::repeat(BTN_UP, STEP_PERIOD)) return 1;
-  if (Buttons::repeat(BTN_DOWN, STEP_PERIOD)) return -1;
+  if (Buttons::repeat(BTN_UP, kStepPeriod)) return 1;
+  if (Buttons::repeat(BTN_DOWN, kStepPeriod)) return -1;
   return 0;
 }
 
@@ -79,16 +79,16 @@ uint32_t timePicker(std::string title, bool twentyFourHour, uint32_t value) {
   bool minuteActive = false;
   for (;;) {
     DialogFrame::waitForFrame();
-    drawPopup(title, "", Palette::DarkGrey);
+    drawPopup(title, "", Palette::kDarkGrey);
     Display::fontSize = 2;
-    drawField(HOUR, "%02u", twentyFourHour ? hour : Popup::twelveHour(hour), !minuteActive);
-    Display::setColor(Palette::Text);
-    Display::setCursor(105, DIGITS_Y);
+    drawField(kHour, "%02u", twentyFourHour ? hour : Popup::twelveHour(hour), !minuteActive);
+    Display::setColor(Palette::kText);
+    Display::setCursor(105, kDigitsY);
     Display::print(":");
-    drawField(MINUTE, "%02u", minute, minuteActive);
+    drawField(kMinute, "%02u", minute, minuteActive);
     if (!twentyFourHour) {
-      Display::setColor(Palette::Text);
-      Display::setCursor(150, DIGITS_Y);
+      Display::setColor(Palette::kText);
+      Display::setCursor(150, kDigitsY);
       Display::print(hour > 11 ? "PM" : "AM");
     }
     Display::fontSize = 1;
@@ -107,7 +107,7 @@ uint32_t timePicker(std::string title, bool twentyFourHour, uint32_t value) {
       minuteActive = false;
     }
     if (Buttons::pressed(BTN_A)) return packTime(hour, minute);
-    if (Buttons::pressed(BTN_B)) return PICKER_CANCEL;
+    if (Buttons::pressed(BTN_B)) return kPickerCancel;
   }
 }
 
@@ -121,19 +121,19 @@ uint32_t datePicker(std::string title, uint8_t format, uint32_t value) {
   unsigned position = 0;
   for (;;) {
     DialogFrame::waitForFrame();
-    drawPopup(title, "", Palette::DarkGrey);
+    drawPopup(title, "", Palette::kDarkGrey);
     Display::fontSize = 2;
     for (unsigned p = 0; p < 3; ++p) {
       const bool active = p == position;
       switch (atPosition[p]) {
         case DAY:
-          drawField(DATE_PLACES[p], "%02u", day, active);
+          drawField(kDatePlaces[p], "%02u", day, active);
           break;
         case MONTH:
-          drawField(DATE_PLACES[p], "%02u", month + 1u, active);
+          drawField(kDatePlaces[p], "%02u", month + 1u, active);
           break;
         case YEAR:
-          drawField(DATE_PLACES[p], "%04u", year + 1900u, active);
+          drawField(kDatePlaces[p], "%04u", year + 1900u, active);
           break;
       }
     }
@@ -165,26 +165,26 @@ uint32_t datePicker(std::string title, uint8_t format, uint32_t value) {
       if (position > 0) --position;
     }
     if (Buttons::pressed(BTN_A)) return packDate(year, month, day);
-    if (Buttons::pressed(BTN_B)) return PICKER_CANCEL;
+    if (Buttons::pressed(BTN_B)) return kPickerCancel;
   }
 }
 
 uint8_t volumeSlider(std::string title, uint8_t value, uint8_t maximum) {
   if (value > maximum) value = maximum;
-  drawPopup(title, "", Palette::DarkGreen);
+  drawPopup(title, "", Palette::kDarkGreen);
   drawOkCancel();
-  Display::setColor(Palette::Text);
+  Display::setColor(Palette::kText);
   Display::fillTriangle(25, 85, 25, 95, 20, 90);
   Display::fillTriangle(195, 85, 195, 95, 200, 90);
   for (;;) {
     DialogFrame::waitForFrame();
     // A maximum of 0 has no bar to fill (and nothing to divide by).
-    const int w = maximum == 0 ? 0 : TRACK_W * value / maximum;
-    ProgressBar::draw(TRACK_X, TRACK_Y, TRACK_W, TRACK_H, 3, static_cast<int16_t>(w > 1 ? w : 0));
-    if (Buttons::repeat(BTN_LEFT, SLIDER_STEP_PERIOD) && value > 0) --value;
-    if (Buttons::repeat(BTN_RIGHT, SLIDER_STEP_PERIOD) && value < maximum) ++value;
+    const int w = maximum == 0 ? 0 : kTrackW * value / maximum;
+    ProgressBar::draw(kTrackX, kTrackY, kTrackW, kTrackH, 3, static_cast<int16_t>(w > 1 ? w : 0));
+    if (Buttons::repeat(BTN_LEFT, kSliderStepPeriod) && value > 0) --value;
+    if (Buttons::repeat(BTN_RIGHT, kSliderStepPeriod) && value < maximum) ++value;
     if (Buttons::pressed(BTN_A)) return value;
-    if (Buttons::pressed(BTN_B)) return VOLUME_CANCEL;
+    if (Buttons::pressed(BTN_B)) return kVolumeCancel;
   }
 }
 

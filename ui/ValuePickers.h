@@ -9,9 +9,9 @@
 namespace Popup {
 
 // What the time and date pickers return on B.
-constexpr uint32_t PICKER_CANCEL = 0xFFFFFFFF;
+constexpr uint32_t kPickerCancel = 0xFFFFFFFF;
 // What the volume slider returns on B.
-constexpr uint8_t VOLUME_CANCEL = 255;
+constexpr uint8_t kVolumeCancel = 255;
 
 // A time: the hour (0..23) in the upper 16 bits, the minute (0..59) in the lower 16.
 constexpr uint32_t packTime(uint32_t hour, uint32_t minute) {

@@ -1,4 +1,4 @@
 // The version text shown by the main menu and the About screen.
 #pragma once
 
-constexpr const char QUERNFOLD_VERSION[] = "v0.1.1";
+constexpr const char kQuernfoldVersion[] = "v0.1.1";

@@ -15,7 +15,7 @@ BootRom::Entry rom() { return reinterpret_cast<BootRom::Entry>(Chip::kIapEntry);
 // The boot ROM copies from word-aligned RAM only: a page elsewhere goes through a buffer of
 // this call's own (its frame is on the stack for this case alone).
 __attribute__((noinline)) int copyAligned(uint32_t address, const uint8_t* data) {
-  alignas(4) uint8_t page[FLASH_PAGE_SIZE];
+  alignas(4) uint8_t page[kFlashPageSize];
   std::memcpy(page, data, sizeof page);
   return BootRom::copyPage(rom(), address, page);
 }

@@ -36,7 +36,7 @@ constexpr int kChecksumIndex = 7;  // word 7 of the table: minus the sum of word
 
 }  // namespace
 
-__attribute__((section(".isr_vector"), used)) const VectorTable g_vectors = {
+__attribute__((section(".isr_vector"), used)) const VectorTable kVectors = {
     __stack_top,
     {
         Reset_Handler,      // 1 reset

@@ -31,18 +31,18 @@ uint32_t g_enabled = kEnabledAtStart;
   std::snprintf(text, sizeof text, "device fault: %s at address 0x%08X", what, address);
   std::fprintf(stderr, "%s\n", text);
   const HeapMeter::Paused paused;  // the message is the simulator's
-  throw SimStop{SimStop::Fault, SimExit::Fault, text};
+  throw SimStop{SimStop::Fault, SimExit::kFault, text};
 }
 
 // The byte at address, or null when nothing is mapped there. writable: RAM only.
 uint8_t* locate(uint32_t address, bool write) {
-  if (address < FLASH_SIZE) return write ? nullptr : HostDevice::flashState().data() + address;
-  if (address - DeviceMemory::BOOT_ROM < DeviceMemory::BOOT_ROM_SIZE) {
-    return write ? nullptr : HostDevice::bootRomState().data() + (address - DeviceMemory::BOOT_ROM);
+  if (address < kFlashSize) return write ? nullptr : HostDevice::flashState().data() + address;
+  if (address - DeviceMemory::kBootRom < DeviceMemory::kBootRomSize) {
+    return write ? nullptr : HostDevice::bootRomState().data() + (address - DeviceMemory::kBootRom);
   }
   if (address - kMainRam < kMainRamSize) return g_mainRam + (address - kMainRam);
-  if (address - DeviceMemory::USB_RAM < HostDevice::kUsbRamSize) {
-    return g_usbRam0 + (address - DeviceMemory::USB_RAM);
+  if (address - DeviceMemory::kUsbRam < HostDevice::kUsbRamSize) {
+    return g_usbRam0 + (address - DeviceMemory::kUsbRam);
   }
   if (address - kUsbRam1 < HostDevice::kUsbRamSize) return g_usbRam1 + (address - kUsbRam1);
   return nullptr;
@@ -72,7 +72,7 @@ uint8_t read8(uint32_t address) {
 
 uint32_t read32(uint32_t address) {
   if (address % 4) fault("unaligned word read", address);
-  if (address == NVIC_ICER0 || address == kNvicIser0) return g_enabled;
+  if (address == kNvicIcer0 || address == kNvicIser0) return g_enabled;
   const uint8_t* p = locate(address, false);
   if (!p) fault("read of an unmapped word", address);
   return LittleEndian::read32(p);
@@ -86,7 +86,7 @@ void write8(uint32_t address, uint8_t value) {
 
 void write32(uint32_t address, uint32_t value) {
   if (address % 4) fault("unaligned word write", address);
-  if (address == NVIC_ICER0) {
+  if (address == kNvicIcer0) {
     HostDevice::serviceSound();  // play up to now before the interrupt stops
     g_enabled &= ~value;
     return;

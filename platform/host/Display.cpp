@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr int W = HostDevice::kWidth;
-constexpr int H = HostDevice::kHeight;
+constexpr int kW = HostDevice::kWidth;
+constexpr int kH = HostDevice::kHeight;
 
-uint8_t g_unpacked[W * H];  // screenBuffer()'s copy
+uint8_t g_unpacked[kW * kH];  // screenBuffer()'s copy
 
 }  // namespace
 
@@ -28,8 +28,8 @@ void update(bool useDirectMode, uint8_t updRectX, uint8_t updRectY, uint8_t updR
   if (!useDirectMode) {
     HostDevice::pushToLcd(updRectX, updRectY, updRectW, updRectH);
     const uint64_t area =
-        static_cast<uint64_t>(std::min<int>(updRectW, W)) * std::min<int>(updRectH, H);
-    VirtualTime::advanceUs(HostDevice::kPushUs * area / (W * H));
+        static_cast<uint64_t>(std::min<int>(updRectW, kW)) * std::min<int>(updRectH, kH);
+    VirtualTime::advanceUs(HostDevice::kPushUs * area / (kW * kH));
     HostDevice::lcdPushed();
   }
   if (!persistence) ScreenBuffer::clear();
@@ -66,7 +66,7 @@ std::string checkText(int x, int y, const std::string& text, uint8_t colour,
     for (int r = 0; r < gh * size; ++r) {
       for (int col = 0; col < gw * size; ++col) {
         const int px = x + col, py = y + r;
-        if (px < 0 || py < 0 || px >= W || py >= H) continue;
+        if (px < 0 || py < 0 || px >= kW || py >= kH) continue;
         const bool set = rows && (rows[r / size] & (0x80u >> (col / size)));
         const uint8_t got =
             Pokitto::Display::getPixel(static_cast<int16_t>(px), static_cast<int16_t>(py));

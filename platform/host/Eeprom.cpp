@@ -26,12 +26,12 @@ void charge(uint32_t first, uint32_t count, bool write) {
 
 uint8_t eeprom_read_byte(uint16_t address) {
   charge(address, 1, false);
-  if (address >= EEPROM_SIZE) return 0xFF;
+  if (address >= kEepromSize) return 0xFF;
   return HostDevice::eepromState().data()[address];
 }
 
 void eeprom_write_byte(uint16_t address, uint8_t value) {
-  if (address >= EEPROM_SIZE) return;
+  if (address >= kEepromSize) return;
   HostDevice::persistentWrite();
   charge(address, 1, true);
   auto& e = HostDevice::eepromState();
@@ -45,14 +45,14 @@ void readEEPROM(uint16_t address, uint8_t* buffer, uint32_t count) {
   const uint8_t* src = HostDevice::eepromState().data();
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t a = address + i;
-    buffer[i] = a < EEPROM_SIZE ? src[a] : 0xFF;
+    buffer[i] = a < kEepromSize ? src[a] : 0xFF;
   }
 }
 
 void writeEEPROM(uint16_t address, const uint8_t* buffer, uint32_t count) {
-  if (!buffer || address >= EEPROM_SIZE) return;
+  if (!buffer || address >= kEepromSize) return;
   // Bytes beyond the end of the EEPROM are not written.
-  if (count > static_cast<uint32_t>(EEPROM_SIZE - address)) count = EEPROM_SIZE - address;
+  if (count > static_cast<uint32_t>(kEepromSize - address)) count = kEepromSize - address;
   HostDevice::persistentWrite();
   charge(address, count, true);
   auto& e = HostDevice::eepromState();

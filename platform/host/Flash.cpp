@@ -39,7 +39,7 @@ uint32_t sectorEnd(uint32_t address) {
 
 int CopyPageToFlash(uint32_t address, const uint8_t* data) {
   // The chip refuses addresses that are not page aligned or lie outside the flash.
-  if (!data || address % FLASH_PAGE_SIZE != 0 || address >= FLASH_SIZE) return 1;
+  if (!data || address % kFlashPageSize != 0 || address >= kFlashSize) return 1;
   HostDevice::persistentWrite();
   if (address == 0x39000) {
     erase(0x38000, 0x40000);
@@ -49,8 +49,8 @@ int CopyPageToFlash(uint32_t address, const uint8_t* data) {
   // Programming only clears bits: a page that was not erased keeps the AND of both.
   auto& f = HostDevice::flashState();
   uint8_t* page = f.data() + address;
-  for (uint32_t i = 0; i < FLASH_PAGE_SIZE; ++i) page[i] &= data[i];
-  f.sync(address, FLASH_PAGE_SIZE);
+  for (uint32_t i = 0; i < kFlashPageSize; ++i) page[i] &= data[i];
+  f.sync(address, kFlashPageSize);
   VirtualTime::advanceUs(kProgramPageUs);
   return 0;
 }
@@ -66,5 +66,5 @@ void start_application(uint32_t address) {
   std::string message = std::string(text) + ", file name \"" + name + "\"";
   std::printf("%s\n", message.c_str());
   std::fflush(stdout);
-  throw SimStop{SimStop::StartApplication, SimExit::StartApplication, message};
+  throw SimStop{SimStop::StartApplication, SimExit::kStartApplication, message};
 }

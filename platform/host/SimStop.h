@@ -15,8 +15,8 @@ struct SimStop {
 
 // Exit codes of a simulated run.
 namespace SimExit {
-constexpr int Normal = 0;            // the script ended (or `quit`)
-constexpr int Usage = 2;             // a bad option, script line or state file
-constexpr int StartApplication = 3;  // the program handed the chip to another image
-constexpr int Fault = 4;             // a device fault (bad memory access), or the frame limit
+constexpr int kNormal = 0;            // the script ended (or `quit`)
+constexpr int kUsage = 2;             // a bad option, script line or state file
+constexpr int kStartApplication = 3;  // the program handed the chip to another image
+constexpr int kFault = 4;             // a device fault (bad memory access), or the frame limit
 }  // namespace SimExit

@@ -22,14 +22,14 @@ uint8_t syntheticBootRomByte(uint32_t offset) {
 }
 
 bool resetStorage(const DeviceConfig& config, std::string* error) {
-  if (!g_eeprom.open("EEPROM", config.eepromPath, EEPROM_SIZE, 0x00, error)) return false;
-  if (!g_flash.open("flash", config.flashPath, FLASH_SIZE, 0xFF, error)) return false;
+  if (!g_eeprom.open("EEPROM", config.eepromPath, kEepromSize, 0x00, error)) return false;
+  if (!g_flash.open("flash", config.flashPath, kFlashSize, 0xFF, error)) return false;
   if (config.bootRomPath.empty()) {
-    g_bootRom.open("boot ROM", "", DeviceMemory::BOOT_ROM_SIZE, 0, error);
-    for (uint32_t i = 0; i < DeviceMemory::BOOT_ROM_SIZE; ++i) {
+    g_bootRom.open("boot ROM", "", DeviceMemory::kBootRomSize, 0, error);
+    for (uint32_t i = 0; i < DeviceMemory::kBootRomSize; ++i) {
       g_bootRom.data()[i] = syntheticBootRomByte(i);
     }
-  } else if (!g_bootRom.load("boot ROM", config.bootRomPath, DeviceMemory::BOOT_ROM_SIZE, error)) {
+  } else if (!g_bootRom.load("boot ROM", config.bootRomPath, DeviceMemory::kBootRomSize, error)) {
     return false;
   }
   return true;

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int W = Pokitto::Display::width;
-constexpr int H = Pokitto::Display::height;
+constexpr int kW = Pokitto::Display::width;
+constexpr int kH = Pokitto::Display::height;
 constexpr int kRowBytes = ScreenBuffer::kRowBytes;
 
 uint8_t g_color = 1;
@@ -53,8 +53,8 @@ inline void put(int x, int y, uint8_t c) {  // on screen
 }
 
 inline void plot(int x, int y, uint8_t c) {
-  if (static_cast<unsigned>(x) < static_cast<unsigned>(W) &&
-      static_cast<unsigned>(y) < static_cast<unsigned>(H)) {
+  if (static_cast<unsigned>(x) < static_cast<unsigned>(kW) &&
+      static_cast<unsigned>(y) < static_cast<unsigned>(kH)) {
     put(x, y, c);
   }
 }
@@ -62,9 +62,9 @@ inline void plot(int x, int y, uint8_t c) {
 inline bool invisible(uint8_t c) { return c == g_invisible; }
 
 void hspan(int x0, int x1, int y, uint8_t c) {  // inclusive, clipped
-  if (y < 0 || y >= H) return;
+  if (y < 0 || y >= kH) return;
   x0 = std::max(x0, 0);
-  x1 = std::min(x1, W - 1);
+  x1 = std::min(x1, kW - 1);
   if (x0 > x1) return;
   if (x0 & 1) put(x0++, y, c);
   if (!(x1 & 1)) put(x1--, y, c);
@@ -73,7 +73,7 @@ void hspan(int x0, int x1, int y, uint8_t c) {  // inclusive, clipped
 
 void fillBox(int x, int y, int w, int h, uint8_t c) {
   if (w <= 0 || h <= 0) return;
-  const int y0 = std::max(y, 0), y1 = std::min(y + h - 1, H - 1);
+  const int y0 = std::max(y, 0), y1 = std::min(y + h - 1, kH - 1);
   for (int yy = y0; yy <= y1; ++yy) hspan(x, x + w - 1, yy, c);
 }
 
@@ -319,7 +319,7 @@ void fillTriangle(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t x2, in
   auto edgeX = [](int xs, int ys, int xe, int ye, int yy) {
     return xs + (xe - xs) * (yy - ys) / (ye - ys);
   };
-  const int yStart = std::max(ay, 0), yEnd = std::min(cy, H - 1);
+  const int yStart = std::max(ay, 0), yEnd = std::min(cy, kH - 1);
   for (int yy = yStart; yy <= yEnd; ++yy) {
     const int xl = edgeX(ax, ay, cx, cy, yy);
     int xs;
@@ -346,7 +346,7 @@ void drawPixel(int16_t x, int16_t y, uint8_t color) {
 }
 
 uint8_t getPixel(int16_t x, int16_t y) {
-  if (x < 0 || y < 0 || x >= W || y >= H) return 0;
+  if (x < 0 || y < 0 || x >= kW || y >= kH) return 0;
   const uint8_t b = g_pixels[y * kRowBytes + (x >> 1)];
   return (x & 1) ? (b & 0x0F) : (b >> 4);
 }
@@ -355,8 +355,8 @@ void drawBitmap(int16_t x, int16_t y, const uint8_t* bitmap) {
   if (!bitmap) return;
   const int bw = bitmap[0], bh = bitmap[1];
   const uint8_t* px = bitmap + 2;
-  const int c0 = std::max(0, -x), c1 = std::min(bw, W - x);
-  const int r0 = std::max(0, -y), r1 = std::min(bh, H - y);
+  const int c0 = std::max(0, -x), c1 = std::min(bw, kW - x);
+  const int r0 = std::max(0, -y), r1 = std::min(bh, kH - y);
   if (r0 >= r1 || c0 >= c1) return;
   for (int r = r0; r < r1; ++r) {
     const int base = r * bw;

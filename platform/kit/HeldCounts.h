@@ -8,7 +8,7 @@
 namespace HeldCounts {
 
 // The counts, read by Buttons.h's calls (platform/kit/Buttons.cpp).
-extern uint8_t g_counts[Pokitto::NUM_BUTTONS];
+extern uint8_t g_counts[Pokitto::kNumButtons];
 
 // One frame of one button (0 <= button < NUM_BUTTONS).
 inline void advance(int button, bool held) {

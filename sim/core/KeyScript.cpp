@@ -15,7 +15,7 @@ namespace {
 const char* const kKeyNames[] = {"LEFT", "UP", "RIGHT", "DOWN", "A", "B", "C"};
 
 bool parseKey(const std::string& word, uint8_t* key) {
-  for (uint8_t i = 0; i < Pokitto::NUM_BUTTONS; ++i) {
+  for (uint8_t i = 0; i < Pokitto::kNumButtons; ++i) {
     if (word == kKeyNames[i]) {
       *key = i;
       return true;
@@ -132,7 +132,7 @@ void KeyScript::runAction(const Step& step) {
       break;
   }
   if (!ok) {
-    throw SimStop{SimStop::Fault, SimExit::Usage,
+    throw SimStop{SimStop::Fault, SimExit::kUsage,
                   name_ + ":" + std::to_string(step.line) + ": " + error};
   }
   if (captureHook_) captureHook_(step.path, captureUser_);
@@ -195,7 +195,7 @@ void KeyScript::runPendingActions() {
 
 uint8_t KeyScript::nextFrame() {
   runPendingActions();
-  if (at_ >= steps_.size()) throw SimStop{SimStop::ScriptEnd, SimExit::Normal, "script ended"};
+  if (at_ >= steps_.size()) throw SimStop{SimStop::ScriptEnd, SimExit::kNormal, "script ended"};
   const Step& s = steps_[at_];
   const uint8_t key = static_cast<uint8_t>(1u << s.key);
   uint8_t mask = down_;
@@ -213,7 +213,7 @@ uint8_t KeyScript::nextFrame() {
       mask = down_ | key;
       break;
     case Quit:
-      throw SimStop{SimStop::Quit, SimExit::Normal, "quit"};
+      throw SimStop{SimStop::Quit, SimExit::kNormal, "quit"};
     default:
       break;
   }

@@ -68,7 +68,7 @@ void SimHarness::setFrameLimit(uint64_t frames) { frameLimit_ = frames; }
 SimHarness::Result SimHarness::run(const std::function<void()>& entry) {
   HostDevice::setKeySource(hasScript_ ? &script_ : nullptr);
   HostDevice::setFrameLimit(frameLimit_ ? HostDevice::framesConsumed() + frameLimit_ : 0);
-  Result r{Returned, true, SimExit::Normal, "returned", 0, 0};
+  Result r{Returned, true, SimExit::kNormal, "returned", 0, 0};
   script_.setCaptureHook(watchCapture, &script_);
   if (g_watcher) g_watcher->runStarts();
   HeapMeter::restartPeak();
@@ -80,8 +80,8 @@ SimHarness::Result SimHarness::run(const std::function<void()>& entry) {
     // Captures that follow the last frame the entry used are still made.
     if (hasScript_) script_.runPendingActions();
   } catch (const SimStop& stop) {
-    static const Outcome map[] = {ScriptEnd, Quit, StartApplication, Fault, FrameLimit};
-    r = Result{map[stop.reason], false, stop.exitCode, stop.message, 0, 0};
+    static const Outcome kMap[] = {ScriptEnd, Quit, StartApplication, Fault, FrameLimit};
+    r = Result{kMap[stop.reason], false, stop.exitCode, stop.message, 0, 0};
   }
   r.peakHeap = HeapMeter::peakBytes();
   HostDevice::setFrameLimit(0);

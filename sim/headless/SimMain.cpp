@@ -17,7 +17,7 @@ namespace {
 
 int usageError(const std::string& message) {
   std::fprintf(stderr, "quernfold-sim: %s\n%s", message.c_str(), SimOptions::usage());
-  return SimExit::Usage;
+  return SimExit::kUsage;
 }
 
 }  // namespace
@@ -41,12 +41,12 @@ int main(int argc, char** argv) {
 
   if (!options.chooseFiles(QUERNFOLD_SAMPLE_DIR, &error)) {
     std::fprintf(stderr, "quernfold-sim: %s\n", error.c_str());
-    return SimExit::Usage;
+    return SimExit::kUsage;
   }
   SimHarness sim(options.deviceConfig());
   if (!sim.ok()) {
     std::fprintf(stderr, "quernfold-sim: %s\n", sim.error().c_str());
-    return SimExit::Usage;
+    return SimExit::kUsage;
   }
   if (!options.script.empty()) {
     if (!sim.scriptFile(options.script, &error)) return usageError(error);
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   for (const std::string& n : notes) std::fprintf(stderr, "quernfold-sim: %s\n", n.c_str());
   if (!inserted) {
     std::fprintf(stderr, "quernfold-sim: %s\n", error.c_str());
-    return SimExit::Usage;
+    return SimExit::kUsage;
   }
   sim.setFrameLimit(options.maxFrames);
   if (!options.costReport.empty()) CostReport::start();

@@ -21,8 +21,8 @@ namespace {
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "quernfold-web: %s\n", message.c_str());
-  quernfold_page_ended(SimExit::Usage, message.c_str());
-  return SimExit::Usage;
+  quernfold_page_ended(SimExit::kUsage, message.c_str());
+  return SimExit::kUsage;
 }
 
 }  // namespace

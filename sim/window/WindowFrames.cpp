@@ -42,7 +42,7 @@ void WindowFrames::pace() {
 void WindowFrames::show() {
   window_.present(HostDevice::lcd());
   window_.poll();
-  if (window_.closed()) throw SimStop{SimStop::Quit, SimExit::Normal, "the window was closed"};
+  if (window_.closed()) throw SimStop{SimStop::Quit, SimExit::kNormal, "the window was closed"};
   while (window_.takeScreenshotRequest()) {
     // The folder gathers the pictures of every run: a new one never replaces an older one.
     std::error_code ec;

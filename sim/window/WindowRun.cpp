@@ -22,7 +22,7 @@ namespace {
 
 int usageError(const std::string& message) {
   std::fprintf(stderr, "quernfold-window: %s\n%s", message.c_str(), SimOptions::usage());
-  return SimExit::Usage;
+  return SimExit::kUsage;
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ int quernfold_window_run(int argc, char** argv) {
     return usageError("--headless: the window always opens one; quernfold-sim runs headless");
   if (!options.chooseFiles(QUERNFOLD_SAMPLE_DIR, &error)) {
     std::fprintf(stderr, "quernfold-window: %s\n", error.c_str());
-    return SimExit::Usage;
+    return SimExit::kUsage;
   }
 
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -90,7 +90,7 @@ int quernfold_window_run(int argc, char** argv) {
     SimHarness sim(options.deviceConfig());
     if (!sim.ok()) {
       std::fprintf(stderr, "quernfold-window: %s\n", sim.error().c_str());
-      return SimExit::Usage;
+      return SimExit::kUsage;
     }
     KeyScript script;
     if (!options.script.empty() && !script.load(options.script, &error)) {
@@ -101,7 +101,7 @@ int quernfold_window_run(int argc, char** argv) {
     for (const std::string& n : notes) std::fprintf(stderr, "quernfold-window: %s\n", n.c_str());
     if (!inserted) {
       std::fprintf(stderr, "quernfold-window: %s\n", error.c_str());
-      return SimExit::Usage;
+      return SimExit::kUsage;
     }
     // F12 pictures: the build's screenshots folder, or the one QUERNFOLD_SCREENSHOTS names.
     const char* shots = std::getenv("QUERNFOLD_SCREENSHOTS");

@@ -152,8 +152,8 @@ TEST(About, Drawing) {
   EXPECT_TRUE(probe::textAt(s, "Q", 50, 20, 7, font5x7, 2));
   EXPECT_TRUE(probe::textAt(s, "uernfold", 62, 20, 0, font5x7, 2));
   EXPECT_TRUE(probe::textAt(s, "v0.1.1", 50, 40, 2));
-  EXPECT_TRUE(probe::textAt(s, About::AUTHOR_LINE, 5, 55, 0));
-  EXPECT_TRUE(probe::textAt(s, About::WEB_ADDRESS, 5, 67, 7));
+  EXPECT_TRUE(probe::textAt(s, About::kAuthorLine, 5, 55, 0));
+  EXPECT_TRUE(probe::textAt(s, About::kWebAddress, 5, 67, 7));
   EXPECT_TRUE(probe::filled(s, 5, 80, 206, 1, 7));
   EXPECT_TRUE(probe::textAt(s, "PokittoLib version: 25-05-2019", 5, 85, 0));
   EXPECT_TRUE(probe::textAt(s, "mbed version: 107", 5, 95, 0));

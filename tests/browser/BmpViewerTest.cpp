@@ -179,7 +179,7 @@ TEST(BmpViewerErrors, HeaderErrorsShowTheirDialogAndDrawNothing) {
     auto r = sim.run([&] { shown = Bmp::draw("/bad.bmp"); });
     EXPECT_TRUE(r.returned);  // A closed the dialog
     EXPECT_FALSE(shown);
-    EXPECT_TRUE(probe::sameInBox(probe::take(sim), expected, 0, 0, probe::W, probe::H));
+    EXPECT_TRUE(probe::sameInBox(probe::take(sim), expected, 0, 0, probe::kW, probe::kH));
     // Nothing went straight to the LCD: it shows the pushed buffer, not black.
     EXPECT_NE(sim.lcdPixel(0, 0), 0);
   }
@@ -195,7 +195,7 @@ TEST(BmpViewerErrors, MissingFile) {
   auto r = sim.run([&] { shown = Bmp::draw("/none.bmp"); });
   EXPECT_TRUE(r.returned);
   EXPECT_FALSE(shown);
-  EXPECT_TRUE(probe::sameInBox(probe::take(sim), expected, 0, 0, probe::W, probe::H));
+  EXPECT_TRUE(probe::sameInBox(probe::take(sim), expected, 0, 0, probe::kW, probe::kH));
 }
 
 TEST(BmpHeader, RowSizes) {

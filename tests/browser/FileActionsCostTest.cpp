@@ -19,14 +19,14 @@ using support::KeyboardScript;
 
 namespace {
 
-constexpr uint32_t sector = 512;
-constexpr uint32_t bigSize = 1 << 20;
+constexpr uint32_t kSector = 512;
+constexpr uint32_t kBigSize = 1 << 20;
 
 // A file whose every sector says which one it is, so that its sectors can be found on the card.
 Bytes taggedFile() {
-  Bytes b(bigSize, 0x5A);
-  for (uint32_t s = 0; s < bigSize / sector; s++)
-    std::snprintf(reinterpret_cast<char*>(&b[s * sector]), 16, "QFBLK%08u", s);
+  Bytes b(kBigSize, 0x5A);
+  for (uint32_t s = 0; s < kBigSize / kSector; s++)
+    std::snprintf(reinterpret_cast<char*>(&b[s * kSector]), 16, "QFBLK%08u", s);
   return b;
 }
 
@@ -44,9 +44,9 @@ Geometry geometry(const Bytes& image) {
   g.fats = image[kBpbFatCount];
   g.fatSectors = u16(kBpbFatSize16);
   g.rootStart = g.fatStart + g.fats * g.fatSectors;
-  g.dataStart = g.rootStart + (u16(kBpbRootEntries) * kDirEntrySize + sector - 1) / sector;
-  for (uint64_t s = g.dataStart; s * sector < image.size(); s++)
-    if (std::memcmp(&image[s * sector], "QFBLK00000000", 13) == 0) {
+  g.dataStart = g.rootStart + (u16(kBpbRootEntries) * kDirEntrySize + kSector - 1) / kSector;
+  for (uint64_t s = g.dataStart; s * kSector < image.size(); s++)
+    if (std::memcmp(&image[s * kSector], "QFBLK00000000", 13) == 0) {
       g.fileFirst = s;
       break;
     }
@@ -92,7 +92,7 @@ class FileActionsCost : public BrowserRun {
     Cost c;
     c.reads = reads.size();
     c.writes = writes.size();
-    const uint64_t fileEnd = g.fileFirst + bigSize / sector;
+    const uint64_t fileEnd = g.fileFirst + kBigSize / kSector;
     std::multiset<uint64_t> fat;
     for (uint64_t s : reads) c.fileReads += s >= g.fileFirst && s < fileEnd;
     for (uint64_t s : writes) {
@@ -163,9 +163,9 @@ TEST_F(FileActionsCost, RenameAndMoveWriteOnlyEntriesDeleteWritesEachFatSectorOn
   EXPECT_EQ(remove.fileReads + remove.fileWrites, 0u);
   // Its clusters' FAT entries lie in these sectors; each is written once to each copy.
   const uint32_t firstCluster = uint32_t((g.fileFirst - g.dataStart) / g.perCluster + 2);
-  const uint32_t clusters = bigSize / sector / g.perCluster;
+  const uint32_t clusters = kBigSize / kSector / g.perCluster;
   const uint32_t touched =
-      (2 * (firstCluster + clusters - 1)) / sector - (2 * firstCluster) / sector + 1;
+      (2 * (firstCluster + clusters - 1)) / kSector - (2 * firstCluster) / kSector + 1;
   EXPECT_EQ(remove.fatSectors.size(), touched);
   EXPECT_EQ(remove.fatWrites, touched * g.fats);
   EXPECT_TRUE(remove.eachFatSectorOncePerCopy);

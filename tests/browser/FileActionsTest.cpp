@@ -214,10 +214,10 @@ TEST_F(FileMenu, BackIntoAFolderAMoveLeftShorterHighlightsItsNewLastEntry) {
   EXPECT_FALSE(browser->movePending);
   const Shot back = fbOf("back");
   EXPECT_TRUE(probe::textAt(back, "/", 15, 12, 3));
-  EXPECT_TRUE(probe::filled(back, 5, rowY(0) - 2, 210, 2, Palette::Highlight));
-  EXPECT_TRUE(probe::textAt(back, "DIR", 35, rowY(0), Palette::TextOnDark));
+  EXPECT_TRUE(probe::filled(back, 5, rowY(0) - 2, 210, 2, Palette::kHighlight));
+  EXPECT_TRUE(probe::textAt(back, "DIR", 35, rowY(0), Palette::kTextOnDark));
   EXPECT_TRUE(
-      probe::filled(back, 5, rowY(1) - 2, 210, 4 * 30, Palette::ListBackground));  // nothing below
+      probe::filled(back, 5, rowY(1) - 2, 210, 4 * 30, Palette::kListBackground));  // nothing below
   EXPECT_EQ(browser->entryCount, 6u);
   EXPECT_TRUE(probe::textAt(fbOf("up"), "f4.txt", 35, rowY(4), 3));
   EXPECT_TRUE(onCard("/DIR/f5.txt"));

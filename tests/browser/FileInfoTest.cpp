@@ -15,7 +15,7 @@ using namespace Pokitto;
 
 namespace {
 
-constexpr long may25of2019 = 1558742400;  // 2019-05-25 00:00:00 UTC
+constexpr long kMay25of2019 = 1558742400;  // 2019-05-25 00:00:00 UTC
 
 TEST(SizeText, KilobytesWithOneDigit) {
   const std::pair<uint32_t, const char*> cases[] = {
@@ -32,8 +32,8 @@ class FileInfo : public ::testing::Test {
  protected:
   void SetUp() override {
     image = CardImage(testDir())
-                .file("/a1536.txt", Bytes(1536, 'a'), may25of2019)
-                .file("/b2047.bin", Bytes(2047, 'b'), may25of2019 + 13 * 3600 + 7 * 60 + 31)
+                .file("/a1536.txt", Bytes(1536, 'a'), kMay25of2019)
+                .file("/b2047.bin", Bytes(2047, 'b'), kMay25of2019 + 13 * 3600 + 7 * 60 + 31)
                 .file("/c100.dat", Bytes(100, 'c'))
                 .file("/ro.txt", Bytes(3, 'r'))
                 .attrib("/ro.txt", "+r")
@@ -138,7 +138,7 @@ TEST_F(FileInfo, StatusThatCannotBeReadIsAnError) {
   // A good query first: nothing of it may come back for the missing file.
   show("/b2047.bin", "press A\n");
   Shot fb = show("/gone.txt");
-  EXPECT_TRUE(probe::sameInBox(fb, expected, 0, 0, probe::W, probe::H));
+  EXPECT_TRUE(probe::sameInBox(fb, expected, 0, 0, probe::kW, probe::kH));
 }
 
 class PopInfo : public ::testing::Test {
@@ -230,7 +230,7 @@ TEST_F(PopInfo, LineBreaksInTheNameAndAuthorStayOnTheirRow) {
   std::string image = card(w);
   Shot fb;
   run(image, "wait 2\n", &fb);
-  const std::string block(1, TextFit::replacement);
+  const std::string block(1, TextFit::kReplacement);
   EXPECT_TRUE(probe::textAt(fb, "Quern" + block + "Racer", 56, 25, 4));
   EXPECT_TRUE(probe::textAt(fb, "by Ada" + block + block, 56, 35, 8));
   // Left of the frame the screen behind is untouched; inside it, left of the texts, the surface.

@@ -18,7 +18,7 @@ using support::tempPath;
 
 namespace {
 
-constexpr uint32_t flashSize = 0x40000;
+constexpr uint32_t kFlashSize = 0x40000;
 
 // A loader image: numbered bytes, then its trailer (version, flash start).
 Bytes loader(size_t size, uint32_t start, uint32_t version = 3) {
@@ -36,8 +36,8 @@ Bytes loader(size_t size, uint32_t start, uint32_t version = 3) {
 
 // What the flash held before: no byte erased, so every write and erase shows.
 Bytes oldFlash() {
-  Bytes f(flashSize);
-  for (size_t i = 0; i < flashSize; i++) f[i] = uint8_t((i * 7) ^ (i >> 9)) & 0x7F;
+  Bytes f(kFlashSize);
+  for (size_t i = 0; i < kFlashSize; i++) f[i] = uint8_t((i * 7) ^ (i >> 9)) & 0x7F;
   return f;
 }
 
@@ -81,7 +81,7 @@ void record(void* user) {
   }
   if (kind == 'L' && p.flashAtNotice.empty()) {
     const uint8_t* f = HostDevice::flashState().data();
-    p.flashAtNotice.assign(f + 0x38000, f + flashSize);
+    p.flashAtNotice.assign(f + 0x38000, f + kFlashSize);
   }
   p.kinds.push_back(kind);
 }
@@ -139,11 +139,11 @@ TEST_F(LoaderInstallRun, FiveThousandBytesAt0x39000) {
   // Flash: the program untouched; the area erased, the image at 0x39000, the rest of its last
   // page erased.
   const Bytes f = flash();
-  ASSERT_EQ(f.size(), flashSize);
+  ASSERT_EQ(f.size(), kFlashSize);
   EXPECT_TRUE(std::equal(old.begin(), old.begin() + 0x38000, f.begin()));
   for (uint32_t a = 0x38000; a < 0x39000; a++) ASSERT_EQ(f[a], 0xFF) << std::hex << a;
   EXPECT_TRUE(std::equal(file.begin(), file.end(), f.begin() + 0x39000));
-  for (uint32_t a = 0x39000 + 5000; a < flashSize; a++) ASSERT_EQ(f[a], 0xFF) << std::hex << a;
+  for (uint32_t a = 0x39000 + 5000; a < kFlashSize; a++) ASSERT_EQ(f[a], 0xFF) << std::hex << a;
   // The listing comes back.
   EXPECT_TRUE(probe::textAt(fbOf("after"), "loader.der", 35, 27, 3));
 }
@@ -184,7 +184,7 @@ TEST_F(LoaderInstallRun, StartInsideTheAreaErasesItFirst) {
   EXPECT_TRUE(std::equal(old.begin(), old.begin() + 0x38000, f.begin()));
   for (uint32_t a = 0x38000; a < 0x3C000; a++) ASSERT_EQ(f[a], 0xFF) << std::hex << a;
   EXPECT_TRUE(std::equal(file.begin(), file.end(), f.begin() + 0x3C000));
-  for (uint32_t a = 0x3D000; a < flashSize; a++) ASSERT_EQ(f[a], 0xFF) << std::hex << a;
+  for (uint32_t a = 0x3D000; a < kFlashSize; a++) ASSERT_EQ(f[a], 0xFF) << std::hex << a;
 }
 
 TEST_F(LoaderInstallRun, ImageRunningPastTheEndOfFlashIsCutThere) {
@@ -223,7 +223,7 @@ TEST_F(LoaderInstallRun, CardGoneMidwayStopsWithTheReadError) {
   const uint32_t written = 256 * uint32_t(pushes.widths.size());
   EXPECT_GE(written, 3u * 256);
   EXPECT_TRUE(std::equal(file.begin(), file.begin() + written, f.begin() + 0x39000));
-  for (uint32_t a = 0x39000 + written; a < flashSize; a++) ASSERT_EQ(f[a], 0xFF) << std::hex << a;
+  for (uint32_t a = 0x39000 + written; a < kFlashSize; a++) ASSERT_EQ(f[a], 0xFF) << std::hex << a;
   CardSlot::instance().device().failReadAfter(0);
 }
 

@@ -24,7 +24,7 @@ std::string filled(const std::string& unit, size_t bytes) {
 class LongGameTexts : public BrowserRun {};
 
 TEST_F(LongGameTexts, ShowAsTheWholeTextsWithinTheHeap) {
-  const size_t most = Pop::maxTextLength;
+  const size_t most = Pop::kMaxTextLength;
   struct Case {
     const char* what;
     std::string name, author, description;
@@ -49,12 +49,12 @@ TEST_F(LongGameTexts, ShowAsTheWholeTextsWithinTheHeap) {
     EXPECT_LE(peakHeap, HeapBudget::kBytes);
 
     const Shot page = fbOf("page");
-    const int room = DialogFrame::textRight - 56;
+    const int room = DialogFrame::kTextRight - 56;
     EXPECT_TRUE(probe::textAt(page, TextFit::fitEnd(c.name, room), 56, 25, 4));
     EXPECT_TRUE(probe::textAt(page, TextFit::fitEnd("by " + c.author, room), 56, 35, 8));
     const std::string lines =
         TextFit::fitLines(Popup::fmt(4, 32, TextFit::forScreen(c.description)),
-                          TextFit::linesBetween(75, 137), DialogFrame::textRight);
+                          TextFit::linesBetween(75, 137), DialogFrame::kTextRight);
     int y = 75;
     for (size_t at = 0; at < lines.size(); y += 8) {
       const size_t end = lines.find('\n', at);

@@ -19,17 +19,17 @@
 
 namespace {
 
-const std::string outer = "/" + std::string(255, 'A');
-const std::string inner = outer + "/" + std::string(255, 'B');
+const std::string kOuter = "/" + std::string(255, 'A');
+const std::string kInner = kOuter + "/" + std::string(255, 'B');
 // The files of the outer folder, after its own folder: rows 1 to 5.
-const std::string file(const char* ext) { return outer + "/" + std::string(251, 'z') + ext; }
+const std::string file(const char* ext) { return kOuter + "/" + std::string(251, 'z') + ext; }
 
 // The first line of a dialog's body as the whole text shows it (Popup::drawPopup), without
 // its margin of four blanks (16 pixels).
 std::string bodyLine(const std::string& text) {
   const std::string lines =
       TextFit::fitLines(Popup::fmt(4, 32, TextFit::forScreen(text)),
-                        TextFit::linesBetween(70, Popup::buttonY), DialogFrame::textRight);
+                        TextFit::linesBetween(70, Popup::kButtonY), DialogFrame::kTextRight);
   return lines.substr(4, lines.find_first_of('\n') - 4);
 }
 
@@ -53,9 +53,9 @@ class LongPaths : public BrowserRun {
   // A game whose texts fill the reader's limit.
   static PopWriter game() {
     PopWriter w;
-    w.addText(PopWriter::LongName, std::string(Pop::maxTextLength, 'N'));
-    w.addText(PopWriter::Author, std::string(Pop::maxTextLength, 'a'));
-    w.addText(PopWriter::Description, std::string(Pop::maxTextLength, 'd'));
+    w.addText(PopWriter::LongName, std::string(Pop::kMaxTextLength, 'N'));
+    w.addText(PopWriter::Author, std::string(Pop::kMaxTextLength, 'a'));
+    w.addText(PopWriter::Description, std::string(Pop::kMaxTextLength, 'd'));
     w.setImage(PopWriter::programImage(600));
     return w;
   }
@@ -69,8 +69,8 @@ class LongPaths : public BrowserRun {
     EXPECT_TRUE(dev.open(image, false, &error)) << error;
     FatCard fat;
     EXPECT_EQ(fat.mount(&dev), 0);
-    EXPECT_EQ(fat.mkdir(outer.c_str()), 0);
-    EXPECT_EQ(fat.mkdir(inner.c_str()), 0);
+    EXPECT_EQ(fat.mkdir(kOuter.c_str()), 0);
+    EXPECT_EQ(fat.mkdir(kInner.c_str()), 0);
     for (const char* ext : {".txt", ".der", ".bin", ".raw", ".pop"}) {
       FatFile* f;
       EXPECT_EQ(fat.open(file(ext).c_str(), FatCard::kWriteOnly | FatCard::kCreate, &f), 0);
@@ -101,26 +101,26 @@ TEST_F(LongPaths, DialogsAndPagesWithinTheHeap) {
     uint8_t colour;
   } cases[] = {
       {"the inner folder, one more than the browser enters", "press A\nwait 3\n",
-       bodyLine("Path too long"), 16, 70, Palette::Orange},
+       bodyLine("Path too long"), 16, 70, Palette::kOrange},
       {"the Delete question",
        "press DOWN\nwait 1\npress C\nwait 3\npress DOWN\npress DOWN\npress DOWN\npress DOWN\npress "
        "A\nwait 3\n",
-       bodyLine("Do you want to delete:\n" + file(".txt")), 16, 70, Palette::Text},
+       bodyLine("Do you want to delete:\n" + file(".txt")), 16, 70, Palette::kText},
       {"the Move question in the root", markBin + "press B\nwait 3\npress C\nwait 3\n",
-       bodyLine("Do you want to move file here:\n" + file(".bin")), 16, 70, Palette::Text},
+       bodyLine("Do you want to move file here:\n" + file(".bin")), 16, 70, Palette::kText},
       {"the Move question in the root after a sound",
        sound + markBin + "press B\nwait 3\npress C\nwait 3\n",
-       bodyLine("Do you want to move file here:\n" + file(".bin")), 16, 70, Palette::Text},
+       bodyLine("Do you want to move file here:\n" + file(".bin")), 16, 70, Palette::kText},
       {"Info of a file after a sound",
        sound + "press DOWN\nwait 1\npress C\nwait 3\npress A\nwait 3\n",
        TextFit::fitLines(Popup::fmt(4, 30, file(".txt")), TextFit::linesBetween(25, 68) - 1,
-                         DialogFrame::textRight),
-       0, 25, Palette::Headline},
+                         DialogFrame::kTextRight),
+       0, 25, Palette::kHeadline},
       {"the game page after a sound", sound + "press RIGHT\nwait 3\npress A\nwait 3\n",
-       TextFit::fitEnd(std::string(Pop::maxTextLength, 'N'), DialogFrame::textRight - 56), 56, 25,
-       Palette::Headline},
+       TextFit::fitEnd(std::string(Pop::kMaxTextLength, 'N'), DialogFrame::kTextRight - 56), 56, 25,
+       Palette::kHeadline},
       {"the loader page after a sound", sound + "press DOWN\npress DOWN\nwait 1\npress A\nwait 3\n",
-       TextFit::fitPath(file(".der"), DialogFrame::textRight - 56), 56, 45, Palette::Headline},
+       TextFit::fitPath(file(".der"), DialogFrame::kTextRight - 56), 56, 45, Palette::kHeadline},
   };
   const std::string image = card();
   for (const Case& c : cases) {

@@ -78,7 +78,7 @@ TEST_F(PopReader, TextsLongAndUnterminated) {
   card(w.bytes());
   EXPECT_EQ(Pop::getAuthor(), author);
   EXPECT_EQ(Pop::getLongName(), "Quern");
-  EXPECT_EQ(Pop::getDescription(), std::string(Pop::maxTextLength, 'x'));
+  EXPECT_EQ(Pop::getDescription(), std::string(Pop::kMaxTextLength, 'x'));
 }
 
 TEST_F(PopReader, TextCutByTheEndOfTheFile) {

@@ -187,12 +187,12 @@ TEST_F(Browser, SixEntriesMakeTwoPages) {
   EXPECT_TRUE(probe::textAt(p2, "f5.txt", 35, rowY(0), 3));
   EXPECT_EQ(highlighted(p2), 0);
   EXPECT_TRUE(probe::pixelIs(p2, 100, rowY(1), 6));  // no second row
-  EXPECT_TRUE(probe::sameInBox(fbOf("p2again"), p2, 0, 0, probe::W,
-                               probe::H));  // RIGHT on the last page, DOWN on the last entry
+  EXPECT_TRUE(probe::sameInBox(fbOf("p2again"), p2, 0, 0, probe::kW,
+                               probe::kH));  // RIGHT on the last page, DOWN on the last entry
   Shot back = fbOf("p1again");
   EXPECT_EQ(highlighted(back), 0);
   EXPECT_TRUE(probe::textAt(back, "f0.txt", 35, rowY(0), 3));
-  EXPECT_TRUE(probe::sameInBox(fbOf("p1still"), back, 0, 0, probe::W, probe::H));
+  EXPECT_TRUE(probe::sameInBox(fbOf("p1still"), back, 0, 0, probe::kW, probe::kH));
 }
 
 TEST_F(Browser, FiveEntriesIgnoreLeftAndRight) {
@@ -201,7 +201,7 @@ TEST_F(Browser, FiveEntriesIgnoreLeftAndRight) {
   start(card.build());
   run("wait 1\n" + fb("a") + "press RIGHT\nwait 1\npress LEFT\nwait 1\n" + fb("b"));
   EXPECT_TRUE(probe::filled(fbOf("a"), 217, 26, 2, 145, 1));
-  EXPECT_TRUE(probe::sameInBox(fbOf("b"), fbOf("a"), 0, 0, probe::W, probe::H));
+  EXPECT_TRUE(probe::sameInBox(fbOf("b"), fbOf("a"), 0, 0, probe::kW, probe::kH));
   EXPECT_EQ(browser->first, 0u);
 }
 
@@ -314,7 +314,7 @@ TEST_F(Browser, EmptyFolder) {
   EXPECT_TRUE(probe::textAt(e, "/EMPTY/", 15, 12, 3));
   EXPECT_EQ(highlighted(e), -1);
   EXPECT_TRUE(probe::filled(e, 0, 22, 217, 154, 6));
-  EXPECT_TRUE(probe::sameInBox(fbOf("after"), e, 0, 0, probe::W, probe::H));
+  EXPECT_TRUE(probe::sameInBox(fbOf("after"), e, 0, 0, probe::kW, probe::kH));
   EXPECT_EQ(browser->path, "/EMPTY");
 }
 
@@ -368,7 +368,7 @@ TEST_F(Browser, OpenActions) {
       lcd("picture") + fb("under") + "press B\nwait 2\n" + fb("listAgain") + lcd("listLcd") +
       "press DOWN\npress A\nwait 1\n" + fb("mixed"));
   // song.wav.txt (its path holds ".wav"): the sound player, left with B.
-  EXPECT_TRUE(probe::textAt(fbOf("player"), "song.wav.txt", 30, 30, Palette::White, font5x7, 2));
+  EXPECT_TRUE(probe::textAt(fbOf("player"), "song.wav.txt", 30, 30, Palette::kWhite, font5x7, 2));
   Shot list = fbOf("list");
   EXPECT_EQ(highlighted(list), 0);
   EXPECT_TRUE(probe::textAt(fbOf("folder"), "/game.pop/", 15, 12, 3));
@@ -380,7 +380,7 @@ TEST_F(Browser, OpenActions) {
           << x << "," << y;
   EXPECT_TRUE(probe::lcdPixelIs(shown, 0, 0, 0));
   // The screen buffer under the picture still holds the listing: nothing went through it.
-  EXPECT_TRUE(probe::sameInBox(fbOf("under"), fbOf("listAgain"), 0, 0, probe::W, probe::H));
+  EXPECT_TRUE(probe::sameInBox(fbOf("under"), fbOf("listAgain"), 0, 0, probe::kW, probe::kH));
   // Then the listing again, on the LCD as well.
   Shot again = fbOf("listAgain");
   EXPECT_EQ(highlighted(again), 2);
@@ -466,15 +466,15 @@ TEST_F(Browser, TypeTextsDecideIconAndOpenAction) {
     EXPECT_TRUE(probe::bitmapAt(fbOf("list"), c.icon, 7, rowY(0), 7));
     const Shot f = fbOf("opened");
     std::string opened = "nothing";
-    if (shows(f, playing, Palette::Yellow))
+    if (shows(f, playing, Palette::kYellow))
       opened = "player";
     else if (showsPicture(lcdOf("opened")))
       opened = "picture";
-    else if (shows(f, gameSize, Palette::Detail))
+    else if (shows(f, gameSize, Palette::kDetail))
       opened = "game";
-    else if (shows(f, loaderPath[i], Palette::Headline))
+    else if (shows(f, loaderPath[i], Palette::kHeadline))
       opened = "loader";
-    else if (shows(f, infoPath[i], Palette::Headline))
+    else if (shows(f, infoPath[i], Palette::kHeadline))
       opened = "info";
     EXPECT_EQ(opened, c.opens);
     delete browser;
@@ -699,7 +699,7 @@ TEST_F(Browser, EntryWithoutANameIsNotListed) {
       if (image == without)
         shots[name] = s;
       else
-        EXPECT_TRUE(probe::sameInBox(s, shots[name], 0, 0, probe::W, probe::H)) << name;
+        EXPECT_TRUE(probe::sameInBox(s, shots[name], 0, 0, probe::kW, probe::kH)) << name;
     }
     delete browser;
     browser = nullptr;

@@ -101,12 +101,12 @@ size_t playsInOrder(const Bytes& samples, const Bytes& file, const std::vector<i
 // The length of the run of `colour` from (x, y) to the right.
 int runOf(const Shot& shot, int x, int y, uint8_t colour) {
   int n = 0;
-  while (x + n < probe::W && shot.at(x + n, y) == colour) n++;
+  while (x + n < probe::kW && shot.at(x + n, y) == colour) n++;
   return n;
 }
 // The filled parts of the two bars, in pixels (their middle rows).
-int progressWidth(const Shot& s) { return runOf(s, 5, 131, Palette::Confirm); }
-int volumeWidth(const Shot& s) { return runOf(s, 160, 168, Palette::Confirm); }
+int progressWidth(const Shot& s) { return runOf(s, 5, 131, Palette::kConfirm); }
+int volumeWidth(const Shot& s) { return runOf(s, 160, 168, Palette::kConfirm); }
 
 std::string timeText(unsigned seconds) {
   char t[16];
@@ -114,9 +114,9 @@ std::string timeText(unsigned seconds) {
   return t;
 }
 ::testing::AssertionResult times(const Shot& s, unsigned elapsed, unsigned total) {
-  auto r = probe::textAt(s, timeText(elapsed), 5, 143, Palette::White, font3x5, 2);
+  auto r = probe::textAt(s, timeText(elapsed), 5, 143, Palette::kWhite, font3x5, 2);
   if (!r) return r << " (elapsed)";
-  r = probe::textAt(s, timeText(total), 175, 143, Palette::White, font3x5, 2);
+  r = probe::textAt(s, timeText(total), 175, 143, Palette::kWhite, font3x5, 2);
   if (!r) return r << " (total)";
   return ::testing::AssertionSuccess();
 }
@@ -198,14 +198,14 @@ Played runProgram(const std::string& image, uint8_t volume, const std::string& s
 }
 
 // Past the splash, into the browser.
-const std::string intoBrowser = "wait 12\npress A\nwait 3\n";
+const std::string kIntoBrowser = "wait 12\npress A\nwait 3\n";
 
 TEST(SoundPlayer, TheRecordingHoldsTheFileInOrderAtTheVolumeLoopingAndSilentWhilePaused) {
   const Bytes file = tone(3000);
   std::string image = CardImage(testDir()).file("/tone.raw", file).build();
   Played p =
       runProgram(image, 255,
-                 intoBrowser +
+                 kIntoBrowser +
                      "press A\nwait 60\npress A\nwait 25\npress A\nwait 20\npress DOWN\nwait 40\n"
                      "press B\nwait 10\n");
   // At the rate: one sample for every 1/11025 s of device time from the start.
@@ -233,20 +233,20 @@ TEST(SoundPlayer, ScreenTimesAndProgressOfATenSecondFile) {
   Played p = runAlone(image, "/tone-14chr.raw", 160,
                       "wait 1\nfb @start\nwait 264\nfb @five\nwait 290\nfb @wrapped\n");
   const Shot start = p.run.shots["start"];
-  EXPECT_TRUE(probe::filled(start, 0, 10, 220, 7, Palette::DarkGrey));
-  EXPECT_TRUE(probe::bitmapAt(start, Icons::Files::Wav, 3, 17, Palette::DarkGrey));
-  EXPECT_TRUE(probe::textAt(start, "\x10 Now Playing", 30, 20, Palette::Yellow));
-  EXPECT_TRUE(probe::textAt(start, "tone-14chr.raw", 30, 30, Palette::White, font5x7, 2));
+  EXPECT_TRUE(probe::filled(start, 0, 10, 220, 7, Palette::kDarkGrey));
+  EXPECT_TRUE(probe::bitmapAt(start, Icons::Files::Wav, 3, 17, Palette::kDarkGrey));
+  EXPECT_TRUE(probe::textAt(start, "\x10 Now Playing", 30, 20, Palette::kYellow));
+  EXPECT_TRUE(probe::textAt(start, "tone-14chr.raw", 30, 30, Palette::kWhite, font5x7, 2));
   EXPECT_TRUE(times(start, 0, 10));
-  EXPECT_TRUE(probe::filled(start, 5, 129, 210, 4, Palette::LightGrey));  // the empty progress bar
-  EXPECT_TRUE(probe::pixelIs(start, 4, 131, Palette::DarkGrey));
-  EXPECT_TRUE(probe::pixelIs(start, 215, 131, Palette::DarkGrey));
-  EXPECT_TRUE(probe::filled(start, 0, 158, 220, 1, Palette::Yellow));
-  EXPECT_TRUE(probe::textAt(start, "\x13\x14", 145, 164, Palette::White));
-  EXPECT_TRUE(probe::textAt(start, "B: back", 5, 164, Palette::White));
+  EXPECT_TRUE(probe::filled(start, 5, 129, 210, 4, Palette::kLightGrey));  // the empty progress bar
+  EXPECT_TRUE(probe::pixelIs(start, 4, 131, Palette::kDarkGrey));
+  EXPECT_TRUE(probe::pixelIs(start, 215, 131, Palette::kDarkGrey));
+  EXPECT_TRUE(probe::filled(start, 0, 158, 220, 1, Palette::kYellow));
+  EXPECT_TRUE(probe::textAt(start, "\x13\x14", 145, 164, Palette::kWhite));
+  EXPECT_TRUE(probe::textAt(start, "B: back", 5, 164, Palette::kWhite));
   // Volume 160: five steps of 8 pixels, the rest of the 56 empty.
   EXPECT_EQ(volumeWidth(start), 40);
-  EXPECT_EQ(runOf(start, 200, 168, Palette::LightGrey), 16);
+  EXPECT_EQ(runOf(start, 200, 168, Palette::kLightGrey), 16);
 
   const Shot five = p.run.shots["five"];
   EXPECT_TRUE(times(five, 5, 10));
@@ -291,7 +291,7 @@ TEST(SoundPlayer, ShortFilesAndLongNames) {
     std::string image = CardImage(testDir()).file(path, c.bytes).build();
     Played p = runAlone(image, path, 255, "wait 80\nfb @played\n");
     const Shot s = p.run.shots["played"];
-    EXPECT_TRUE(probe::textAt(s, c.name, 30, 30, Palette::White, font5x7, c.nameSize));
+    EXPECT_TRUE(probe::textAt(s, c.name, 30, 30, Palette::kWhite, font5x7, c.nameSize));
     EXPECT_TRUE(times(s, c.elapsed, c.total));
     EXPECT_EQ(progressWidth(s), c.progress);
     const std::vector<Stretch> st = stretches(p.samples);
@@ -309,15 +309,15 @@ TEST(SoundPlayer, DrawsOnlyWhenItsScreenChanged) {
   alone.path = "/tone.raw";
   alone.everyFrame = [](int frame) {
     if (frame == 5) {
-      Display::setColor(Palette::Brown);
+      Display::setColor(Palette::kBrown);
       Display::fillRect(100, 90, 4, 4);
     }
   };
   support::Run r = support::runEntry(&playerAlone, image,
                                      "press A\nwait 80\nfb @paused\npress UP\nwait 1\nfb @up\n");
-  EXPECT_TRUE(probe::filled(r.shots["paused"], 100, 90, 4, 4, Palette::Brown));
-  EXPECT_TRUE(probe::textAt(r.shots["paused"], "  Paused", 30, 20, Palette::Yellow));
-  EXPECT_TRUE(probe::filled(r.shots["up"], 100, 90, 4, 4, Palette::DarkGrey));
+  EXPECT_TRUE(probe::filled(r.shots["paused"], 100, 90, 4, 4, Palette::kBrown));
+  EXPECT_TRUE(probe::textAt(r.shots["paused"], "  Paused", 30, 20, Palette::kYellow));
+  EXPECT_TRUE(probe::filled(r.shots["up"], 100, 90, 4, 4, Palette::kDarkGrey));
 }
 
 struct VolumeCase {
@@ -341,7 +341,7 @@ TEST(SoundPlayer, VolumeStepsOf32WithinItsLimits) {
     EXPECT_EQ(Sound::getVolume(), c.volume);
     const Shot s = p.run.shots["after"];
     EXPECT_EQ(volumeWidth(s), 8 * (c.volume / 32));
-    EXPECT_EQ(runOf(s, 160 + volumeWidth(s), 168, Palette::LightGrey), 56 - volumeWidth(s));
+    EXPECT_EQ(runOf(s, 160 + volumeWidth(s), 168, Palette::kLightGrey), 56 - volumeWidth(s));
   }
 }
 
@@ -354,16 +354,16 @@ TEST(SoundPlayer, BWhilePausedBringsBackTheListingAsItWas) {
   std::string image = card.build();
   Played p =
       runProgram(image, 255,
-                 intoBrowser +
+                 kIntoBrowser +
                      "press RIGHT\nwait 1\npress DOWN\nwait 1\nfb @before\npress A\nwait 20\n"
                      "press A\nwait 2\nfb @paused\nwait 10\npress B\nwait 2\nfb @list\nwait 20\n");
   const Shot paused = p.run.shots["paused"];
-  EXPECT_TRUE(probe::textAt(paused, "  Paused", 30, 20, Palette::Yellow));
-  EXPECT_TRUE(probe::textAt(paused, "song.wav", 30, 30, Palette::White, font5x7, 2));
+  EXPECT_TRUE(probe::textAt(paused, "  Paused", 30, 20, Palette::kYellow));
+  EXPECT_TRUE(probe::textAt(paused, "song.wav", 30, 30, Palette::kWhite, font5x7, 2));
   const Shot before = p.run.shots["before"], list = p.run.shots["list"];
   EXPECT_TRUE(probe::sameInBox(list, before, 0, 10, 220, 166));
-  EXPECT_TRUE(probe::textAt(list, "song.wav", 35, 57, Palette::White));
-  EXPECT_TRUE(probe::pixelIs(list, 6, 55, Palette::SkyBlue));
+  EXPECT_TRUE(probe::textAt(list, "song.wav", 35, 57, Palette::kWhite));
+  EXPECT_TRUE(probe::pixelIs(list, 6, 55, Palette::kSkyBlue));
   // One stretch of sound, ended by the pause.
   std::vector<Stretch> s = stretches(p.samples);
   ASSERT_EQ(s.size(), 3u);
@@ -420,7 +420,7 @@ TEST(SoundPlayer, AnUnplayableFileStaysPausedAndAPlaysNothing) {
     const Bytes samples = recording(config.audioOutPath);
     for (const char* shot : {"opened", "pressed"}) {
       const Shot s = r.shots[shot];
-      EXPECT_TRUE(probe::textAt(s, "  Paused", 30, 20, Palette::Yellow)) << shot;
+      EXPECT_TRUE(probe::textAt(s, "  Paused", 30, 20, Palette::kYellow)) << shot;
       EXPECT_TRUE(times(s, 0, 0)) << shot;
       EXPECT_EQ(progressWidth(s), 0) << shot;
     }
@@ -437,7 +437,7 @@ TEST(SoundPlayer, AnUnplayableFileStaysPausedAndAPlaysNothing) {
 TEST(SoundPlayer, ASlowCardLeavesGapsInTheSoundNotInTheFrames) {
   const Bytes file = tone(110250);
   std::string image = CardImage(testDir()).file("/tone.raw", file).build();
-  constexpr uint64_t slowReadUs = 60000;  // 200 times the modelled card
+  constexpr uint64_t kSlowReadUs = 60000;  // 200 times the modelled card
   static std::vector<uint64_t> pushes;
   pushes.clear();
   alone = Alone{};
@@ -445,7 +445,7 @@ TEST(SoundPlayer, ASlowCardLeavesGapsInTheSoundNotInTheFrames) {
   // Once the device is up and the card mounted: from here on every sector read is slow.
   alone.before = [] {
     FatHooks::setCostSink(
-        [](uint64_t us) { VirtualTime::advanceUs(us == BlockDevice::kReadUs ? slowReadUs : us); });
+        [](uint64_t us) { VirtualTime::advanceUs(us == BlockDevice::kReadUs ? kSlowReadUs : us); });
     HostDevice::setLcdHook([](void*) { pushes.push_back(VirtualTime::nowUs()); }, nullptr);
   };
   DeviceConfig config;
@@ -461,7 +461,7 @@ TEST(SoundPlayer, ASlowCardLeavesGapsInTheSoundNotInTheFrames) {
   ASSERT_GE(pushes.size(), 60u);
   uint64_t longest = 0;
   for (size_t i = 1; i < pushes.size(); i++) longest = std::max(longest, pushes[i] - pushes[i - 1]);
-  EXPECT_LE(longest, HostDevice::kPushUs + 3 * slowReadUs + 1000);
+  EXPECT_LE(longest, HostDevice::kPushUs + 3 * kSlowReadUs + 1000);
   EXPECT_GT(HostDevice::streamStats().gapSamples, 0u);
   const std::vector<Stretch> s = stretches(p.samples);
   EXPECT_GT(s.size(), 40u);  // sound and gaps in turn

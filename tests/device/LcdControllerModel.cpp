@@ -5,12 +5,12 @@
 #include "platform/device/LcdDriver.h"
 
 namespace {
-constexpr int W = Lcd::kWidth;
-constexpr int H = Lcd::kHeight;
+constexpr int kW = Lcd::kWidth;
+constexpr int kH = Lcd::kHeight;
 constexpr uint16_t kEntryModeAm = 1u << 3;  // advance along the column address first
 }  // namespace
 
-LcdControllerModel::LcdControllerModel() : picture_(W * H, 0) {
+LcdControllerModel::LcdControllerModel() : picture_(kW * kH, 0) {
   latch_[1] = Board::kLcdWr.mask() | Board::kLcdReset.mask();
 }
 
@@ -87,10 +87,10 @@ void LcdControllerModel::latchWord() {
 }
 
 void LcdControllerModel::pixelData(uint16_t value) {
-  if (!(regs_[0x03] & kEntryModeAm) || row_ >= H || col_ >= W) {
+  if (!(regs_[0x03] & kEntryModeAm) || row_ >= kH || col_ >= kW) {
     ++stray_;
   } else {
-    picture_[row_ * W + col_] = value;
+    picture_[row_ * kW + col_] = value;
   }
   const int rowStart = regs_[Lcd::kRowWindowStart], rowEnd = regs_[Lcd::kRowWindowEnd];
   const int colStart = regs_[Lcd::kColumnWindowStart], colEnd = regs_[Lcd::kColumnWindowEnd];

@@ -105,7 +105,7 @@ TEST_F(CookieStore, BlocksAreGivenFirstFitAndFilledInBlockOrder) {
   }
   // The pass ends on the block after the last one it used.
   EXPECT_EQ(cookie.position, 64);
-  EXPECT_EQ(cookie.block, Cookie::NONE);
+  EXPECT_EQ(cookie.block, Cookie::kNone);
 }
 
 TEST_F(CookieStore, TheFortyNinthKeyGetsNoSlot) {
@@ -118,7 +118,7 @@ TEST_F(CookieStore, TheFortyNinthKeyGetsNoSlot) {
   char data[8] = {};
   Cookie cookie;
   cookie.beginWithData("ONEMORE", 8, data);
-  EXPECT_EQ(cookie.keySlot, Cookie::NONE);
+  EXPECT_EQ(cookie.keySlot, Cookie::kNone);
   EXPECT_EQ(cookie.initialized, 0);
   EXPECT_EQ(eeprom(), e);
   EXPECT_EQ(cookie.initialize(), 1);
@@ -225,7 +225,7 @@ TEST_F(CookieStore, AGamesOwnCookieClassSavesAndLoadsItsMembers) {
   EXPECT_EQ(later.lives, 3);
   EXPECT_EQ(later.keySlot, 0);
   EXPECT_EQ(later.initialized, 1);
-  EXPECT_EQ(later.dataSize, static_cast<int32_t>(sizeof later - Cookie::RECORD_SIZE));
+  EXPECT_EQ(later.dataSize, static_cast<int32_t>(sizeof later - Cookie::kRecordSize));
 }
 
 TEST_F(CookieStore, ADamagedBlockTableNeverSendsAPassOutOfTheDataArea) {
@@ -363,7 +363,7 @@ class Model {
 struct Backup {
   std::string key;
   Bytes data;
-  std::string path() const { return std::string(CookiesManager::FOLDER) + "/" + key + ".pck"; }
+  std::string path() const { return std::string(CookiesManager::kFolder) + "/" + key + ".pck"; }
 };
 
 TEST(CookieStoreModel, RandomSequencesAgreeOnEveryByte) {

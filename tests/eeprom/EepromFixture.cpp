@@ -19,8 +19,8 @@ std::string quoted(const std::string& s) { return "'" + s + "'"; }
 }  // namespace
 
 Bytes eeprom() {
-  Bytes b(EEPROM_SIZE);
-  readEEPROM(0, b.data(), EEPROM_SIZE);
+  Bytes b(kEepromSize);
+  readEEPROM(0, b.data(), kEepromSize);
   return b;
 }
 
@@ -29,7 +29,7 @@ void setEeprom(const Bytes& bytes) {
 }
 
 Bytes patternEeprom(uint32_t seed) {
-  Bytes b(EEPROM_SIZE);
+  Bytes b(kEepromSize);
   uint32_t x = seed * 2654435761u + 12345;
   for (auto& v : b) v = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 16);
   return b;

@@ -10,7 +10,7 @@ using namespace eepromtest;
 namespace {
 
 void loadFirst(HexEditor& h) { h.loadEEPROM(0); }
-void loadLast(HexEditor& h) { h.loadEEPROM(HexEditor::LAST_CHUNK); }
+void loadLast(HexEditor& h) { h.loadEEPROM(HexEditor::kLastChunk); }
 
 int rowY(int row) { return 10 * row + 13; }
 int hexX(int byte) { return 40 + 14 * byte; }
@@ -110,7 +110,7 @@ TEST(HexEditor, TheLastChunkShowsZerosPastTheAreaAndNeverWritesThere) {
   EXPECT_EQ(eeprom(), expected);
   // DOWN on row 15 of the last chunk stays.
   device.run(h, "press DOWN\npress DOWN\npress DOWN\npress DOWN\nwait 2\n");
-  EXPECT_EQ(h.chunkAddress, HexEditor::LAST_CHUNK);
+  EXPECT_EQ(h.chunkAddress, HexEditor::kLastChunk);
   EXPECT_EQ(h.row, 15u);
 }
 

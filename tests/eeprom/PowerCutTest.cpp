@@ -16,9 +16,9 @@ namespace {
 
 // The first block owned by a slot whose key entry is free, or -1.
 int keylessBlock(const Bytes& e) {
-  for (unsigned b = 0; b < Cookie::BLOCKS; ++b) {
-    const uint8_t owner = e[Cookie::BLOCK_TABLE + b];
-    if ((owner & Cookie::OWNED) && e[Cookie::KEY_LENGTH * (owner & 0x7F)] == 0) return int(b);
+  for (unsigned b = 0; b < Cookie::kBlocks; ++b) {
+    const uint8_t owner = e[Cookie::kBlockTable + b];
+    if ((owner & Cookie::kOwned) && e[Cookie::kKeyLength * (owner & 0x7F)] == 0) return int(b);
   }
   return -1;
 }

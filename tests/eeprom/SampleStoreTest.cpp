@@ -67,7 +67,7 @@ TEST(SampleStore, EveryCookieBackupOnTheCard) {
   for (const auto& c : intoSample) {
     const Bytes before = eeprom();
     CookiesManager m;
-    EXPECT_EQ(m.restoreCookie(std::string(CookiesManager::FOLDER) + "/" + c.file), c.restored)
+    EXPECT_EQ(m.restoreCookie(std::string(CookiesManager::kFolder) + "/" + c.file), c.restored)
         << c.file;
     if (!c.restored) {
       EXPECT_EQ(eeprom(), before) << c.file;
@@ -85,7 +85,7 @@ TEST(SampleStore, EveryCookieBackupOnTheCard) {
     EXPECT_TRUE(found) << c.file;
   }
   // The restored data: the file's blocks from the cookie's first block on.
-  const Bytes snake = cardFile(image, std::string(CookiesManager::FOLDER) + "/SNAKE   _00.pck");
+  const Bytes snake = cardFile(image, std::string(CookiesManager::kFolder) + "/SNAKE   _00.pck");
   std::vector<char> data(snake.size() - 12);
   Pokitto::Cookie cookie;
   cookie.beginWithData("SNAKE", static_cast<int>(data.size()), data.data());
@@ -97,7 +97,7 @@ TEST(SampleStore, TheFullStoreImage) {
   ScreenRun device(image, support::readHostFile(kSample + "/eeprom.bin"));
   EEPROMManager manager{};
   device.call("wait 1\n", [&] {
-    EXPECT_TRUE(manager.restore(std::string(EEPROMManager::FOLDER) + "/Full store.rom"));
+    EXPECT_TRUE(manager.restore(std::string(EEPROMManager::kFolder) + "/Full store.rom"));
   });
   CookiesManager m;
   device.run(
@@ -111,9 +111,9 @@ TEST(SampleStore, TheFullStoreImage) {
   EXPECT_EQ(eeprom()[4003], 5);
   // A cookie of the same size goes over its own; a new game finds no room.
   const Bytes before = eeprom();
-  EXPECT_TRUE(m.restoreCookie(std::string(CookiesManager::FOLDER) + "/ROCKET  _00.pck"));
+  EXPECT_TRUE(m.restoreCookie(std::string(CookiesManager::kFolder) + "/ROCKET  _00.pck"));
   EXPECT_EQ(eeprom(), before);  // the backup holds what the store holds
-  EXPECT_FALSE(m.restoreCookie(std::string(CookiesManager::FOLDER) + "/SNAKE   _00.pck"));
+  EXPECT_FALSE(m.restoreCookie(std::string(CookiesManager::kFolder) + "/SNAKE   _00.pck"));
   EXPECT_EQ(eeprom(), before);
 }
 

@@ -393,8 +393,8 @@ TEST_P(Faults, PulledCardAtEveryTransfer) {
 }
 
 std::string testName(const ::testing::TestParamInfo<std::tuple<int, Mode>>& info) {
-  static const char* const names[] = {"Reads", "Writes", "TornWrites", "LandedWrites"};
-  return "FAT" + std::to_string(std::get<0>(info.param)) + names[std::get<1>(info.param)];
+  static const char* const kNames[] = {"Reads", "Writes", "TornWrites", "LandedWrites"};
+  return "FAT" + std::to_string(std::get<0>(info.param)) + kNames[std::get<1>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Fat, Faults,

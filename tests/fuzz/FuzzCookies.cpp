@@ -27,17 +27,17 @@ const char* const kKeys[] = {"GAME", "HISCORE", "A LONGER KEY", "", "ROCKET", "X
 void gameSaves(uint8_t which, uint8_t sizeByte) {
   const char* keyText = kKeys[which % (sizeof kKeys / sizeof *kKeys)];
   const int size = sizeByte * 16;  // 0 to 4080 bytes: past the store's room too
-  std::vector<char> object(Cookie::RECORD_SIZE + size_t(size) + 1);
+  std::vector<char> object(Cookie::kRecordSize + size_t(size) + 1);
   Cookie cookie;
-  cookie.begin(keyText, int(Cookie::RECORD_SIZE) + size, object.data());
-  char* data = object.data() + Cookie::RECORD_SIZE;
+  cookie.begin(keyText, int(Cookie::kRecordSize) + size, object.data());
+  char* data = object.data() + Cookie::kRecordSize;
   for (int i = 0; i < size; ++i) data[i] = char(i * 13 + sizeByte);
   if (!cookie.saveCookie()) return;
-  std::vector<char> back(Cookie::RECORD_SIZE + size_t(size) + 1);
+  std::vector<char> back(Cookie::kRecordSize + size_t(size) + 1);
   Cookie again;
-  again.begin(keyText, int(Cookie::RECORD_SIZE) + size, back.data());
+  again.begin(keyText, int(Cookie::kRecordSize) + size, back.data());
   // begin loads the stored bytes into a record whose blocks suffice.
-  if (again.initialized && std::memcmp(back.data() + Cookie::RECORD_SIZE, data, size_t(size)) != 0)
+  if (again.initialized && std::memcmp(back.data() + Cookie::kRecordSize, data, size_t(size)) != 0)
     fuzz::fail("a saved cookie reads back otherwise");
 }
 
@@ -47,12 +47,12 @@ void backupAndRestore(uint8_t slot) {
   manager.init();
   const fuzz::Bytes before = fuzz::eeprom();
   if (!manager.backupCookie(slot % 50)) return;
-  DirHandle* dir = sdFs->opendir(CookiesManager::FOLDER);
+  DirHandle* dir = sdFs->opendir(CookiesManager::kFolder);
   if (!dir) fuzz::fail("no cookies folder");
   std::string name;
   while (struct dirent* e = dir->readdir()) name = e->d_name;  // the newest lies last
   dir->closedir();
-  const std::string path = std::string(CookiesManager::FOLDER) + "/" + name;
+  const std::string path = std::string(CookiesManager::kFolder) + "/" + name;
   const bool restored = manager.restoreCookie(path);
   f_unlink(path.c_str());
   const fuzz::Bytes after = fuzz::eeprom();
@@ -65,8 +65,8 @@ void backupAndRestore(uint8_t slot) {
   // out otherwise. Only a cookie that both see alike must come back byte for byte.
   if (was.size() != manager.blockCounts[s]) return;
   for (size_t i = 0; i < was.size() && i < now.size(); ++i)
-    if (std::memcmp(&before[Cookie::DATA_AREA + 32 * was[i]],
-                    &after[Cookie::DATA_AREA + 32 * now[i]], 32) != 0)
+    if (std::memcmp(&before[Cookie::kDataArea + 32 * was[i]],
+                    &after[Cookie::kDataArea + 32 * now[i]], 32) != 0)
       fuzz::fail("a backup restored changed the cookie's bytes");
 }
 
@@ -75,7 +75,7 @@ void deletes(uint8_t slot) {
   manager.init();
   manager.deleteCookie(slot % 50);
   manager.init();
-  if (slot % 50 < Cookie::SLOTS && manager.blockCounts[slot % 50] != 0)
+  if (slot % 50 < Cookie::kSlots && manager.blockCounts[slot % 50] != 0)
     fuzz::fail("a deleted cookie keeps blocks");
   manager.draw();
 }
@@ -83,7 +83,7 @@ void deletes(uint8_t slot) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const size_t image = size < EEPROM_SIZE ? size : EEPROM_SIZE;
+  const size_t image = size < kEepromSize ? size : kEepromSize;
   fuzz::setEeprom(data, image);
   const uint8_t* ops = data + image;
   const size_t opCount = (size - image) / 2 < 8 ? (size - image) / 2 : 8;
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         default: {
           CookiesManager manager;
           manager.init();
-          manager.first = arg % 8 * CookiesManager::PAGE_ROWS;
+          manager.first = arg % 8 * CookiesManager::kPageRows;
           manager.draw();
         }
       }

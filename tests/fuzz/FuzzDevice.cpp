@@ -76,7 +76,7 @@ void runAnswered(const std::function<void()>& code, int presses, const char* key
 }
 
 Bytes eeprom() {
-  Bytes e(EEPROM_SIZE);
+  Bytes e(kEepromSize);
   std::memcpy(e.data(), HostDevice::eepromState().data(), e.size());
   return e;
 }
@@ -84,12 +84,12 @@ Bytes eeprom() {
 void setEeprom(const uint8_t* data, size_t size) {
   device();
   uint8_t* e = HostDevice::eepromState().data();
-  std::memset(e, 0, EEPROM_SIZE);
-  std::memcpy(e, data, size < EEPROM_SIZE ? size : EEPROM_SIZE);
+  std::memset(e, 0, kEepromSize);
+  std::memcpy(e, data, size < kEepromSize ? size : kEepromSize);
 }
 
 Bytes flash() {
-  Bytes f(FLASH_SIZE);
+  Bytes f(kFlashSize);
   std::memcpy(f.data(), HostDevice::flashState().data(), f.size());
   return f;
 }

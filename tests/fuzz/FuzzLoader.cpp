@@ -16,8 +16,8 @@ namespace {
 // The running program and whatever lies below the loader's area: a pattern.
 void fillFlash() {
   uint8_t* f = HostDevice::flashState().data();
-  for (uint32_t a = 0; a < FLASH_SIZE; ++a)
-    f[a] = a < LoaderInstall::areaStart ? uint8_t(a * 31 + (a >> 9)) : 0xA5;
+  for (uint32_t a = 0; a < kFlashSize; ++a)
+    f[a] = a < LoaderInstall::kAreaStart ? uint8_t(a * 31 + (a >> 9)) : 0xA5;
 }
 
 }  // namespace
@@ -29,16 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::Bytes before = fuzz::flash();
   fuzz::runAnswered([&] { LoaderInstall::install(path); });
   const fuzz::Bytes after = fuzz::flash();
-  if (std::memcmp(before.data(), after.data(), LoaderInstall::areaStart) != 0)
+  if (std::memcmp(before.data(), after.data(), LoaderInstall::kAreaStart) != 0)
     fuzz::fail("flash below the loader's area changed");
-  if (size < LoaderInstall::trailerSize) return 0;
+  if (size < LoaderInstall::kTrailerSize) return 0;
   const uint8_t* t = data + size - 4;
   const uint32_t start = LittleEndian::read32(t);
   if (!LoaderInstall::refusal(start, uint32_t(size)).empty()) {
     if (after != before) fuzz::fail("a refused image changed the flash");
     return 0;
   }
-  const uint32_t total = size < FLASH_SIZE - start ? uint32_t(size) : FLASH_SIZE - start;
+  const uint32_t total = size < kFlashSize - start ? uint32_t(size) : kFlashSize - start;
   if (std::memcmp(after.data() + start, data, total) != 0)
     fuzz::fail("the installed image differs from the file");
   return 0;

@@ -17,7 +17,7 @@
 using Pokitto::Cookie;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const size_t image = size < EEPROM_SIZE ? size : EEPROM_SIZE;
+  const size_t image = size < kEepromSize ? size : kEepromSize;
   const uint8_t* file = data + image;
   const size_t fileSize = size - image;
   const char* path = "/Quernfold/Cookies/Fuzz.pck";
@@ -35,26 +35,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<unsigned> own;
   if (ok) {
     if (fileSize < 12) fuzz::fail("a file without its header restored");
-    char key[Cookie::KEY_LENGTH];
-    char text[Cookie::KEY_LENGTH + 1] = {};
-    std::memcpy(text, file, Cookie::KEY_LENGTH);
+    char key[Cookie::kKeyLength];
+    char text[Cookie::kKeyLength + 1] = {};
+    std::memcpy(text, file, Cookie::kKeyLength);
     Cookie::padKey(text, key);
     slot = storemap::slotOf(after, key);
     if (slot < 0) fuzz::fail("restored, but the key is not in the table");
     own = storemap::blocksOf(after, unsigned(slot));
     const uint32_t blocks = LittleEndian::read32(&file[8]);
-    if (fileSize < 12 + size_t(blocks) * Cookie::BLOCK_SIZE) fuzz::fail("a short file restored");
+    if (fileSize < 12 + size_t(blocks) * Cookie::kBlockSize) fuzz::fail("a short file restored");
     if (own.size() < blocks) fuzz::fail("restored into fewer blocks than the file holds");
     for (uint32_t i = 0; i < blocks; ++i)
-      if (std::memcmp(&after[Cookie::DATA_AREA + Cookie::BLOCK_SIZE * own[i]],
-                      file + 12 + Cookie::BLOCK_SIZE * i, Cookie::BLOCK_SIZE) != 0)
+      if (std::memcmp(&after[Cookie::kDataArea + Cookie::kBlockSize * own[i]],
+                      file + 12 + Cookie::kBlockSize * i, Cookie::kBlockSize) != 0)
         fuzz::fail("block " + std::to_string(i) + " of the file not restored");
   }
-  for (unsigned b = 0; b < Cookie::BLOCKS; ++b) {
+  for (unsigned b = 0; b < Cookie::kBlocks; ++b) {
     bool mine = false;
     for (unsigned o : own) mine = mine || o == b;
-    const unsigned at = Cookie::DATA_AREA + Cookie::BLOCK_SIZE * b;
-    if (!mine && std::memcmp(&before[at], &after[at], Cookie::BLOCK_SIZE) != 0)
+    const unsigned at = Cookie::kDataArea + Cookie::kBlockSize * b;
+    if (!mine && std::memcmp(&before[at], &after[at], Cookie::kBlockSize) != 0)
       fuzz::fail("the data of block " + std::to_string(b) + ", not the restored cookie's, changed");
   }
   return 0;

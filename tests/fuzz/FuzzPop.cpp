@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::runAnswered([&] {
     Pop::open(path);
     for (const std::string& text : {Pop::getLongName(), Pop::getAuthor(), Pop::getDescription()})
-      if (text.size() > Pop::maxTextLength) fuzz::fail("a text longer than the cap");
+      if (text.size() > Pop::kMaxTextLength) fuzz::fail("a text longer than the cap");
     Pop::drawIcon24(200, 160);  // at the screen's edge: clipped, never outside the buffer
     Pop::drawIcon36(190, 150);
     for (unsigned n = 0; n < 3 && Pop::drawScreenShoot(n); ++n) {

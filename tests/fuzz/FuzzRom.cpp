@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* path = "/Quernfold/EEPROM/Fuzz.rom";
   fuzz::putFile(path, data, size);
-  fuzz::Bytes before(EEPROM_SIZE);
+  fuzz::Bytes before(kEepromSize);
   for (size_t i = 0; i < before.size(); ++i) before[i] = uint8_t(i * 7 + 3);
   fuzz::setEeprom(before.data(), before.size());
   bool ok = false;
@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   });
   if (!ok) fuzz::fail("restore from a readable file failed");
   const fuzz::Bytes after = fuzz::eeprom();
-  for (size_t i = 0; i < EEPROM_SIZE; ++i) {
-    const uint8_t want = i >= EEPROMManager::AREA_SIZE ? before[i] : i < size ? data[i] : 0;
+  for (size_t i = 0; i < kEepromSize; ++i) {
+    const uint8_t want = i >= EEPROMManager::kAreaSize ? before[i] : i < size ? data[i] : 0;
     if (after[i] != want) fuzz::fail("EEPROM byte " + std::to_string(i) + " not as restored");
   }
   return 0;

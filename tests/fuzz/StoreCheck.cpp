@@ -11,16 +11,16 @@ using Pokitto::Cookie;
 
 namespace {
 
-constexpr unsigned kStoreEnd = Cookie::DATA_AREA + Cookie::BLOCKS * Cookie::BLOCK_SIZE;  // 4080
+constexpr unsigned kStoreEnd = Cookie::kDataArea + Cookie::kBlocks * Cookie::kBlockSize;  // 4080
 
 // What is wrong with the owner of block b in this image, "" when nothing.
 std::string ownerFault(const Bytes& e, unsigned b) {
-  const uint8_t owner = e[Cookie::BLOCK_TABLE + b];
-  if (!(owner & Cookie::OWNED)) return "";
+  const uint8_t owner = e[Cookie::kBlockTable + b];
+  if (!(owner & Cookie::kOwned)) return "";
   const unsigned slot = owner & 0x7F;
-  if (slot >= Cookie::SLOTS)
+  if (slot >= Cookie::kSlots)
     return "block " + std::to_string(b) + " owned by slot " + std::to_string(slot);
-  if (e[Cookie::KEY_TABLE + Cookie::KEY_LENGTH * slot] == 0)
+  if (e[Cookie::kKeyTable + Cookie::kKeyLength * slot] == 0)
     return "block " + std::to_string(b) + " owned by slot " + std::to_string(slot) +
            ", which has no key";
   return "";
@@ -29,11 +29,11 @@ std::string ownerFault(const Bytes& e, unsigned b) {
 }  // namespace
 
 std::string worse(const Bytes& before, const Bytes& after) {
-  for (unsigned a = kStoreEnd; a < EEPROM_SIZE; ++a)
+  for (unsigned a = kStoreEnd; a < kEepromSize; ++a)
     if (before[a] != after[a]) return "byte " + std::to_string(a) + " past the store changed";
-  for (unsigned b = 0; b < Cookie::BLOCKS; ++b) {
+  for (unsigned b = 0; b < Cookie::kBlocks; ++b) {
     const std::string now = ownerFault(after, b);
-    if (!now.empty() && (after[Cookie::BLOCK_TABLE + b] != before[Cookie::BLOCK_TABLE + b] ||
+    if (!now.empty() && (after[Cookie::kBlockTable + b] != before[Cookie::kBlockTable + b] ||
                          ownerFault(before, b).empty()))
       return now;
   }
@@ -41,7 +41,7 @@ std::string worse(const Bytes& before, const Bytes& after) {
 }
 
 std::string broken(const Bytes& eeprom) {
-  for (unsigned b = 0; b < Cookie::BLOCKS; ++b) {
+  for (unsigned b = 0; b < Cookie::kBlocks; ++b) {
     const std::string fault = ownerFault(eeprom, b);
     if (!fault.empty()) return fault;
   }
@@ -50,15 +50,15 @@ std::string broken(const Bytes& eeprom) {
 
 std::vector<unsigned> blocksOf(const Bytes& eeprom, unsigned slot) {
   std::vector<unsigned> blocks;
-  for (unsigned b = 0; b < Cookie::BLOCKS; ++b)
-    if (eeprom[Cookie::BLOCK_TABLE + b] == (Cookie::OWNED | slot)) blocks.push_back(b);
+  for (unsigned b = 0; b < Cookie::kBlocks; ++b)
+    if (eeprom[Cookie::kBlockTable + b] == (Cookie::kOwned | slot)) blocks.push_back(b);
   return blocks;
 }
 
 int slotOf(const Bytes& eeprom, const char* key8) {
-  for (unsigned s = 0; s < Cookie::SLOTS; ++s)
-    if (std::memcmp(&eeprom[Cookie::KEY_TABLE + Cookie::KEY_LENGTH * s], key8,
-                    Cookie::KEY_LENGTH) == 0)
+  for (unsigned s = 0; s < Cookie::kSlots; ++s)
+    if (std::memcmp(&eeprom[Cookie::kKeyTable + Cookie::kKeyLength * s], key8,
+                    Cookie::kKeyLength) == 0)
       return int(s);
   return -1;
 }

@@ -59,15 +59,15 @@ std::string pathAfter(const std::string& message, const std::string& what) {
 // A white screen with a 4 x 2 block of colour 0 at (100, 50).
 probe::Shot whiteWithABlock() {
   probe::Shot s;
-  s.px.assign(probe::W * probe::H, Palette::White);
+  s.px.assign(probe::kW * probe::kH, Palette::kWhite);
   for (int y = 50; y < 52; ++y)
-    for (int x = 100; x < 104; ++x) s.px[static_cast<size_t>(y * probe::W + x)] = 0;
+    for (int x = 100; x < 104; ++x) s.px[static_cast<size_t>(y * probe::kW + x)] = 0;
   return s;
 }
 
 TEST(FailedCheck, TheDifferencesMarkTheWrongPixelsAndTheBoxOnTheDimmedScreen) {
   const probe::Shot s = whiteWithABlock();
-  const ::testing::AssertionResult r = probe::filled(s, 98, 48, 10, 6, Palette::White);
+  const ::testing::AssertionResult r = probe::filled(s, 98, 48, 10, 6, Palette::kWhite);
   ASSERT_FALSE(r);
   const std::string message = r.message();
   EXPECT_EQ(message.rfind("pixel (100, 50) is 0, not 3", 0), 0u) << message;
@@ -78,7 +78,7 @@ TEST(FailedCheck, TheDifferencesMarkTheWrongPixelsAndTheBoxOnTheDimmedScreen) {
   EXPECT_EQ(support::shellOutput("identify -format '%w %h' '" + diff + "'"), "660 528");
 
   EXPECT_EQ(colourAt(actual, big(100), big(50)), paletteHex(0));
-  EXPECT_EQ(colourAt(actual, big(99), big(50)), paletteHex(Palette::White));
+  EXPECT_EQ(colourAt(actual, big(99), big(50)), paletteHex(Palette::kWhite));
   EXPECT_EQ(colourAt(diff, big(103), big(51)), "#FF00FF");  // wrong
   EXPECT_EQ(colourAt(diff, big(99), big(50)), "#555555");   // right, dimmed
   EXPECT_EQ(colourAt(diff, big(97), big(50)), "#FFFF00");   // the box's outline
@@ -138,12 +138,12 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"against a reference",
                   [](const probe::Shot& s) {
                     probe::Shot white = s;
-                    white.px.assign(white.px.size(), Palette::White);
+                    white.px.assign(white.px.size(), Palette::kWhite);
                     return probe::sameInBox(s, white, 0, 0, 220, 176);
                   },
                   "pixel (100, 50) is 0, expected 3"},
         CheckCase{"a pixel",
-                  [](const probe::Shot& s) { return probe::pixelIs(s, 101, 51, Palette::White); },
+                  [](const probe::Shot& s) { return probe::pixelIs(s, 101, 51, Palette::kWhite); },
                   "pixel (101, 51) is 0, not 3"},
         CheckCase{"a pixel not of a colour",
                   [](const probe::Shot& s) { return probe::pixelIsNot(s, 100, 50, 0); },
@@ -160,7 +160,7 @@ TEST(FailedCheck, ATestKeepsThePicturesOfItsFirstFewFailedChecksOnly) {
   const probe::Shot s = whiteWithABlock();
   std::string message;
   for (int i = 0; i <= ScreenGallery::kPicturedChecks; ++i)
-    message = probe::pixelIs(s, 100, 50, Palette::White).message();
+    message = probe::pixelIs(s, 100, 50, Palette::kWhite).message();
   EXPECT_EQ(ScreenGallery::partSoFar().failures.size(), size_t(ScreenGallery::kPicturedChecks));
   int pictures = 0;
   for (const auto& file : fs::directory_iterator(ScreenGallery::testFolder()))
@@ -181,19 +181,19 @@ TEST(FailedCheck, AQueryThatDoesNotMatchIsNoFailedCheckButAFailingAssertionIs) {
   // Every check asked as a question, none of them holding: a search over candidates, a
   // screen that must not show something. The test passes and keeps no pictures.
   probe::Shot white = s;
-  white.px.assign(white.px.size(), Palette::White);
+  white.px.assign(white.px.size(), Palette::kWhite);
   EXPECT_FALSE(probe::query::textAt(s, "Hi", 20, 20, 0));
   EXPECT_FALSE(probe::query::bitmapAt(s, Icons::Files::Folder, 96, 44));
   EXPECT_FALSE(probe::query::filled(s, 0, 0, 220, 176, 3));
   EXPECT_FALSE(probe::query::sameInBox(s, white, 0, 0, 220, 176));
-  EXPECT_FALSE(probe::query::pixelIs(s, 101, 51, Palette::White));
+  EXPECT_FALSE(probe::query::pixelIs(s, 101, 51, Palette::kWhite));
   EXPECT_FALSE(probe::query::pixelIsNot(s, 100, 50, 0));
   EXPECT_FALSE(probe::query::lcdPixelIs(withAnLcd(s), 100, 50, 0x0000));
   EXPECT_TRUE(probe::query::pixelIs(s, 100, 50, 0));
   EXPECT_TRUE(ScreenGallery::partSoFar().failures.empty());
   EXPECT_FALSE(fs::exists(ScreenGallery::testFolder()));
   // An assertion of the same check that fails keeps its pictures, the first of the test's.
-  EXPECT_NONFATAL_FAILURE(EXPECT_TRUE(probe::pixelIs(s, 101, 51, Palette::White)),
+  EXPECT_NONFATAL_FAILURE(EXPECT_TRUE(probe::pixelIs(s, 101, 51, Palette::kWhite)),
                           "pixel (101, 51) is 0, not 3");
   const GalleryPart part = ScreenGallery::partSoFar();
   ASSERT_EQ(part.failures.size(), 1u);
@@ -218,7 +218,7 @@ TEST(GalleryShots, ARunIsPicturedAtItsCapturesAndItsEndWithTheKeysBefore) {
       if (Core::update()) Display::fillScreen(colour);
   });
   // A reference drawn by the support is not a screen of the program.
-  support::referenceScreen(Palette::Teal, [] { Display::fillScreen(Palette::Purple); });
+  support::referenceScreen(Palette::kTeal, [] { Display::fillScreen(Palette::kPurple); });
 
   const GalleryPart part = ScreenGallery::partSoFar();
   ASSERT_EQ(part.shots.size(), 3u);
@@ -243,14 +243,14 @@ TEST(GalleryShots, ADialogDrawnWithoutAPushIsPicturedFromTheScreenBuffer) {
   SimHarness sim;
   sim.run([] {
     probe::setUpDisplay();
-    Display::fillScreen(Palette::Teal);
+    Display::fillScreen(Palette::kTeal);
   });
   const GalleryPart part = ScreenGallery::partSoFar();
   ASSERT_EQ(part.shots.size(), 1u);
   EXPECT_EQ(part.shots[0].keys, "");
   EXPECT_FALSE(part.shots[0].program);
   EXPECT_EQ(colourAt(ScreenGallery::dir() + "/png/" + part.shots[0].picture + ".png", 5, 5),
-            paletteHex(Palette::Teal));
+            paletteHex(Palette::kTeal));
   ScreenGallery::leaveOutThisTest();
 }
 

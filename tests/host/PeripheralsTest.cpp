@@ -119,7 +119,7 @@ TEST_F(SoundTest, TheStreamPlaysAsFramesRefillItLoopsAndPauses) {
   framesUntil(VirtualTime::nowUs() + 100000);
   EXPECT_GT(streamcounter, paused);
   // Disabling the timer-0 interrupt stops the sound output.
-  DeviceMemory::write32(DeviceMemory::NVIC_ICER0, 1u << 18);
+  DeviceMemory::write32(DeviceMemory::kNvicIcer0, 1u << 18);
   const uint32_t stopped = streamcounter;
   framesUntil(VirtualTime::nowUs() + 100000);
   EXPECT_EQ(streamcounter, stopped);

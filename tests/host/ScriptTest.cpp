@@ -51,13 +51,13 @@ std::vector<int> masks(const std::string& text) {
 }
 
 TEST(ScriptTest, CommandsGiveTheirFrames) {
-  constexpr int A = 1 << BTN_A, B = 1 << BTN_B, L = 1 << BTN_LEFT;
+  constexpr int kA = 1 << BTN_A, kB = 1 << BTN_B, kL = 1 << BTN_LEFT;
   EXPECT_EQ(masks("wait 2\n"), (std::vector<int>{0, 0}));
-  EXPECT_EQ(masks("press A\n"), (std::vector<int>{A, 0}));
-  EXPECT_EQ(masks("hold B 3\nwait 1\n"), (std::vector<int>{B, B, B, 0}));
+  EXPECT_EQ(masks("press A\n"), (std::vector<int>{kA, 0}));
+  EXPECT_EQ(masks("hold B 3\nwait 1\n"), (std::vector<int>{kB, kB, kB, 0}));
   EXPECT_EQ(masks("down LEFT\nwait 2\npress A\nup LEFT\nwait 1\n"),
-            (std::vector<int>{L, L, L | A, L, 0}));
-  EXPECT_EQ(masks("press A\nquit\nwait 5\n"), (std::vector<int>{A, 0}));
+            (std::vector<int>{kL, kL, kL | kA, kL, 0}));
+  EXPECT_EQ(masks("press A\nquit\nwait 5\n"), (std::vector<int>{kA, 0}));
   EXPECT_EQ(masks(""), std::vector<int>{});
 }
 
@@ -110,7 +110,7 @@ TEST(ScriptTest, AFailedCaptureEndsTheRunWithAUsageError) {
   auto r = sim.run([] {
     for (;;) Core::update();
   });
-  EXPECT_EQ(r.exitCode, SimExit::Usage);
+  EXPECT_EQ(r.exitCode, SimExit::kUsage);
   EXPECT_NE(r.message.find("script:2"), std::string::npos);
 }
 

@@ -162,7 +162,7 @@ TEST(StorageTest, DeviceMemoryFaultsOutsideItsRegions) {
                       +[] { DeviceMemory::read8(0x20000800); }}) {
     auto r = sim.run(access);
     EXPECT_EQ(r.outcome, SimHarness::Fault);
-    EXPECT_EQ(r.exitCode, SimExit::Fault);
+    EXPECT_EQ(r.exitCode, SimExit::kFault);
   }
 }
 
@@ -171,13 +171,13 @@ TEST(StorageTest, StartApplicationEndsTheRunWithTheAddressAndTheHandedOverName) 
   auto r = sim.run([] {
     const char name[] = "GAMES/TEST.BIN";
     for (uint32_t i = 0; i < sizeof name; ++i) DeviceMemory::write8(0x20000000 + i, name[i]);
-    DeviceMemory::write32(DeviceMemory::NVIC_ICER0, 1u << 18);
+    DeviceMemory::write32(DeviceMemory::kNvicIcer0, 1u << 18);
     start_application(0x39100);
   });
   EXPECT_EQ(r.outcome, SimHarness::StartApplication);
-  EXPECT_EQ(r.exitCode, SimExit::StartApplication);
+  EXPECT_EQ(r.exitCode, SimExit::kStartApplication);
   EXPECT_EQ(r.message, "start_application 0x00039100, file name \"GAMES/TEST.BIN\"");
-  EXPECT_EQ(DeviceMemory::read32(DeviceMemory::NVIC_ICER0) & (1u << 18), 0u);
+  EXPECT_EQ(DeviceMemory::read32(DeviceMemory::kNvicIcer0) & (1u << 18), 0u);
 }
 
 }  // namespace

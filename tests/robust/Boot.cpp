@@ -88,7 +88,7 @@ std::string listsInThisProcess(const Device& device) {
   const SimHarness::Result r = sim.run(quernfold_entry);
   if (r.outcome != SimHarness::ScriptEnd) return "the program stopped: " + r.message;
   // The listing's header: the root's path "/" in white.
-  if (!sim.textAt(15, 12, "/", Palette::White).empty()) return "the card's listing is not open";
+  if (!sim.textAt(15, 12, "/", Palette::kWhite).empty()) return "the card's listing is not open";
   std::string first;
   if (DirHandle* root = sdFs ? sdFs->opendir("") : nullptr) {
     if (struct dirent* e = root->readdir()) first = e->d_name;
@@ -96,7 +96,7 @@ std::string listsInThisProcess(const Device& device) {
   }
   if (first.empty()) return "";  // an empty card lists nothing
   // The first row, highlighted: its name at (35, 27) in white.
-  const std::string text = sim.textAt(35, 27, first.substr(0, 30), Palette::White);
+  const std::string text = sim.textAt(35, 27, first.substr(0, 30), Palette::kWhite);
   HostCard::remove();
   return text.empty() ? "" : "the first row does not show \"" + first + "\": " + text;
 }

@@ -299,11 +299,11 @@ TEST_P(CutSweep, EveryCutLeavesUntouchedFilesAVolumeWithoutLoopsAndAProgramThatS
     }
     const Bytes e = support::readHostFile(d.eeprom);
     EXPECT_EQ(storemap::worse(eepromBefore, e), "") << where;
-    EXPECT_TRUE(std::equal(e.begin() + EEPROMManager::AREA_SIZE, e.end(),
-                           eepromBefore.begin() + EEPROMManager::AREA_SIZE))
+    EXPECT_TRUE(std::equal(e.begin() + EEPROMManager::kAreaSize, e.end(),
+                           eepromBefore.begin() + EEPROMManager::kAreaSize))
         << where << ": the last 64 bytes of the EEPROM changed";
     const Bytes f = support::readHostFile(d.flash);
-    EXPECT_TRUE(std::equal(f.begin(), f.begin() + LoaderInstall::areaStart, flashBefore.begin()))
+    EXPECT_TRUE(std::equal(f.begin(), f.begin() + LoaderInstall::kAreaStart, flashBefore.begin()))
         << where << ": flash below the loader's area changed";
     EXPECT_EQ(bootsAndLists(d), "") << where;
   }

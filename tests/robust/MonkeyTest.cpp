@@ -55,7 +55,7 @@ int mainMenuItem() {
 class Monkey : public KeySource {
  public:
   Monkey(uint32_t seed, uint32_t segment)
-      : segment_(segment), rng_(seed), seedShift_(seed % Quernfold::ITEM_COUNT) {}
+      : segment_(segment), rng_(seed), seedShift_(seed % Quernfold::kItemCount) {}
 
   uint8_t nextFrame() override {
     alive();
@@ -78,7 +78,7 @@ class Monkey : public KeySource {
   // open in it; a new segment starts.
   void checkMap() {
     const uint8_t* e = HostDevice::eepromState().data();
-    const storemap::Bytes now(e, e + EEPROM_SIZE);
+    const storemap::Bytes now(e, e + kEepromSize);
     if (!snapshot_.empty() && !hexInSegment_) {
       ++segmentsChecked;
       const std::string w = storemap::worse(snapshot_, now);
@@ -104,8 +104,8 @@ class Monkey : public KeySource {
   }
   // The hex editor's address column: "000..." in white at its left edge.
   static bool looksLikeHexEditor() {
-    return HostDevice::checkText(1, 13, "000", Palette::TextOnDark, font5x7).empty() &&
-           HostDevice::screenBuffer()[20 * HostDevice::kWidth + 37] == Palette::Dim;
+    return HostDevice::checkText(1, 13, "000", Palette::kTextOnDark, font5x7).empty() &&
+           HostDevice::screenBuffer()[20 * HostDevice::kWidth + 37] == Palette::kDim;
   }
   void plan() {
     const uint32_t segment = uint32_t(frames_ / kSegmentFrames);
@@ -117,7 +117,7 @@ class Monkey : public KeySource {
         press(BTN_B);
         return;
       }
-      const int target = int((segment + seedShift_) % Quernfold::ITEM_COUNT);
+      const int target = int((segment + seedShift_) % Quernfold::kItemCount);
       if (item >= 0 && item != target && homing_ < 80) {
         ++homing_;
         press(uint8_t(std::uniform_int_distribution<int>(0, 3)(rng_)));
@@ -133,8 +133,8 @@ class Monkey : public KeySource {
     }
     const int roll = std::uniform_int_distribution<int>(0, 99)(rng_);
     // LEFT, UP, RIGHT, DOWN, A, B, C by weight: B seldom, so screens stay open a while.
-    static const int weights[] = {2, 3, 2, 3, 4, 1, 2};
-    std::discrete_distribution<int> key(std::begin(weights), std::end(weights));
+    static const int kWeights[] = {2, 3, 2, 3, 4, 1, 2};
+    std::discrete_distribution<int> key(std::begin(kWeights), std::end(kWeights));
     if (roll < 60) {
       press(uint8_t(key(rng_)));
     } else if (roll < 75) {
@@ -255,7 +255,7 @@ TEST_P(MonkeyRun, RandomKeysLeaveTheCardTheEepromMapAndTheProgramIntact) {
     const Bytes flash = support::readHostFile(d.flash);
     ASSERT_EQ(flash.size(), flashBefore.size());
     EXPECT_TRUE(
-        std::equal(flash.begin(), flash.begin() + LoaderInstall::areaStart, flashBefore.begin()))
+        std::equal(flash.begin(), flash.begin() + LoaderInstall::kAreaStart, flashBefore.begin()))
         << "flash below the loader's area changed in boot " << boots;
   }
   EXPECT_GE(done, budget);

@@ -53,12 +53,12 @@ TEST(SampleRename, TheFileToRenameTakesANameThatDiffersInCaseOnly) {
     }
   });
   const probe::Shot s = probe::readFb(dir + "/renamed.fb");
-  EXPECT_TRUE(probe::textAt(s, "/Sorting/", 15, 12, Palette::TextOnDark));
+  EXPECT_TRUE(probe::textAt(s, "/Sorting/", 15, 12, Palette::kTextOnDark));
   // No error dialog. The entry is listed under its new name, at the end of the folder where
   // its new entry went; the cursor kept its row.
-  EXPECT_FALSE(probe::pixelIs(s, 10, 88, Palette::Orange));
-  EXPECT_TRUE(probe::textAt(s, "Delete me.txt", 35, rowY(3), Palette::TextOnDark));
-  EXPECT_TRUE(probe::textAt(s, "Rename me.TXT", 35, rowY(4), Palette::Text));
+  EXPECT_FALSE(probe::pixelIs(s, 10, 88, Palette::kOrange));
+  EXPECT_TRUE(probe::textAt(s, "Delete me.txt", 35, rowY(3), Palette::kTextOnDark));
+  EXPECT_TRUE(probe::textAt(s, "Rename me.TXT", 35, rowY(4), Palette::kText));
   const std::string listed = support::shellOutput("mdir -b -i '" + image + "' ::/Sorting");
   EXPECT_NE(listed.find("::/Sorting/Rename me.TXT\n"), std::string::npos) << listed;
   EXPECT_EQ(listed.find("Rename me.txt"), std::string::npos) << listed;

@@ -18,20 +18,20 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kDir = SAMPLECARD_DIR;
-const std::string B(1, char(127));  // the block shown for a character the fonts lack
+const std::string kB(1, char(127));  // the block shown for a character the fonts lack
 
 constexpr int rowY(int row) { return 27 + 30 * row; }
 
 // Below the header, every pixel outside the five row boxes and the scroll bar's track keeps
 // the background.
 ::testing::AssertionResult onlyBackgroundOutsideRows(const probe::Shot& s) {
-  for (int y = 22; y < probe::H; y++)
-    for (int x = 0; x < probe::W; x++) {
+  for (int y = 22; y < probe::kH; y++)
+    for (int x = 0; x < probe::kW; x++) {
       bool inRow = false;
       for (int row = 0; row < 5; row++)
         inRow |= x >= 5 && x < 215 && y >= rowY(row) - 2 && y < rowY(row) + 26;
       const bool inTrack = x >= 217 && x < 219 && y >= 26 && y < 171;
-      if (!inRow && !inTrack && s.at(x, y) != Palette::Teal)
+      if (!inRow && !inTrack && s.at(x, y) != Palette::kTeal)
         return ::testing::AssertionFailure()
                << "colour " << int(s.at(x, y)) << " at (" << x << ", " << y << ")";
     }
@@ -75,59 +75,59 @@ TEST(SampleScreens, LongestTextsStayInTheirRowsAndFrames) {
       Popup::sizeText(uint32_t(sizeOf("Games/The Long Story of the Quern.pop")));
   const int sizeX = 210 - 4 * int(size.size());
   const int y = rowY(3);
-  EXPECT_TRUE(probe::textAt(games, size, sizeX, y + 19, Palette::Confirm, font3x5));
+  EXPECT_TRUE(probe::textAt(games, size, sizeX, y + 19, Palette::kConfirm, font3x5));
   EXPECT_TRUE(
-      probe::textAt(games, "by Written by the Guild", 35, y + 19, Palette::Detail, font3x5, 1, 0));
-  EXPECT_TRUE(noneOf(games, Palette::Detail, sizeX - 3, y + 19, 215 - (sizeX - 3), 5));
-  EXPECT_TRUE(probe::textAt(games, "The Long Story of the Quern.pop", 35, y, Palette::Text));
+      probe::textAt(games, "by Written by the Guild", 35, y + 19, Palette::kDetail, font3x5, 1, 0));
+  EXPECT_TRUE(noneOf(games, Palette::kDetail, sizeX - 3, y + 19, 215 - (sizeX - 3), 5));
+  EXPECT_TRUE(probe::textAt(games, "The Long Story of the Quern.pop", 35, y, Palette::kText));
 
   // The game page: the author is cut inside the frame, the description above the buttons.
   const probe::Shot& story = run.shots["story"];
-  EXPECT_TRUE(probe::textAt(story, "The Long Story of the Quern", 56, 25, Palette::Headline));
+  EXPECT_TRUE(probe::textAt(story, "The Long Story of the Quern", 56, 25, Palette::kHeadline));
   EXPECT_TRUE(
-      probe::textAt(story, "by Written by the Guild", 56, 35, Palette::Detail, font5x7, 1, 0));
-  EXPECT_TRUE(noneOf(story, Palette::Detail, 208, 18, 2, 140));
-  EXPECT_TRUE(probe::textAt(story, "Size: " + size, 56, 45, Palette::Detail));
+      probe::textAt(story, "by Written by the Guild", 56, 35, Palette::kDetail, font5x7, 1, 0));
+  EXPECT_TRUE(noneOf(story, Palette::kDetail, 208, 18, 2, 140));
+  EXPECT_TRUE(probe::textAt(story, "Size: " + size, 56, 45, Palette::kDetail));
   EXPECT_TRUE(
-      probe::textAt(story, "An adventure in forty pages.", 16, 75, Palette::Text, font5x7, 1, 0));
-  EXPECT_TRUE(noneOf(story, Palette::Text, 0, 130, 220, 46));
-  EXPECT_TRUE(probe::filled(story, 25, 139, 90, 1, Palette::Teal));  // the buttons are whole
-  EXPECT_TRUE(probe::filled(story, 130, 139, 60, 1, Palette::Teal));
+      probe::textAt(story, "An adventure in forty pages.", 16, 75, Palette::kText, font5x7, 1, 0));
+  EXPECT_TRUE(noneOf(story, Palette::kText, 0, 130, 220, 46));
+  EXPECT_TRUE(probe::filled(story, 25, 139, 90, 1, Palette::kTeal));  // the buttons are whole
+  EXPECT_TRUE(probe::filled(story, 130, 139, 60, 1, Palette::kTeal));
 
   // Letters beyond ASCII: one block each, in the game's page as in the listing.
   const probe::Shot& cafe = run.shots["cafe"];
-  EXPECT_TRUE(probe::textAt(cafe, "Caf" + B + " Cr" + B + "me", 56, 25, Palette::Headline));
-  EXPECT_TRUE(probe::textAt(cafe, "by Zo" + B + " Br" + B + "nte", 56, 35, Palette::Detail));
-  EXPECT_TRUE(probe::filled(cafe, 56 + 18, 25, 5, 7, Palette::Headline));
-  EXPECT_TRUE(probe::textAt(cafe, "Serve cr" + B + "me br" + B + "l" + B + "e and caf" + B, 16, 75,
-                            Palette::Text, font5x7, 1, 0));
+  EXPECT_TRUE(probe::textAt(cafe, "Caf" + kB + " Cr" + kB + "me", 56, 25, Palette::kHeadline));
+  EXPECT_TRUE(probe::textAt(cafe, "by Zo" + kB + " Br" + kB + "nte", 56, 35, Palette::kDetail));
+  EXPECT_TRUE(probe::filled(cafe, 56 + 18, 25, 5, 7, Palette::kHeadline));
+  EXPECT_TRUE(probe::textAt(cafe, "Serve cr" + kB + "me br" + kB + "l" + kB + "e and caf" + kB, 16,
+                            75, Palette::kText, font5x7, 1, 0));
 
   // The longest name and the foreign ones in their rows.
   const probe::Shot& documents = run.shots["documents"];
   EXPECT_TRUE(onlyBackgroundOutsideRows(documents));
   EXPECT_TRUE(
-      probe::textAt(documents, "A file with a name so long th...", 35, rowY(0), Palette::White));
+      probe::textAt(documents, "A file with a name so long th...", 35, rowY(0), Palette::kWhite));
   EXPECT_TRUE(
-      probe::textAt(documents, "The longest name on this car...", 35, rowY(1), Palette::Text));
-  EXPECT_TRUE(probe::textAt(documents, "Gr" + B + B + "e aus K" + B + "ln.txt", 35, rowY(2),
-                            Palette::Text));
-  EXPECT_TRUE(probe::textAt(documents, B + B + B + ".txt", 35, rowY(3), Palette::Text));
+      probe::textAt(documents, "The longest name on this car...", 35, rowY(1), Palette::kText));
+  EXPECT_TRUE(probe::textAt(documents, "Gr" + kB + kB + "e aus K" + kB + "ln.txt", 35, rowY(2),
+                            Palette::kText));
+  EXPECT_TRUE(probe::textAt(documents, kB + kB + kB + ".txt", 35, rowY(3), Palette::kText));
 
   // Its information: four lines of the path, the size, all above the rule.
   const probe::Shot& info = run.shots["info"];
-  EXPECT_TRUE(
-      probe::textAt(info, "/Documents/The longest name", 16, 25, Palette::Headline, font5x7, 1, 0));
-  EXPECT_TRUE(noneOf(info, Palette::Headline, 0, 57, 220, 119));
-  EXPECT_TRUE(probe::textAt(info, "Size: 0.0 KB", 16, 57, Palette::Detail));
-  EXPECT_TRUE(probe::textAt(info, "Short Name: ", 18, 75, Palette::Text, font5x7, 1, 0));
+  EXPECT_TRUE(probe::textAt(info, "/Documents/The longest name", 16, 25, Palette::kHeadline,
+                            font5x7, 1, 0));
+  EXPECT_TRUE(noneOf(info, Palette::kHeadline, 0, 57, 220, 119));
+  EXPECT_TRUE(probe::textAt(info, "Size: 0.0 KB", 16, 57, Palette::kDetail));
+  EXPECT_TRUE(probe::textAt(info, "Short Name: ", 18, 75, Palette::kText, font5x7, 1, 0));
 
   // The deepest folder: the header keeps the end of the path on its strip.
   const probe::Shot& deep = run.shots["deep"];
   EXPECT_TRUE(onlyBackgroundOutsideRows(deep));
-  EXPECT_TRUE(probe::textAt(deep, ".../Level 3/Level 4/Level 5/", 15, 12, Palette::White));
-  EXPECT_TRUE(probe::textAt(deep, "Deep inside.txt", 35, rowY(0), Palette::White));
+  EXPECT_TRUE(probe::textAt(deep, ".../Level 3/Level 4/Level 5/", 15, 12, Palette::kWhite));
+  EXPECT_TRUE(probe::textAt(deep, "Deep inside.txt", 35, rowY(0), Palette::kWhite));
   // Its folder whose path is too long: refused with a message, the listing stays.
-  EXPECT_TRUE(probe::textAt(run.shots["toodeep"], "Path too long", 16, 70, Palette::Orange));
+  EXPECT_TRUE(probe::textAt(run.shots["toodeep"], "Path too long", 16, 70, Palette::kOrange));
 }
 
 TEST(SampleScreens, ALongTuneNameStaysOnThePlayersLine) {
@@ -136,8 +136,8 @@ TEST(SampleScreens, ALongTuneNameStaysOnThePlayersLine) {
       "wait 15\npress A\nwait 3\npress DOWN\nwait 1\npress DOWN\nwait 1\npress A\nwait 3\n"
       "press RIGHT\nwait 2\npress DOWN\nwait 1\npress A\nwait 3\nfb @player\n");
   const probe::Shot& player = run.shots["player"];
-  EXPECT_TRUE(probe::textAt(player, "A tune whose name is far too l...", 30, 30, Palette::White));
-  EXPECT_TRUE(probe::filled(player, 30, 38, 190, 80, Palette::DarkBackground));
+  EXPECT_TRUE(probe::textAt(player, "A tune whose name is far too l...", 30, 30, Palette::kWhite));
+  EXPECT_TRUE(probe::filled(player, 30, 38, 190, 80, Palette::kDarkBackground));
 }
 
 }  // namespace

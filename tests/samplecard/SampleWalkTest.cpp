@@ -48,23 +48,23 @@ TEST(SampleWalk, TheMainMenuOnEachItemAndTheEepromTools) {
     EXPECT_EQ(app::highlighted(r.shots.at(items[item])), item) << items[item];
 
   const probe::Shot& tools = r.shots.at("tools");
-  EXPECT_TRUE(textAt(tools, "Cookies Manager", 35, listY(0), Palette::White));
-  EXPECT_TRUE(textAt(tools, "EEPROM Hex Editor", 35, listY(4), Palette::Text));
+  EXPECT_TRUE(textAt(tools, "Cookies Manager", 35, listY(0), Palette::kWhite));
+  EXPECT_TRUE(textAt(tools, "EEPROM Hex Editor", 35, listY(4), Palette::kText));
   // The sample EEPROM's four cookies.
-  EXPECT_TRUE(textAt(r.shots.at("cookies"), "Cookies 04/48", 15, 18, Palette::White));
-  expectDialog(r.shots.at("backed-up"), "Backing up", "Backup Complete.", Palette::DarkGreen);
+  EXPECT_TRUE(textAt(r.shots.at("cookies"), "Cookies 04/48", 15, 18, Palette::kWhite));
+  expectDialog(r.shots.at("backed-up"), "Backing up", "Backup Complete.", Palette::kDarkGreen);
   EXPECT_TRUE(
-      textAt(r.shots.at("format-question"), "Are you sure?", 110 - 3 * 13, 45, Palette::Text));
+      textAt(r.shots.at("format-question"), "Are you sure?", 110 - 3 * 13, 45, Palette::kText));
   // The hex editor from address 0: the first cookie's name among the sample's bytes, its
   // first letter under the cursor.
-  EXPECT_TRUE(textAt(r.shots.at("hex-editor"), "000000", 1, 13, Palette::White, font5x7, 1, 0));
+  EXPECT_TRUE(textAt(r.shots.at("hex-editor"), "000000", 1, 13, Palette::kWhite, font5x7, 1, 0));
   const std::string name = "ISCORE";  // a character every 7 pixels, after the "H"
   for (size_t i = 0; i < name.size(); ++i)
     EXPECT_TRUE(textAt(r.shots.at("hex-editor"), name.substr(i, 1), 170 + 7 * static_cast<int>(i),
-                       13, Palette::Text, font5x7, 1, 0))
+                       13, Palette::kText, font5x7, 1, 0))
         << name[i];
   // Back in the list, on the editor's row.
-  EXPECT_TRUE(textAt(r.last, "EEPROM Hex Editor", 35, listY(4), Palette::White));
+  EXPECT_TRUE(textAt(r.last, "EEPROM Hex Editor", 35, listY(4), Palette::kWhite));
 }
 
 TEST(SampleWalk, TheSettingsEachPickerAndTheBenchmarkAtEachPhase) {
@@ -80,25 +80,25 @@ TEST(SampleWalk, TheSettingsEachPickerAndTheBenchmarkAtEachPhase) {
       "press A\nwait 100\nfb @bench-writing\nwait 250\nfb @bench-reading\nwait 200\nfb "
       "@bench-done\n"
       "press B\nwait 2\npress B\nwait 2\n");
-  EXPECT_TRUE(textAt(r.shots.at("list"), "Pokitto settings", 35, 21, Palette::White));
+  EXPECT_TRUE(textAt(r.shots.at("list"), "Pokitto settings", 35, 21, Palette::kWhite));
   // The sample EEPROM's device settings.
   const probe::Shot& device = r.shots.at("device");
-  EXPECT_TRUE(textAt(device, "Volume", 20, listY(0), Palette::White));
-  EXPECT_TRUE(textAt(device, "5/7", 162, 23, Palette::White, font3x5));
-  EXPECT_TRUE(textAt(device, "3 Sec", 140, listY(1), Palette::Text));
-  EXPECT_TRUE(textAt(r.shots.at("volume"), "Set Volume", 110 - 30, 45, Palette::DarkGreen));
-  EXPECT_TRUE(textAt(r.shots.at("choice"), "Choose value", 20, 88 - 25 - 7, Palette::Text));
-  EXPECT_TRUE(textAt(r.shots.at("time"), "Set Time", 110 - 24, 45, Palette::DarkGrey));
-  EXPECT_TRUE(textAt(r.shots.at("date"), "Set Date", 110 - 24, 45, Palette::DarkGrey));
-  expectDialog(r.shots.at("not-implemented"), "Error 0", "Not implemented", Palette::Orange);
+  EXPECT_TRUE(textAt(device, "Volume", 20, listY(0), Palette::kWhite));
+  EXPECT_TRUE(textAt(device, "5/7", 162, 23, Palette::kWhite, font3x5));
+  EXPECT_TRUE(textAt(device, "3 Sec", 140, listY(1), Palette::kText));
+  EXPECT_TRUE(textAt(r.shots.at("volume"), "Set Volume", 110 - 30, 45, Palette::kDarkGreen));
+  EXPECT_TRUE(textAt(r.shots.at("choice"), "Choose value", 20, 88 - 25 - 7, Palette::kText));
+  EXPECT_TRUE(textAt(r.shots.at("time"), "Set Time", 110 - 24, 45, Palette::kDarkGrey));
+  EXPECT_TRUE(textAt(r.shots.at("date"), "Set Date", 110 - 24, 45, Palette::kDarkGrey));
+  expectDialog(r.shots.at("not-implemented"), "Error 0", "Not implemented", Palette::kOrange);
 
-  EXPECT_TRUE(textAt(r.shots.at("bench-waiting"), "Press A to start", 5, 15, Palette::Text));
+  EXPECT_TRUE(textAt(r.shots.at("bench-waiting"), "Press A to start", 5, 15, Palette::kText));
   // The bars (their rows 55 and 130): green from the left as far as the phase has come.
   auto bar = [&](const char* phase, int y, bool begun, bool done) {
     const probe::Shot& s = r.shots.at(phase);
-    EXPECT_TRUE(probe::pixelIs(s, 10, y, begun ? Palette::LightGreen : Palette::LightGrey))
+    EXPECT_TRUE(probe::pixelIs(s, 10, y, begun ? Palette::kLightGreen : Palette::kLightGrey))
         << phase;
-    EXPECT_TRUE(probe::pixelIs(s, 209, y, done ? Palette::LightGreen : Palette::LightGrey))
+    EXPECT_TRUE(probe::pixelIs(s, 209, y, done ? Palette::kLightGreen : Palette::kLightGrey))
         << phase;
   };
   bar("bench-writing", 55, true, false);
@@ -107,7 +107,7 @@ TEST(SampleWalk, TheSettingsEachPickerAndTheBenchmarkAtEachPhase) {
   bar("bench-reading", 130, true, false);
   bar("bench-done", 55, true, true);
   bar("bench-done", 130, true, true);
-  EXPECT_TRUE(textAt(r.last, "Settings", 146, 72, Palette::White));
+  EXPECT_TRUE(textAt(r.last, "Settings", 146, 72, Palette::kWhite));
 }
 
 TEST(SampleWalk, TheBrowserItsFileMenuTheKeyboardAPictureAGameAndThePlayer) {
@@ -125,20 +125,20 @@ TEST(SampleWalk, TheBrowserItsFileMenuTheKeyboardAPictureAGameAndThePlayer) {
       "press B\nwait 3\npress B\nwait 3\npress DOWN\npress DOWN\npress A\nwait 3\nfb @music\n"
       "press A\nwait 30\nfb @player\n");
   const probe::Shot& root = r.shots.at("root");
-  EXPECT_TRUE(textAt(root, "/", 15, 12, Palette::White));
-  EXPECT_TRUE(textAt(root, "Games", 35, 27, Palette::White));
-  EXPECT_TRUE(textAt(root, "Pictures", 35, 57, Palette::Text));
-  EXPECT_TRUE(textAt(r.shots.at("file-menu"), "File menu", 20, 41, Palette::Text));
-  EXPECT_TRUE(textAt(r.shots.at("info"), "Short Name: GAMES", 18, 75, Palette::Text));
+  EXPECT_TRUE(textAt(root, "/", 15, 12, Palette::kWhite));
+  EXPECT_TRUE(textAt(root, "Games", 35, 27, Palette::kWhite));
+  EXPECT_TRUE(textAt(root, "Pictures", 35, 57, Palette::kText));
+  EXPECT_TRUE(textAt(r.shots.at("file-menu"), "File menu", 20, 41, Palette::kText));
+  EXPECT_TRUE(textAt(r.shots.at("info"), "Short Name: GAMES", 18, 75, Palette::kText));
   const probe::Shot& keyboard = r.shots.at("keyboard");
-  EXPECT_TRUE(textAt(keyboard, "enter folder name", 17, 46, Palette::White));
-  EXPECT_TRUE(textAt(keyboard, "New Folder", 7, 58, Palette::Text, font5x7, 2));
+  EXPECT_TRUE(textAt(keyboard, "enter folder name", 17, 46, Palette::kWhite));
+  EXPECT_TRUE(textAt(keyboard, "New Folder", 7, 58, Palette::kText, font5x7, 2));
   EXPECT_TRUE(textAt(keyboard, "j", Popup::keyboardCellX(6) + 3, Popup::keyboardCellY(2) + 2,
-                     Palette::White, font5x7, 2, 0));
+                     Palette::kWhite, font5x7, 2, 0));
   EXPECT_TRUE(textAt(r.shots.at("keyboard-page-2"), "J", Popup::keyboardCellX(6) + 3,
-                     Popup::keyboardCellY(2) + 2, Palette::White, font5x7, 2, 0));
-  EXPECT_TRUE(textAt(r.shots.at("listing-again"), "Games", 35, 27, Palette::White));
-  EXPECT_TRUE(textAt(r.shots.at("pictures"), "/Pictures/", 15, 12, Palette::White));
+                     Popup::keyboardCellY(2) + 2, Palette::kWhite, font5x7, 2, 0));
+  EXPECT_TRUE(textAt(r.shots.at("listing-again"), "Games", 35, 27, Palette::kWhite));
+  EXPECT_TRUE(textAt(r.shots.at("pictures"), "/Pictures/", 15, 12, Palette::kWhite));
   // The picture, 100 x 50, in the middle of the LCD: pixels as ImageMagick reads them.
   const probe::Shot picture = probe::readLcd(lcd);
   const std::string bmp = kDir + "/files/Pictures/Small centred.bmp";
@@ -155,12 +155,12 @@ TEST(SampleWalk, TheBrowserItsFileMenuTheKeyboardAPictureAGameAndThePlayer) {
         << x << ", " << y;
   }
   EXPECT_TRUE(probe::lcdPixelIs(picture, 59, 62, 0x0000));
-  EXPECT_TRUE(textAt(r.shots.at("games"), "/Games/", 15, 12, Palette::White));
-  EXPECT_TRUE(textAt(r.shots.at("game"), "Rocket Rescue", 56, 25, Palette::Headline));
-  EXPECT_TRUE(textAt(r.shots.at("music"), "/Music/", 15, 12, Palette::White));
+  EXPECT_TRUE(textAt(r.shots.at("games"), "/Games/", 15, 12, Palette::kWhite));
+  EXPECT_TRUE(textAt(r.shots.at("game"), "Rocket Rescue", 56, 25, Palette::kHeadline));
+  EXPECT_TRUE(textAt(r.shots.at("music"), "/Music/", 15, 12, Palette::kWhite));
   const probe::Shot& player = r.shots.at("player");
-  EXPECT_TRUE(textAt(player, "\x10 Now Playing", 30, 20, Palette::Yellow));
-  EXPECT_TRUE(textAt(player, "B: back", 5, 164, Palette::White));
+  EXPECT_TRUE(textAt(player, "\x10 Now Playing", 30, 20, Palette::kYellow));
+  EXPECT_TRUE(textAt(player, "B: back", 5, 164, Palette::kWhite));
 }
 
 }  // namespace

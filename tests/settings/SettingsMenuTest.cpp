@@ -18,11 +18,11 @@ using probe::textAt;
 
 namespace {
 
-const char* const LABELS[5] = {"Pokitto settings", "Quernfold settings", "Jump to loader",
-                               "Dump boot ROM", "SD Benchmark"};
-const unsigned char* const ICONS[5] = {Icons::Settings::Pokitto, Icons::Settings::Quernfold,
-                                       Icons::Settings::JumpToLoader, Icons::EEPROM::Backup,
-                                       Icons::Settings::SDBenchmark};
+const char* const kLabels[5] = {"Pokitto settings", "Quernfold settings", "Jump to loader",
+                                "Dump boot ROM", "SD Benchmark"};
+const unsigned char* const kIcons[5] = {Icons::Settings::Pokitto, Icons::Settings::Quernfold,
+                                        Icons::Settings::JumpToLoader, Icons::EEPROM::Backup,
+                                        Icons::Settings::SDBenchmark};
 
 // The highlighted row of the list (-1: none, or more than one).
 int highlightedRow(const Shot& s) {
@@ -59,8 +59,8 @@ TEST(SettingsMenu, Drawing) {
     EXPECT_TRUE(probe::filled(s, 200, 15 + 20 * i, 15, 18, bar)) << i;
     EXPECT_TRUE(probe::pixelIs(s, 215, 15 + 20 * i, 6)) << i;
     EXPECT_TRUE(probe::pixelIs(s, 100, 14 + 20 * i, 6)) << i;
-    EXPECT_TRUE(textAt(s, LABELS[i], 35, 21 + 20 * i, selected ? 3 : 0)) << i;
-    EXPECT_TRUE(probe::bitmapAt(s, ICONS[i], 10, 17 + 20 * i, bar)) << i;
+    EXPECT_TRUE(textAt(s, kLabels[i], 35, 21 + 20 * i, selected ? 3 : 0)) << i;
+    EXPECT_TRUE(probe::bitmapAt(s, kIcons[i], 10, 17 + 20 * i, bar)) << i;
   }
 }
 

@@ -25,7 +25,7 @@ class ScratchCleaner : public testing::EmptyTestEventListener {
   }
 };
 
-const bool cleanerInstalled = [] {
+const bool kCleanerInstalled = [] {
   testing::UnitTest::GetInstance()->listeners().Append(new ScratchCleaner);
   return true;
 }();

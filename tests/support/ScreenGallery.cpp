@@ -144,7 +144,7 @@ Recorder& recorder() {
 }
 
 // Installs the recorder when the program starts, before the first test.
-const bool recorderInstalled = (recorder(), true);
+const bool kRecorderInstalled = (recorder(), true);
 
 }  // namespace
 

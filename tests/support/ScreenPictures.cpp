@@ -11,16 +11,16 @@ namespace support {
 
 namespace {
 
-constexpr int W = HostDevice::kWidth;
-constexpr int H = HostDevice::kHeight;
+constexpr int kW = HostDevice::kWidth;
+constexpr int kH = HostDevice::kHeight;
 
 // The marks of a picture of differences.
 constexpr uint8_t kWrongPixel[3] = {255, 0, 255};
 constexpr uint8_t kCheckedBox[3] = {255, 255, 0};
 
 void put(Rgb& rgb, int x, int y, const uint8_t* colour) {
-  if (x < 0 || y < 0 || x >= W || y >= H) return;
-  uint8_t* p = &rgb[(static_cast<size_t>(y) * W + x) * 3];
+  if (x < 0 || y < 0 || x >= kW || y >= kH) return;
+  uint8_t* p = &rgb[(static_cast<size_t>(y) * kW + x) * 3];
   p[0] = colour[0];
   p[1] = colour[1];
   p[2] = colour[2];
@@ -29,14 +29,14 @@ void put(Rgb& rgb, int x, int y, const uint8_t* colour) {
 }  // namespace
 
 Rgb rgbOfLcd(const uint16_t* lcd) {
-  Rgb rgb(static_cast<size_t>(W) * H * 3);
-  for (int i = 0; i < W * H; ++i) Capture::toRgb888(lcd[i], &rgb[static_cast<size_t>(i) * 3]);
+  Rgb rgb(static_cast<size_t>(kW) * kH * 3);
+  for (int i = 0; i < kW * kH; ++i) Capture::toRgb888(lcd[i], &rgb[static_cast<size_t>(i) * 3]);
   return rgb;
 }
 
 Rgb rgbOfBuffer(const uint8_t* buffer, const uint16_t* palette) {
-  Rgb rgb(static_cast<size_t>(W) * H * 3);
-  for (int i = 0; i < W * H; ++i)
+  Rgb rgb(static_cast<size_t>(kW) * kH * 3);
+  for (int i = 0; i < kW * kH; ++i)
     Capture::toRgb888(palette[buffer[i] & 0x0F], &rgb[static_cast<size_t>(i) * 3]);
   return rgb;
 }
@@ -53,25 +53,25 @@ Rgb differences(const Rgb& screen, const std::vector<bool>& wrong, int x, int y,
     put(out, x - 1, j, kCheckedBox);
     put(out, x + w, j, kCheckedBox);
   }
-  for (int i = 0; i < W * H && static_cast<size_t>(i) < wrong.size(); ++i)
-    if (wrong[static_cast<size_t>(i)]) put(out, i % W, i / W, kWrongPixel);
+  for (int i = 0; i < kW * kH && static_cast<size_t>(i) < wrong.size(); ++i)
+    if (wrong[static_cast<size_t>(i)]) put(out, i % kW, i / kW, kWrongPixel);
   return out;
 }
 
 bool writeScreenPng(const std::string& path, const Rgb& rgb, std::string* error) {
-  constexpr int SW = W * kPictureScale, SH = H * kPictureScale;
-  std::vector<uint8_t> big(static_cast<size_t>(SW) * SH * 3);
-  for (int y = 0; y < SH; ++y) {
-    uint8_t* row = &big[static_cast<size_t>(y) * SW * 3];
-    const uint8_t* src = &rgb[static_cast<size_t>(y / kPictureScale) * W * 3];
-    for (int x = 0; x < SW; ++x) {
+  constexpr int kSw = kW * kPictureScale, kSh = kH * kPictureScale;
+  std::vector<uint8_t> big(static_cast<size_t>(kSw) * kSh * 3);
+  for (int y = 0; y < kSh; ++y) {
+    uint8_t* row = &big[static_cast<size_t>(y) * kSw * 3];
+    const uint8_t* src = &rgb[static_cast<size_t>(y / kPictureScale) * kW * 3];
+    for (int x = 0; x < kSw; ++x) {
       const uint8_t* p = src + (x / kPictureScale) * 3;
       row[x * 3] = p[0];
       row[x * 3 + 1] = p[1];
       row[x * 3 + 2] = p[2];
     }
   }
-  const std::vector<uint8_t> png = Capture::encodePng(big.data(), SW, SH);
+  const std::vector<uint8_t> png = Capture::encodePng(big.data(), kSw, kSh);
   const std::string part = path + ".part" + std::to_string(getpid());
   std::FILE* f = std::fopen(part.c_str(), "wb");
   bool ok = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();

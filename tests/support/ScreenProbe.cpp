@@ -29,10 +29,10 @@ int quietScopes = 0;
                                    int h, const std::function<bool(int, int)>& isWrong,
                                    Seen seen = Seen::Buffer) {
   if (quietScopes > 0) return ::testing::AssertionFailure() << what;
-  std::vector<bool> wrong(W * H);
-  for (int j = std::max(y, 0); j < std::min(y + h, H); ++j)
-    for (int i = std::max(x, 0); i < std::min(x + w, W); ++i)
-      wrong[static_cast<size_t>(j * W + i)] = isWrong(i, j);
+  std::vector<bool> wrong(kW * kH);
+  for (int j = std::max(y, 0); j < std::min(y + h, kH); ++j)
+    for (int i = std::max(x, 0); i < std::min(x + w, kW); ++i)
+      wrong[static_cast<size_t>(j * kW + i)] = isWrong(i, j);
   const support::Rgb screen = seen == Seen::Lcd ? support::rgbOfLcd(shot.lcd.data())
                                                 : support::rgbOfBuffer(shot.px.data(), popPalette);
   return ::testing::AssertionFailure()
@@ -54,9 +54,9 @@ std::string rgb565Text(uint16_t rgb565) {
 // Why one pixel of what the shot holds cannot be looked at; empty when it can.
 std::string cannotLookAt(const Shot& shot, int x, int y, Seen seen) {
   const size_t held = seen == Seen::Lcd ? shot.lcd.size() : shot.px.size();
-  if (held != static_cast<size_t>(W * H))
+  if (held != static_cast<size_t>(kW * kH))
     return seen == Seen::Lcd ? "the shot holds no LCD" : "the shot holds no screen buffer";
-  if (x < 0 || y < 0 || x >= W || y >= H)
+  if (x < 0 || y < 0 || x >= kW || y >= kH)
     return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is off the screen";
   return "";
 }
@@ -79,33 +79,33 @@ void setUpDisplay() {
   using namespace Pokitto;
   Display::setFont(font5x7);
   Display::load565Palette(popPalette);
-  Display::setInvisibleColor(Palette::Transparent);
-  Display::setColor(Palette::White, Palette::Transparent);
+  Display::setInvisibleColor(Palette::kTransparent);
+  Display::setColor(Palette::kWhite, Palette::kTransparent);
   Display::persistence = true;
   Display::fontSize = 1;
 }
 
 Shot take(const SimHarness& sim) {
   Shot s;
-  s.px.assign(sim.screenBuffer(), sim.screenBuffer() + W * H);
-  s.lcd.assign(sim.lcd(), sim.lcd() + W * H);
+  s.px.assign(sim.screenBuffer(), sim.screenBuffer() + kW * kH);
+  s.lcd.assign(sim.lcd(), sim.lcd() + kW * kH);
   return s;
 }
 
 Shot readFb(const std::string& path) {
   Shot s;
   s.px = support::readHostFile(path);
-  EXPECT_EQ(s.px.size(), static_cast<size_t>(W * H)) << "no screen buffer in " << path;
-  s.px.resize(W * H);
+  EXPECT_EQ(s.px.size(), static_cast<size_t>(kW * kH)) << "no screen buffer in " << path;
+  s.px.resize(kW * kH);
   return s;
 }
 
 Shot readLcd(const std::string& path) {
   support::Bytes raw = support::readHostFile(path);
-  EXPECT_EQ(raw.size(), static_cast<size_t>(2 * W * H)) << "no LCD in " << path;
-  raw.resize(2 * W * H);
+  EXPECT_EQ(raw.size(), static_cast<size_t>(2 * kW * kH)) << "no LCD in " << path;
+  raw.resize(2 * kW * kH);
   Shot s;
-  s.lcd.resize(W * H);
+  s.lcd.resize(kW * kH);
   for (size_t i = 0; i < s.lcd.size(); ++i) s.lcd[i] = LittleEndian::read16(&raw[2 * i]);
   return s;
 }
@@ -122,9 +122,9 @@ std::vector<bool> mask(const std::function<void()>& draw) {
     draw();
     Display::fontSize = 1;
   });
-  std::vector<bool> m(W * H);
+  std::vector<bool> m(kW * kH);
   const uint8_t* drawn = sim.screenBuffer();
-  for (int i = 0; i < W * H; ++i) m[static_cast<size_t>(i)] = drawn[i] == 1;
+  for (int i = 0; i < kW * kH; ++i) m[static_cast<size_t>(i)] = drawn[i] == 1;
   return m;
 }
 
@@ -143,8 +143,8 @@ std::vector<bool> textMask(const std::string& text, int x, int y, const unsigned
   int set = 0;
   for (int j = y; j < y + h; ++j) {
     for (int i = x; i < x + w; ++i) {
-      if (i < 0 || j < 0 || i >= W || j >= H) continue;
-      const bool want = expected[static_cast<size_t>(j * W + i)];
+      if (i < 0 || j < 0 || i >= kW || j >= kH) continue;
+      const bool want = expected[static_cast<size_t>(j * kW + i)];
       const bool got = shot.at(i, j) == colour;
       set += want;
       if (want != got) {
@@ -152,7 +152,7 @@ std::vector<bool> textMask(const std::string& text, int x, int y, const unsigned
                        pixelFound(i, j, shot.at(i, j)) + ", expected " + (want ? "" : "not ") +
                            "colour " + std::to_string(colour),
                        x, y, w, h, [&](int a, int b) {
-                         return expected[static_cast<size_t>(b * W + a)] !=
+                         return expected[static_cast<size_t>(b * kW + a)] !=
                                 (shot.at(a, b) == colour);
                        });
       }
@@ -184,7 +184,7 @@ std::vector<bool> printed(const std::string& text, int x, int y, uint8_t colour,
                           const unsigned char* font, int size, int* endX) {
   using namespace Pokitto;
   const uint8_t* buffer = HostDevice::screenBuffer();
-  const std::vector<uint8_t> saved(buffer, buffer + W * H);
+  const std::vector<uint8_t> saved(buffer, buffer + kW * kH);
   const uint8_t savedSize = Display::fontSize;
   const int16_t cursorX = Display::getCursorX(), cursorY = Display::getCursorY();
   Display::setInvisibleColor(255);
@@ -196,12 +196,12 @@ std::vector<bool> printed(const std::string& text, int x, int y, uint8_t colour,
   Display::setCursor(static_cast<int16_t>(x), static_cast<int16_t>(y));
   Display::print(text.c_str());
   *endX = Display::getCursorX();
-  std::vector<bool> m(W * H);
+  std::vector<bool> m(kW * kH);
   const uint8_t* drawn = HostDevice::screenBuffer();
-  for (int i = 0; i < W * H; ++i) m[static_cast<size_t>(i)] = drawn[i] == colour;
+  for (int i = 0; i < kW * kH; ++i) m[static_cast<size_t>(i)] = drawn[i] == colour;
   Display::setInvisibleColor(255);
-  for (int i = 0; i < W * H; ++i)
-    Display::drawPixel(static_cast<int16_t>(i % W), static_cast<int16_t>(i / W),
+  for (int i = 0; i < kW * kH; ++i)
+    Display::drawPixel(static_cast<int16_t>(i % kW), static_cast<int16_t>(i / kW),
                        saved[static_cast<size_t>(i)]);
   Display::setInvisibleColor(9);
   Display::fontSize = savedSize;
@@ -242,7 +242,7 @@ std::vector<bool> printed(const std::string& text, int x, int y, uint8_t colour,
   };
   for (int j = 0; j < h; ++j) {
     for (int i = 0; i < w; ++i) {
-      if (x + i < 0 || y + j < 0 || x + i >= W || y + j >= H) continue;
+      if (x + i < 0 || y + j < 0 || x + i >= kW || y + j >= kH) continue;
       const int want = wanted(i, j);
       if (want >= 0 && shot.at(x + i, y + j) != want)
         return failure(shot,

@@ -18,14 +18,14 @@
 
 namespace probe {
 
-constexpr int W = 220;
-constexpr int H = 176;
+constexpr int kW = 220;
+constexpr int kH = 176;
 
 struct Shot {
   std::vector<uint8_t> px;    // palette indices
   std::vector<uint16_t> lcd;  // RGB565
-  uint8_t at(int x, int y) const { return px.at(static_cast<size_t>(y * W + x)); }
-  uint16_t lcdAt(int x, int y) const { return lcd.at(static_cast<size_t>(y * W + x)); }
+  uint8_t at(int x, int y) const { return px.at(static_cast<size_t>(y * kW + x)); }
+  uint16_t lcdAt(int x, int y) const { return lcd.at(static_cast<size_t>(y * kW + x)); }
 };
 
 // The display state the application sets up at start-up: font5x7, its palette, colour 9

@@ -183,16 +183,16 @@ TEST_P(KeyboardEdits, BufferHoldsTheExpectedText) {
 }
 
 // From the starting position (j, page 0): the way to a key and A on it.
-const std::string toBackspace =
+const std::string kToBackspace =
     "press UP\npress UP\npress RIGHT\npress RIGHT\npress RIGHT\npress RIGHT\n";
-const std::string toSwitch = "press DOWN\npress DOWN\npress LEFT\n";
+const std::string kToSwitch = "press DOWN\npress DOWN\npress LEFT\n";
 const std::string both(const char* a, const char* b) {
   return std::string("down ") + a + "\ndown " + b + "\nwait 1\nup " + a + "\nup " + b +
          "\nwait 1\n";
 }
 // 126 bytes, then a character of two bytes that would pass the 127 a text can hold.
-const std::string longStart = std::string(126, 'a') + "\u00e9z";
-const std::string longKept(126, 'a');
+const std::string kLongStart = std::string(126, 'a') + "\u00e9z";
+const std::string kLongKept(126, 'a');
 std::string enterFrom(const std::string& keys, int column, int row, int page) {
   return keys + KeyboardScript(column, row, page).enter().script();
 }
@@ -214,16 +214,16 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"B on an empty text changes nothing", "", 30,
                  KeyboardScript().back().type("a").enter().script(), "a"},
         EditCase{"A on backspace with B removes one character", "abcd", 30,
-                 enterFrom(toBackspace + both("A", "B"), 10, 0, 0), "abc"},
+                 enterFrom(kToBackspace + both("A", "B"), 10, 0, 0), "abc"},
         EditCase{"A on backspace on an empty text", "", 30,
-                 enterFrom(toBackspace + "press A\n", 10, 0, 0), ""},
+                 enterFrom(kToBackspace + "press A\n", 10, 0, 0), ""},
         EditCase{"A on a key with B types and removes it", "ab", 30,
                  enterFrom(both("A", "B"), 6, 2, 0), "ab"},
         EditCase{"A on switch with B switches and removes", "ab", 30,
-                 enterFrom(toSwitch + both("A", "B") + "press UP\npress UP\npress A\n", 2, 2, 1),
+                 enterFrom(kToSwitch + both("A", "B") + "press UP\npress UP\npress A\n", 2, 2, 1),
                  "aD"},
         EditCase{"A on switch with C switches once", "", 30,
-                 enterFrom(toSwitch + both("A", "C") + "press UP\npress UP\npress A\n", 2, 2, 1),
+                 enterFrom(kToSwitch + both("A", "C") + "press UP\npress UP\npress A\n", 2, 2, 1),
                  "D"},
         EditCase{"A on a key with C types, then switches", "", 30,
                  both("A", "C") + "press A\n" + KeyboardScript().enter().script(), "jJ"},
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"B on a character cut short removes its stray byte", "a\xe6\x97", 30,
                  KeyboardScript().back().enter().script(), "a\xe6"},
         EditCase{"a starting text past 127 bytes is cut before the character crossing it",
-                 longStart.c_str(), 200, KeyboardScript().enter().script(), longKept.c_str()},
+                 kLongStart.c_str(), 200, KeyboardScript().enter().script(), kLongKept.c_str()},
         EditCase{"typing after a character of several bytes", "\u00e9", 30,
                  KeyboardScript().type("x").enter().script(), "\u00e9x"}),
     [](const ::testing::TestParamInfo<EditCase>& info) {
@@ -262,7 +262,7 @@ TEST(Keyboard, ATextLongerThanTheFieldShowsItsLastCharactersInsideIt) {
   // typed at the end (at x, less where blanks, 7 pixels wide at size 2, come before it); a
   // character of several bytes counts once, as its block. The cursor line after them ends at
   // the field's edge.
-  const std::string block(1, TextFit::replacement);
+  const std::string block(1, TextFit::kReplacement);
   const std::string umlauts = "\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc";
   const struct {
     const char* what;
@@ -297,7 +297,7 @@ TEST(Keyboard, ANameFromTheCardShowsEachCharacterTheFontLacksAsOneBlock) {
   // cursor line after the fourth character.
   const KeyboardRun k =
       runKeyboard(KeyboardScript().back().script() + "wait 1\n", "Gr\u00fc\u00dfe");
-  const std::string block(1, TextFit::replacement);
+  const std::string block(1, TextFit::kReplacement);
   EXPECT_TRUE(textAt(k.shot, "Gr" + block + block, 7, 58, 0, font5x7, 2));
   EXPECT_TRUE(probe::filled(k.shot, 7 + 12 * 4, 74, 10, 1, 7));
   EXPECT_TRUE(

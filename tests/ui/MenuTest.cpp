@@ -70,7 +70,7 @@ TEST(Menu, OneEntryGeometry) {
 TEST(Menu, FifteenEntriesFillTheHeight) {
   const MenuRun m = runMenu("wait 2\npress B\nwait 1\n", 15);
   ASSERT_TRUE(m.result.returned) << m.result.message;
-  EXPECT_EQ(m.choice, Popup::MENU_CANCEL);
+  EXPECT_EQ(m.choice, Popup::kMenuCancel);
   const Shot& s = m.shot;
   EXPECT_TRUE(probe::pixelIs(s, 110, 3, 0));
   EXPECT_TRUE(probe::pixelIs(s, 110, 172, 0));
@@ -114,15 +114,15 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"back UP", "hold DOWN 4\npress UP\npress A\nwait 1\n", 15, 1, 1},
         MoveCase{"A in the frame of a DOWN repeat", "down DOWN\nwait 3\ndown A\nwait 1\n", 15, 2,
                  1},
-        MoveCase{"B after moving", "press DOWN\npress B\nwait 1\n", 8, Popup::MENU_CANCEL, 1}),
+        MoveCase{"B after moving", "press DOWN\npress B\nwait 1\n", 8, Popup::kMenuCancel, 1}),
     [](const ::testing::TestParamInfo<MoveCase>& info) {
       return "case" + std::to_string(info.index);
     });
 
 TEST(Menu, IconsShowTheHighlightThroughTheirTransparentPixels) {
-  static const unsigned char* const icons[] = {Icons::Actions::Info, Icons::Actions::Open,
-                                               Icons::Actions::Copy};
-  const MenuRun m = runMenu("wait 1\npress A\nwait 1\n", 3, icons);
+  static const unsigned char* const kIcons[] = {Icons::Actions::Info, Icons::Actions::Open,
+                                                Icons::Actions::Copy};
+  const MenuRun m = runMenu("wait 1\npress A\nwait 1\n", 3, kIcons);
   ASSERT_TRUE(m.result.returned) << m.result.message;
   const int top = 88 - 15;
   EXPECT_TRUE(probe::bitmapAt(m.shot, Icons::Actions::Info, 20, top + 7, 7));
@@ -146,7 +146,7 @@ TEST(Menu, EmptyListIsCancelledAtOnce) {
   uint32_t choice = 0;
   const auto r = sim.run([&] { choice = Popup::Menu("Menu", nullptr, nullptr, 0); });
   ASSERT_TRUE(r.returned);
-  EXPECT_EQ(choice, Popup::MENU_CANCEL);
+  EXPECT_EQ(choice, Popup::kMenuCancel);
 }
 
 }  // namespace
@@ -161,7 +161,7 @@ TEST(MenuFit, LongEntriesStayOnTheirRowInsideTheFrame) {
   const std::vector<std::string> e = {longName, longName, "EEPROM_00.rom"};
   SimHarness sim;
   ASSERT_TRUE(sim.script("wait 2\npress A\nwait 1\n"));
-  uint32_t choice = Popup::MENU_CANCEL;
+  uint32_t choice = Popup::kMenuCancel;
   const auto r = sim.run([&] {
     probe::setUpDisplay();
     Display::fillScreen(6);

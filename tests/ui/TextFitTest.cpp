@@ -9,8 +9,8 @@
 
 namespace {
 
-const std::string block(1, TextFit::replacement);
-std::string blocks(int n) { return std::string(size_t(n), TextFit::replacement); }
+const std::string kBlock(1, TextFit::kReplacement);
+std::string blocks(int n) { return std::string(size_t(n), TextFit::kReplacement); }
 
 TEST(TextFit, EachCharacterBeyondAsciiIsOneBlock) {
   const struct {
@@ -21,11 +21,11 @@ TEST(TextFit, EachCharacterBeyondAsciiIsOneBlock) {
       {"ASCII stays", "Quern 1.pop", "Quern 1.pop"},
       {"two-byte letters", "Gr\u00fc\u00dfe", "Gr" + blocks(2) + "e"},
       {"three-byte characters", "\u65e5\u672c\u8a9e.txt", blocks(3) + ".txt"},
-      {"a four-byte character", "a\U0001F600b", "a" + block + "b"},
-      {"a stray continuation byte", "a\x80z", "a" + block + "z"},
-      {"a Latin-1 byte", "caf\xe9!", "caf" + block + "!"},
+      {"a four-byte character", "a\U0001F600b", "a" + kBlock + "b"},
+      {"a stray continuation byte", "a\x80z", "a" + kBlock + "z"},
+      {"a Latin-1 byte", "caf\xe9!", "caf" + kBlock + "!"},
       {"a lead byte cut short, then ASCII", "x\xe6\x97y", "x" + blocks(2) + "y"},
-      {"a lead byte at the end", "end\xc3", "end" + block},
+      {"a lead byte at the end", "end\xc3", "end" + kBlock},
       {"an overlong lead byte", "\xc0\xaf", blocks(2)},
   };
   for (const auto& c : cases) EXPECT_EQ(TextFit::forScreen(c.text), c.shown) << c.what;
@@ -66,8 +66,8 @@ TEST(TextFit, CutsAtTheEdgeOfTheBox) {
       {"count: whole", TextFit::fitCount("Error 0", 33), "Error 0"},
       {"count: cut", TextFit::fitCount(std::string(40, 'T'), 33), std::string(30, 'T') + "..."},
       {"a line break in a row's text is a block", TextFit::fitCount("Two\nrows\r", 33),
-       "Two" + block + "rows" + block},
-      {"in a path too", TextFit::fitPath("/a\nb/", 60), "/a" + block + "b/"},
+       "Two" + kBlock + "rows" + kBlock},
+      {"in a path too", TextFit::fitPath("/a\nb/", 60), "/a" + kBlock + "b/"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.got, c.expected) << c.what;

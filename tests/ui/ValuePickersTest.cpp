@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"A in the frame of a step returns the stepped value", packTime(5, 5),
                                "wait 1\ndown UP\ndown A\nwait 1\n", packTime(6, 5)},
                       StepCase{"B after changes cancels", packTime(5, 5),
-                               "press UP\npress RIGHT\npress UP\npress B\n", Popup::PICKER_CANCEL}),
+                               "press UP\npress RIGHT\npress UP\npress B\n", Popup::kPickerCancel}),
     caseName);
 
 TEST(TimePicker, TwelveHourFormStepsTheDayHour) {
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"held DOWN steps every 4 frames", packDate(120, 2, 20),
                                "hold DOWN 5\npress A\n", packDate(120, 2, 18)},
                       StepCase{"B after changes cancels", packDate(120, 2, 5),
-                               "press UP\npress B\n", Popup::PICKER_CANCEL}),
+                               "press UP\npress B\n", Popup::kPickerCancel}),
     caseName);
 
 TEST(DatePicker, ShowsTheSteppedMonthAndTheYearFromItsOffset) {
@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
         SlideCase{"RIGHT steps up", 3, "press RIGHT\npress A\n", 4},
         SlideCase{"held RIGHT steps every 5 frames", 0, "hold RIGHT 11\npress A\n", 3},
         SlideCase{"a value above the maximum starts at it", 9, "press LEFT\npress A\n", 6},
-        SlideCase{"B after changes cancels", 3, "press RIGHT\npress B\n", Popup::VOLUME_CANCEL}),
+        SlideCase{"B after changes cancels", 3, "press RIGHT\npress B\n", Popup::kVolumeCancel}),
     [](const ::testing::TestParamInfo<SlideCase>& info) {
       return "case" + std::to_string(info.index);
     });

@@ -38,7 +38,7 @@ bool PopWriter::addIcon36(const std::vector<uint8_t>& pixels) {
 }
 
 bool PopWriter::addScreenshot(const std::vector<uint16_t>& rgb565) {
-  if (rgb565.size() != size_t(ScreenWidth * ScreenHeight)) return false;
+  if (rgb565.size() != size_t(kScreenWidth * kScreenHeight)) return false;
   std::vector<uint8_t> data;
   data.reserve(rgb565.size() * 2);
   for (uint16_t v : rgb565) {
@@ -77,7 +77,7 @@ bool PopWriter::save(const std::string& path, std::string* error) const {
 std::vector<uint8_t> PopWriter::programImage(size_t size) {
   if (size < 8) size = 8;
   std::vector<uint8_t> image;
-  putWord(image, ImageMarker);
+  putWord(image, kImageMarker);
   putWord(image, 0x000000C1);  // reset vector (Thumb bit set)
   image.resize(size, 0);
   return image;

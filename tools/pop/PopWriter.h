@@ -30,9 +30,9 @@ class PopWriter {
     Screenshot = 18,
   };
 
-  static constexpr uint32_t ImageMarker = 0x10008000;
-  static constexpr int ScreenWidth = 220;
-  static constexpr int ScreenHeight = 176;
+  static constexpr uint32_t kImageMarker = 0x10008000;
+  static constexpr int kScreenWidth = 220;
+  static constexpr int kScreenHeight = 176;
 
   // One record: id, data.size(), data.
   void addRecord(uint32_t id, const std::vector<uint8_t>& data);

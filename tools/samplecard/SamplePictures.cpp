@@ -44,10 +44,10 @@ Canvas SamplePictures::landscape(int w, int h) {
 
 Canvas SamplePictures::testCard(int w, int h) {
   Canvas c(w, h, 0x101010);
-  static const uint32_t bars[8] = {0xFFFFFF, 0xFFFF00, 0x00FFFF, 0x00FF00,
-                                   0xFF00FF, 0xFF0000, 0x0000FF, 0x000000};
+  static const uint32_t kBars[8] = {0xFFFFFF, 0xFFFF00, 0x00FFFF, 0x00FF00,
+                                    0xFF00FF, 0xFF0000, 0x0000FF, 0x000000};
   for (int i = 0; i < 8; ++i)
-    c.fillRect(i * w / 8, 0, (i + 1) * w / 8 - i * w / 8, h * 2 / 3, bars[i]);
+    c.fillRect(i * w / 8, 0, (i + 1) * w / 8 - i * w / 8, h * 2 / 3, kBars[i]);
   for (int x = 0; x < w; ++x) {
     int v = 255 * x / std::max(1, w - 1);
     c.fillRect(x, h * 2 / 3, 1, h / 6, uint32_t(v) * 0x010101);
@@ -61,10 +61,10 @@ Canvas SamplePictures::testCard(int w, int h) {
 }
 
 Canvas SamplePictures::stripes(int w, int h) {
-  static const uint32_t colours[7] = {0xFF0000, 0xFF8000, 0xFFFF00, 0x00C000,
-                                      0x0080FF, 0x4000C0, 0xC000C0};
+  static const uint32_t kColours[7] = {0xFF0000, 0xFF8000, 0xFFFF00, 0x00C000,
+                                       0x0080FF, 0x4000C0, 0xC000C0};
   Canvas c(w, h);
-  for (int x = 0; x < w; ++x) c.fillRect(x, 0, 1, h, colours[(x / 3) % 7]);
+  for (int x = 0; x < w; ++x) c.fillRect(x, 0, 1, h, kColours[(x / 3) % 7]);
   c.fillRect(0, 0, w, 2, 0xFFFFFF);
   return c;
 }
