@@ -79,14 +79,7 @@ void moveLeft(int8_t& column, int8_t row) {
   if (row == 0) {
     column = column >= 10 ? 9 : column == 0 ? 11 : column - 1;
   } else if (row == 4) {
-    if (column >= 10)
-      column = 9;
-    else if (isExit(column))
-      column = 7;
-    else if (isSpace(column))
-      column = 2;
-    else
-      column = 11;
+    column = column >= 10 ? 9 : isExit(column) ? 7 : isSpace(column) ? 2 : 11;
   } else {
     column = column == 0 ? 11 : column - 1;
   }
@@ -94,14 +87,7 @@ void moveLeft(int8_t& column, int8_t row) {
 
 void moveRight(int8_t& column, int8_t row) {
   if (row == 4) {
-    if (isSwitch(column))
-      column = 3;
-    else if (isSpace(column))
-      column = 8;
-    else if (isExit(column))
-      column = 10;
-    else
-      column = 0;
+    column = isSwitch(column) ? 3 : isSpace(column) ? 8 : isExit(column) ? 10 : 0;
   } else if (column == 11 || (row == 0 && column == 10)) {
     column = 0;
   } else {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/LittleEndian.h"
+#include "tools/samplecard/Bytes.h"
 
 // A name not used before in this process.
 static std::string fresh(const std::string& base) {
@@ -44,14 +45,8 @@ Bytes imageMagickBmp(const Picture& picture, const std::string& extraOptions) {
   return readHostFile(dir + "/out.bmp");
 }
 
-static void put16(Bytes& b, uint16_t v) {
-  b.resize(b.size() + 2);
-  LittleEndian::write16(&b[b.size() - 2], v);
-}
-static void put32(Bytes& b, uint32_t v) {
-  b.resize(b.size() + 4);
-  LittleEndian::write32(&b[b.size() - 4], v);
-}
+using samplecard::put16;
+using samplecard::put32;
 
 Bytes topDownBmp(const Picture& p) {
   uint32_t row = (uint32_t(p.width) * 3 + 3) & ~3u;

@@ -58,23 +58,28 @@ FRESULT f_stat(const char* path, FILINFO* info) {
   return FR_OK;
 }
 
-FRESULT f_unlink(const char* path) {
+namespace {
+
+// What `change` does on the mounted card, or why there is no card to do it on.
+template <class Change>
+FRESULT onTheCard(Change change) {
   FatCard* card;
-  FRESULT r = KitCard::mounted(&card);
-  if (r == FR_OK) r = path ? card->unlink(path) : FR_INVALID_PARAMETER;
-  return r;
+  const FRESULT r = KitCard::mounted(&card);
+  return r == FR_OK ? change(*card) : r;
+}
+
+}  // namespace
+
+FRESULT f_unlink(const char* path) {
+  return onTheCard([&](FatCard& card) { return path ? card.unlink(path) : FR_INVALID_PARAMETER; });
 }
 
 FRESULT f_rename(const char* oldPath, const char* newPath) {
-  FatCard* card;
-  FRESULT r = KitCard::mounted(&card);
-  if (r == FR_OK) r = oldPath && newPath ? card->rename(oldPath, newPath) : FR_INVALID_PARAMETER;
-  return r;
+  return onTheCard([&](FatCard& card) {
+    return oldPath && newPath ? card.rename(oldPath, newPath) : FR_INVALID_PARAMETER;
+  });
 }
 
 FRESULT f_mkdir(const char* path) {
-  FatCard* card;
-  FRESULT r = KitCard::mounted(&card);
-  if (r == FR_OK) r = path ? card->mkdir(path) : FR_INVALID_PARAMETER;
-  return r;
+  return onTheCard([&](FatCard& card) { return path ? card.mkdir(path) : FR_INVALID_PARAMETER; });
 }
