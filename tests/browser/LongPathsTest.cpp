@@ -19,7 +19,7 @@
 
 namespace {
 
-const std::string outer = "/" + std::string(255, 'A');
+const std::string outer = '/' + std::string(255, 'A');
 const std::string inner = outer + "/" + std::string(255, 'B');
 // The files of the outer folder, after its own folder: rows 1 to 5.
 const std::string file(const char* ext) { return outer + "/" + std::string(251, 'z') + ext; }

@@ -24,7 +24,7 @@ TEST(TextFit, EachCharacterBeyondAsciiIsOneBlock) {
       {"a four-byte character", "a\U0001F600b", "a" + block + "b"},
       {"a stray continuation byte", "a\x80z", "a" + block + "z"},
       {"a Latin-1 byte", "caf\xe9!", "caf" + block + "!"},
-      {"a lead byte cut short, then ASCII", "x\xe6\x97y", "x" + blocks(2) + "y"},
+      {"a lead byte cut short, then ASCII", "x\xe6\x97y", 'x' + blocks(2) + "y"},
       {"a lead byte at the end", "end\xc3", "end" + block},
       {"an overlong lead byte", "\xc0\xaf", blocks(2)},
   };
