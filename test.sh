@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Sets up, checks the format, builds (the simulator and the firmware), checks the names and
-# runs every test, then builds the whole suite again with clang under AddressSanitizer,
+# runs every test, then compiles the Release and Debug builds (build-types/, the tests built
+# but not run), then builds the whole suite again with clang under AddressSanitizer,
 # UndefinedBehaviorSanitizer and leak checking (build-asan/), runs it, and fuzzes the
 # application's fuzz targets there for a few seconds each; then shows the firmware's
 # footprint.
 set -euo pipefail
 case "${1:-}" in
   -h | --help)
-    echo "usage: ./test.sh   sets up, builds and runs every test, then the sanitizer build's tests"
-    echo "and fuzzing (build-asan/), and shows the firmware's footprint"
+    echo "usage: ./test.sh   sets up, builds and runs every test, compiles the Release and Debug"
+    echo "builds (build-types/), runs the sanitizer build's tests and fuzzing (build-asan/), and"
+    echo "shows the firmware's footprint"
     exit 0 ;;
 esac
 cd "$(dirname "$0")"
@@ -17,6 +19,7 @@ bash tools/dev/format.sh --check
 bash tools/dev/build.sh
 bash tools/dev/tidy.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+bash tools/dev/build-types.sh
 bash tools/dev/build-asan.sh
 # The card fuzzer already ran with the sanitizers in the first build. The window tests start
 # SDL, whose display and sound drivers are loaded and unloaded again while it runs: what they

@@ -22,6 +22,14 @@ constexpr uint16_t kColumnWindowStart = 0x39;
 constexpr int kPushPixelsPerTurn = 2;
 }  // namespace Lcd
 
+// The screen push is compiled for speed where the compiler takes an optimisation level per
+// function (GCC, which builds the firmware); the host's driver tests may use one that does not.
+#if __has_attribute(optimize)
+#define LCD_PUSH_SPEED __attribute__((optimize("O2")))
+#else
+#define LCD_PUSH_SPEED
+#endif
+
 template <class Bus>
 class LcdDriver {
  public:
@@ -114,8 +122,8 @@ class LcdDriver {
   // The screen push's inner loop: one buffer byte, two bus words. WR is toggled low and high
   // again through the port's NOT register, so the loop needs one register address less; it
   // is compiled for speed, as it moves 38,720 words a frame.
-  __attribute__((noinline, optimize("O2"))) void pushPairs(const uint8_t* src, int bytes,
-                                                           const uint32_t* words) {
+  __attribute__((noinline)) LCD_PUSH_SPEED void pushPairs(const uint8_t* src, int bytes,
+                                                          const uint32_t* words) {
     const uint32_t mpin = Chip::gpioMpin(Board::kLcdDataPort);
     const uint32_t toggle = Chip::gpioNot(Board::kLcdWr.port);
     const uint32_t wr = Board::kLcdWr.mask();

@@ -289,7 +289,7 @@ TEST_F(FileMenu, ANameLongerThanTheKeyboardIsOfferedCut) {
   EXPECT_TRUE(probe::textAt(fbOf("after"), longName.substr(0, 20), 35, rowY(0), 3, font5x7, 1, 0));
   // Edited, the shorter name is what the user typed.
   run(menu(5) + KeyboardScript().back().type("!").enter().script() + "wait 1\n");
-  EXPECT_TRUE(onCard("/" + longName.substr(0, 29) + "!"));
+  EXPECT_TRUE(onCard('/' + longName.substr(0, 29) + "!"));
   EXPECT_FALSE(onCard("/" + longName));
 }
 

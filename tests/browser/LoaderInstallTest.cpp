@@ -124,7 +124,7 @@ TEST_F(LoaderInstallRun, FiveThousandBytesAt0x39000) {
   install();
   // The notice, then a bar for each page after the first: 5, 10, ..., 97, then 102 drawn as
   // 100, then the success box.
-  EXPECT_EQ(kinds(), "L" + std::string(20, 'P') + "I");
+  EXPECT_EQ(kinds(), 'L' + std::string(20, 'P') + "I");
   std::vector<int> expected;
   for (uint32_t off = 256; off <= 5120; off += 256) expected.push_back(barWidth(off * 100 / 5000));
   EXPECT_EQ(pushes.widths, expected);
@@ -159,7 +159,7 @@ TEST_F(LoaderInstallRun, LargestLoaderTakesOnePageWriteAPageAndReadsTheFileOnce)
   run("press A\nwait 1\n" + fb("result") + "press A\nwait 1\n");
   const uint64_t reads = card.readsDone();
   // A bar after each page write: 112.
-  EXPECT_EQ(kinds(), "L" + std::string(112, 'P') + "I");
+  EXPECT_EQ(kinds(), 'L' + std::string(112, 'P') + "I");
   const Bytes f = flash();
   EXPECT_TRUE(std::equal(file.begin(), file.end(), f.begin() + 0x39000));
   // 56 sectors of file data, each read once, and the trailer's sector once more before the

@@ -19,7 +19,7 @@
 
 namespace {
 
-const std::string kOuter = "/" + std::string(255, 'A');
+const std::string kOuter = '/' + std::string(255, 'A');
 const std::string kInner = kOuter + "/" + std::string(255, 'B');
 // The files of the outer folder, after its own folder: rows 1 to 5.
 const std::string file(const char* ext) { return kOuter + "/" + std::string(251, 'z') + ext; }

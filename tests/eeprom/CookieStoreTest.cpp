@@ -111,7 +111,7 @@ TEST_F(CookieStore, BlocksAreGivenFirstFitAndFilledInBlockOrder) {
 TEST_F(CookieStore, TheFortyNinthKeyGetsNoSlot) {
   Bytes e = emptyStore();
   for (unsigned s = 0; s < 48; ++s) {
-    putKey(e, s, "K" + std::to_string(s));
+    putKey(e, s, 'K' + std::to_string(s));
     putOwner(e, s, s);
   }
   setEeprom(e);

@@ -140,7 +140,7 @@ TEST(CookiesManager, SevenCookiesMakeTwoPages) {
 
 TEST(CookiesManager, AHeldPageKeyTurnsEveryFifthFrame) {
   std::vector<StoreCookie> cookies;
-  for (unsigned i = 0; i < 40; ++i) cookies.push_back({i, "K" + std::to_string(i), {i}});
+  for (unsigned i = 0; i < 40; ++i) cookies.push_back({i, 'K' + std::to_string(i), {i}});
   ScreenRun device(card({}), store(cookies));
   CookiesManager m;
   device.run(m, "wait 1\nhold RIGHT 11\nwait 1\n", start);  // counts 1, 6 and 11
@@ -323,7 +323,7 @@ struct NoRoomCase {
 
 TEST(CookieRestore, WhatTheStoreCannotTakeIsNotReportedAsRestored) {
   std::vector<StoreCookie> fullKeys;
-  for (unsigned s = 0; s < 48; ++s) fullKeys.push_back({s, "K" + std::to_string(s), {s}});
+  for (unsigned s = 0; s < 48; ++s) fullKeys.push_back({s, 'K' + std::to_string(s), {s}});
   std::vector<unsigned> most;
   for (unsigned b = 0; b < 110; ++b) most.push_back(b);
   const NoRoomCase cases[] = {

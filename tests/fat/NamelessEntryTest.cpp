@@ -74,7 +74,7 @@ TEST(Nameless, DamagedNamesListAsTheyLeadBack) {
                          "last.txt"};
   std::string copy = "mcopy";
   for (size_t i = 0; i < std::size(files); ++i) {
-    copy += " " + CardImage::quote(img.hostFile(files[i], std::string(i + 1, 'x')));
+    copy += ' ' + CardImage::quote(img.hostFile(files[i], std::string(i + 1, 'x')));
   }
   int rc;
   std::string out = img.mtools(copy + " ::/", &rc);
@@ -134,7 +134,7 @@ TEST(Nameless, DamagedNamesListAsTheyLeadBack) {
   for (const auto& [name, size] : sizes) {
     SCOPED_TRACE(name);
     FILINFO info{};
-    ASSERT_EQ(f_stat(("/" + std::string(name)).c_str(), &info), FR_OK);
+    ASSERT_EQ(f_stat(('/' + std::string(name)).c_str(), &info), FR_OK);
     EXPECT_EQ(info.fsize, size);
     EXPECT_FALSE(info.fattrib & AM_DIR);
     EXPECT_TRUE(seen.insert(name).second);

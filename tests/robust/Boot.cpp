@@ -65,7 +65,7 @@ std::map<std::string, Bytes> cardFiles(const std::string& image) {
   std::map<std::string, Bytes> files;
   for (const auto& e : fs::recursive_directory_iterator(dir))
     if (e.is_regular_file())
-      files["/" + fs::relative(e.path(), dir).string()] = support::readHostFile(e.path().string());
+      files['/' + fs::relative(e.path(), dir).string()] = support::readHostFile(e.path().string());
   fs::remove_all(dir);
   return files;
 }

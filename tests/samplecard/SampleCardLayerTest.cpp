@@ -29,7 +29,7 @@ std::vector<Entry> manifest() { return sampleManifest(kDir); }
 
 std::string parentOf(const std::string& path) {
   size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : "/" + path.substr(0, slash);
+  return slash == std::string::npos ? "" : '/' + path.substr(0, slash);
 }
 
 std::string hostFile(const std::string& path) {

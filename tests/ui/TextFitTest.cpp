@@ -24,7 +24,7 @@ TEST(TextFit, EachCharacterBeyondAsciiIsOneBlock) {
       {"a four-byte character", "a\U0001F600b", "a" + kBlock + "b"},
       {"a stray continuation byte", "a\x80z", "a" + kBlock + "z"},
       {"a Latin-1 byte", "caf\xe9!", "caf" + kBlock + "!"},
-      {"a lead byte cut short, then ASCII", "x\xe6\x97y", "x" + blocks(2) + "y"},
+      {"a lead byte cut short, then ASCII", "x\xe6\x97y", 'x' + blocks(2) + "y"},
       {"a lead byte at the end", "end\xc3", "end" + kBlock},
       {"an overlong lead byte", "\xc0\xaf", blocks(2)},
   };

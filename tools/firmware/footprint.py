@@ -25,6 +25,7 @@ push loop's instructions per bus word.
 import argparse
 import bisect
 import collections
+import dataclasses
 import os
 import re
 import struct
@@ -251,130 +252,187 @@ def analyse(functions, words):
     """Each function's frame and calls. What a register holds (a constant, a class's table,
     a slot of a table) is followed through the code in address order and merged at the
     targets of forward branches; at the target of a backward branch (a loop) it is dropped."""
+    owner = owner_lookup(functions)
+    for f in functions:
+        follow_code(f, words, owner)
+    return {f.name: f for f in functions}
+
+
+def owner_lookup(functions):
+    """A lookup of the function (in address order) that an address falls in, or None."""
     starts = [f.addr for f in functions]
 
     def owner(addr):
         i = bisect.bisect_right(starts, addr) - 1
         return functions[i] if i >= 0 else None
 
-    for f in functions:
-        backward = set()
-        for addr, mnem, ops in f.insns:
-            m = re.match(r"([0-9a-f]+) ", ops) if BRANCH.match(mnem) else None
-            if m and int(m.group(1), 16) <= addr:
-                backward.add(int(m.group(1), 16))
-        pending = collections.defaultdict(list)  # branch target -> states that branch there
-        state = {}  # register -> ("lit", value) | ("may", kinds, {(kind, offset)})
-        falls_through = True
-        for k, (addr, mnem, ops) in enumerate(f.insns):
-            code = ops.split("@")[0].strip()
-            if addr in backward:
-                state = {}
-            elif addr in pending:
-                state = merge(pending.pop(addr) + ([state] if falls_through else []))
-            elif not falls_through:
-                state = {}
-            falls_through = True
+    return owner
 
-            def lit(reg):
-                v = state.get(reg)
-                return v[1] if v and v[0] == "lit" else None
 
-            dst = destination(mnem, code)
-            fact = None  # what dst holds afterwards
-            if mnem == "push":
-                f.frame += 4 * reg_count(ops)
-            elif mnem in ("sub", "subs") and code.startswith("sp"):
-                m = re.search(r"#(\d+)", code)
-                f.frame += int(m.group(1)) if m else 0
-                dst = None
-            elif mnem in ("add", "adds") and re.match(r"sp,\s*(sp,\s*)?#-", code):
-                f.frame += int(re.search(r"#-(\d+)", code).group(1))
-                dst = None
-            elif mnem in ("add", "adds") and re.match(r"sp,\s*r\d+$", code):
-                value = lit(code.split(",")[1].strip())
-                if value is None:
-                    f.unknown_sp = True
-                elif value & 0x80000000:
-                    f.frame += 0x100000000 - value
-                dst = None
-            elif mnem == "mov" and code.startswith("sp,"):
-                if lit(code.split(",")[1].strip()) is None:
-                    f.unknown_sp = True  # a constant is the start of a stack, not a frame
-                dst = None
-            elif mnem == "ldr" and "[pc" in code:
-                m = re.search(r"@ \(([0-9a-f]+) ", ops)
-                value = words.get(int(m.group(1), 16)) if m else None
-                fact = ("lit", value) if value is not None else None
-            elif mnem == "movs" and re.match(r"r\d+, #\d+$", code):
-                fact = ("lit", int(code.split(", #")[1]))
-            elif mnem == "lsls" and re.match(r"(r\d+), \1, #\d+$", code) and lit(dst) is not None:
-                fact = ("lit", (lit(dst) << int(code.split("#")[1])) & 0xFFFFFFFF)
-            elif mnem == "negs" and re.match(r"(r\d+), \1$", code) and lit(dst) is not None:
-                fact = ("lit", (-lit(dst)) & 0xFFFFFFFF)
-            elif mnem == "ldr":
-                # Virtual calls: an object's first word is its class's table, a word of the
-                # table is a slot. A word loaded from a constant address (a global) is neither:
-                # it is followed no further. A register may hold several of these at once.
-                m = re.match(r"(r\d+), \[(r\d+)(?:, #(\d+))?\]$", code)
-                if m:
-                    base, off = m.group(2), int(m.group(3) or 0)
-                    held = state.get(base)
-                    if not (held and held[0] == "lit"):
-                        kinds = held[1] if held else frozenset()
-                        poss = {("slot?", off)}
-                        if "table" in kinds:
-                            poss.add(("slot", off))
-                        if off == 0:
-                            poss.add(("table", None))
-                        fact = ("may", frozenset(k for k, _ in poss), frozenset(poss))
+def follow_code(f, words, owner):
+    """f's frame and calls, from its instructions in address order."""
+    backward = loop_heads(f)
+    pending = collections.defaultdict(list)  # branch target -> states that branch there
+    state = {}  # register -> ("lit", value) | ("may", kinds, {(kind, offset)})
+    falls_through = True
+    for k, (addr, mnem, ops) in enumerate(f.insns):
+        code = ops.split("@")[0].strip()
+        state = state_on_entry(addr, state, falls_through, backward, pending)
+        dst = destination(mnem, code)
+        fact = None  # what dst holds afterwards
+        if count_stack(f, mnem, code, ops, state):
+            dst = None
+        else:
+            fact = register_fact(mnem, code, ops, dst, state, words)
+        falls_through = follow_control(f, k, addr, mnem, code, ops, state, owner, pending)
+        update_registers(state, mnem, ops, dst, fact)
 
-            if mnem == "bl":
-                target = owner(int(code.split()[0], 16))
-                if target:
-                    f.calls.add(target.name)
-            elif BRANCH.match(mnem):
-                m = re.match(r"([0-9a-f]+) ", code + " ")
-                if m:
-                    dest = int(m.group(1), 16)
-                    target = owner(dest)
-                    if target is not None and target is not f:
-                        f.calls.add(target.name)  # a tail call
-                    elif dest > addr:
-                        pending[dest].append(dict(state))
-                if mnem in UNCONDITIONAL:
-                    falls_through = False
-            elif mnem in ("blx", "bx") and code != "lr":
-                reg = code.strip()
-                popped = any(p[1] == "pop" and p[2].strip() == "{%s}" % reg for p in f.insns[max(0, k - 2):k])
-                held = state.get(reg)
-                if mnem == "bx" and popped:
-                    pass  # a return through a popped register
-                elif held and held[0] == "lit" and owner(held[1] & ~1):
-                    f.calls.add(owner(held[1] & ~1).name)
-                elif held and held[0] == "may" and held[2] - {("table", None)}:
-                    # Taken for a virtual call through that slot (of a table that is sure, or
-                    # of an object that came in from elsewhere).
-                    sure = {o for k, o in held[2] if k == "slot"}
-                    f.slots |= sure or {o for k, o in held[2] if k == "slot?"}
-                else:
-                    f.indirect += 1
-                if mnem == "bx":
-                    falls_through = False
-            elif mnem == "bx" or (mnem == "pop" and "pc" in ops):
-                falls_through = False
 
-            if mnem in ("bl", "blx"):
-                for r in CLOBBERED_BY_CALL:
-                    state.pop(r, None)
-            if mnem == "pop" or mnem.startswith("ldm"):
-                for r in re.findall(r"r\d+|ip|lr", ops):
-                    state.pop(r, None)
-            if dst:
-                state.pop(dst, None)
-                if fact:
-                    state[dst] = fact
-    return {f.name: f for f in functions}
+def loop_heads(f):
+    """The addresses in f that a branch of f jumps back to."""
+    backward = set()
+    for addr, mnem, ops in f.insns:
+        m = re.match(r"([0-9a-f]+) ", ops) if BRANCH.match(mnem) else None
+        if m and int(m.group(1), 16) <= addr:
+            backward.add(int(m.group(1), 16))
+    return backward
+
+
+def state_on_entry(addr, state, falls_through, backward, pending):
+    """What the registers hold as the instruction at addr starts: nothing at a loop's head or
+    after a jump, else what every way in agrees on."""
+    if addr in backward:
+        return {}
+    if addr in pending:
+        return merge(pending.pop(addr) + ([state] if falls_through else []))
+    if not falls_through:
+        return {}
+    return state
+
+
+def literal(state, reg):
+    """The constant a register holds, or None."""
+    v = state.get(reg)
+    return v[1] if v and v[0] == "lit" else None
+
+
+def count_stack(f, mnem, code, ops, state):
+    """Adds what an instruction takes from the stack to f's frame (or marks f when the stack
+    pointer is set from a value not known); True for an instruction that moves it."""
+    if mnem == "push":
+        f.frame += 4 * reg_count(ops)
+    elif mnem in ("sub", "subs") and code.startswith("sp"):
+        m = re.search(r"#(\d+)", code)
+        f.frame += int(m.group(1)) if m else 0
+    elif mnem in ("add", "adds") and re.match(r"sp,\s*(sp,\s*)?#-", code):
+        f.frame += int(re.search(r"#-(\d+)", code).group(1))
+    elif mnem in ("add", "adds") and re.match(r"sp,\s*r\d+$", code):
+        value = literal(state, code.split(",")[1].strip())
+        if value is None:
+            f.unknown_sp = True
+        elif value & 0x80000000:
+            f.frame += 0x100000000 - value
+    elif mnem == "mov" and code.startswith("sp,"):
+        if literal(state, code.split(",")[1].strip()) is None:
+            f.unknown_sp = True  # a constant is the start of a stack, not a frame
+    else:
+        return False
+    return True
+
+
+def register_fact(mnem, code, ops, dst, state, words):
+    """What an instruction leaves in its destination register that is worth following, or
+    None: a constant, or what a word loaded from an object may be."""
+    if mnem == "ldr" and "[pc" in code:
+        m = re.search(r"@ \(([0-9a-f]+) ", ops)
+        value = words.get(int(m.group(1), 16)) if m else None
+        return ("lit", value) if value is not None else None
+    if mnem == "movs" and re.match(r"r\d+, #\d+$", code):
+        return ("lit", int(code.split(", #")[1]))
+    value = literal(state, dst)
+    if mnem == "lsls" and re.match(r"(r\d+), \1, #\d+$", code) and value is not None:
+        return ("lit", (value << int(code.split("#")[1])) & 0xFFFFFFFF)
+    if mnem == "negs" and re.match(r"(r\d+), \1$", code) and value is not None:
+        return ("lit", (-value) & 0xFFFFFFFF)
+    if mnem == "ldr":
+        return loaded_from_object(code, state)
+    return None
+
+
+def loaded_from_object(code, state):
+    """Virtual calls: an object's first word is its class's table, a word of the table is a
+    slot. A word loaded from a constant address (a global) is neither: it is followed no
+    further. A register may hold several of these at once."""
+    m = re.match(r"(r\d+), \[(r\d+)(?:, #(\d+))?\]$", code)
+    if not m:
+        return None
+    base, off = m.group(2), int(m.group(3) or 0)
+    held = state.get(base)
+    if held and held[0] == "lit":
+        return None
+    kinds = held[1] if held else frozenset()
+    poss = {("slot?", off)}
+    if "table" in kinds:
+        poss.add(("slot", off))
+    if off == 0:
+        poss.add(("table", None))
+    return ("may", frozenset(k for k, _ in poss), frozenset(poss))
+
+
+def follow_control(f, k, addr, mnem, code, ops, state, owner, pending):
+    """Records the calls of f's instruction k and keeps what the registers hold for the
+    target of a forward branch; False when the next instruction is not reached from this one."""
+    if mnem == "bl":
+        target = owner(int(code.split()[0], 16))
+        if target:
+            f.calls.add(target.name)
+        return True
+    if BRANCH.match(mnem):
+        m = re.match(r"([0-9a-f]+) ", code + " ")
+        if m:
+            dest = int(m.group(1), 16)
+            target = owner(dest)
+            if target is not None and target is not f:
+                f.calls.add(target.name)  # a tail call
+            elif dest > addr:
+                pending[dest].append(dict(state))
+        return mnem not in UNCONDITIONAL
+    if mnem in ("blx", "bx") and code != "lr":
+        register_call(f, k, mnem, code.strip(), state, owner)
+        return mnem != "bx"
+    return not (mnem == "bx" or (mnem == "pop" and "pc" in ops))
+
+
+def register_call(f, k, mnem, reg, state, owner):
+    """A call or jump through a register at f's instruction k: to a known function, through a
+    slot of a class's table, or else an indirect call for the list to resolve."""
+    popped = any(p[1] == "pop" and p[2].strip() == "{%s}" % reg for p in f.insns[max(0, k - 2):k])
+    held = state.get(reg)
+    if mnem == "bx" and popped:
+        pass  # a return through a popped register
+    elif held and held[0] == "lit" and owner(held[1] & ~1):
+        f.calls.add(owner(held[1] & ~1).name)
+    elif held and held[0] == "may" and held[2] - {("table", None)}:
+        # Taken for a virtual call through that slot (of a table that is sure, or of an
+        # object that came in from elsewhere).
+        sure = {o for k, o in held[2] if k == "slot"}
+        f.slots |= sure or {o for k, o in held[2] if k == "slot?"}
+    else:
+        f.indirect += 1
+
+
+def update_registers(state, mnem, ops, dst, fact):
+    """Forgets the registers an instruction overwrites, and keeps what its destination holds."""
+    if mnem in ("bl", "blx"):
+        for r in CLOBBERED_BY_CALL:
+            state.pop(r, None)
+    if mnem == "pop" or mnem.startswith("ldm"):
+        for r in re.findall(r"r\d+|ip|lr", ops):
+            state.pop(r, None)
+    if dst:
+        state.pop(dst, None)
+        if fact:
+            state[dst] = fact
 
 
 def load_rules(path):
@@ -525,7 +583,45 @@ def heap_budget(source):
     return int(m.group(1))
 
 
-def main():
+@dataclasses.dataclass
+class Memory:
+    """Flash and static RAM per subsystem, and what the memory layout leaves."""
+
+    table: list  # (subsystem, flash, static RAM, screen)
+    image_end: int
+    heap: int
+    budget: int  # the program's heap budget
+    stack_reserved: int
+    rom_reserve: int
+
+    @property
+    def flash_total(self):
+        return sum(t[1] for t in self.table)
+
+    @property
+    def static_total(self):
+        return sum(t[2] for t in self.table)
+
+    @property
+    def screen_total(self):
+        return sum(t[3] for t in self.table)
+
+
+@dataclasses.dataclass
+class Stack:
+    """The worst-case stack: the main program's, each interrupt handler's on top of it, and
+    the top of RAM kept for the boot ROM."""
+
+    reset: str
+    main_depth: int
+    main_chain: list  # (function, frame) from the reset handler down
+    handler_rows: list  # (handler, depth with its exception frame)
+    cycles: list
+    unknown: list  # functions that set the stack pointer from a value not known
+    total: int
+
+
+def parse_args():
     ap = argparse.ArgumentParser()
     ap.add_argument("--elf", required=True)
     ap.add_argument("--map", required=True)
@@ -534,51 +630,61 @@ def main():
     ap.add_argument("--objdump", default="arm-none-eabi-objdump")
     ap.add_argument("--indirect", required=True)
     ap.add_argument("--out")
-    args = ap.parse_args()
-    nm = re.sub(r"objdump$", "nm", args.objdump)
+    return ap.parse_args()
 
-    index = ObjectIndex(args.source, args.build)
-    sizes = parse_map(args.map, index)
-    sym = symbols(nm, args.elf)
 
-    groups = sorted({g for g, _ in sizes})
+def subsystem_rows(sizes):
+    """(subsystem, flash, static RAM, screen) of every subsystem with bytes in the image."""
     table = []
-    for g in groups:
+    for g in sorted({g for g, _ in sizes}):
         flash = sum(v for (gg, s), v in sizes.items() if gg == g and s in FLASH_SECTIONS)
         ram = sum(v for (gg, s), v in sizes.items() if gg == g and s in RAM_SECTIONS)
         screen = sum(v for (gg, s), v in sizes.items() if gg == g and s in SCREEN_SECTIONS)
         if flash or ram or screen:
             table.append((g, flash, ram, screen))
+    return table
+
+
+def measure_memory(sizes, sym, source):
+    """The subsystems' bytes, the end of the image, the heap and the stack's room."""
+    table = subsystem_rows(sizes)
     # Constant strings that several files share are kept once: the map lists them in each file,
     # so the difference to the image is a row of its own.
     image_end = sym["__data_load"] + (sym["__data_end"] - sym["__data_start"])
     merged = image_end - sum(t[1] for t in table)  # the image starts at address 0
     if merged:
         table.append((MERGED, merged, 0, 0))
-    flash_total = sum(t[1] for t in table)
-    static_total = sum(t[2] for t in table)
-    screen_total = sum(t[3] for t in table)
-    heap = sym["__heap_end"] - sym["__heap_start"]
-    budget = heap_budget(args.source)
-    stack_reserved = sym["__stack_start"] - sym["__stack_limit"]
-    rom_reserve = sym["__stack_top"] - sym["__stack_start"]
+    return Memory(table=table, image_end=image_end, heap=sym["__heap_end"] - sym["__heap_start"],
+                  budget=heap_budget(source),
+                  stack_reserved=sym["__stack_start"] - sym["__stack_limit"],
+                  rom_reserve=sym["__stack_top"] - sym["__stack_start"])
 
-    functions, words = parse_disassembly(args.objdump, args.elf)
-    by_name = analyse(functions, words)
-    rules = load_rules(args.indirect)
 
-    # Constructors run from the reset handler through .init_array.
-    image = open(os.path.splitext(args.elf)[0] + ".bin", "rb").read()
+def constructors(sym, image, addr_to_name):
+    """The functions listed in .init_array: the reset handler runs them."""
     init_array = set()
-    addr_to_name = {f.addr: f.name for f in functions}
     for a in range(sym["__init_array_start"], sym["__init_array_end"], 4):
         target = struct.unpack_from("<I", image, a)[0] & ~1
         if target in addr_to_name:
             init_array.add(addr_to_name[target])
-    unresolved = resolve_indirect(by_name, rules, init_array)
-    resolve_virtual(by_name, addr_to_name, tables(nm, args.elf), image)
+    return init_array
 
-    vectors = struct.unpack_from("<%dI" % VECTOR_COUNT, image, 0)
+
+def call_graph(args, nm, sym, image):
+    """The program's functions by name with their frames and calls, every indirect call the
+    list and the class tables resolve included; the names by address; and the functions with
+    an indirect call that the list does not resolve."""
+    functions, words = parse_disassembly(args.objdump, args.elf)
+    by_name = analyse(functions, words)
+    rules = load_rules(args.indirect)
+    addr_to_name = {f.addr: f.name for f in functions}
+    unresolved = resolve_indirect(by_name, rules, constructors(sym, image, addr_to_name))
+    resolve_virtual(by_name, addr_to_name, tables(nm, args.elf), image)
+    return by_name, addr_to_name, unresolved
+
+
+def vector_handlers(vectors, addr_to_name):
+    """The reset handler, and every handler of the vector table once, in the table's order."""
     handlers = []
     for i, v in enumerate(vectors[1:], 1):
         if i == 7 or not v:
@@ -586,74 +692,142 @@ def main():
         name = addr_to_name.get(v & ~1)
         if name and name not in handlers:
             handlers.append(name)
-    reset = addr_to_name[vectors[1] & ~1]
+    return addr_to_name[vectors[1] & ~1], handlers
 
-    problems = []
+
+def measure_stack(by_name, reset, handlers, rom_reserve):
+    """The worst-case stack: the reset handler's deepest chain, and every other handler with
+    its exception frame, as if each interrupted the one before at its deepest."""
     main_depth, main_chain, cycles = worst_stack(by_name, reset)
     handler_rows = []
-    handler_total = 0
     for h in handlers:
         if h == reset:
             continue
         d, _chain, c = worst_stack(by_name, h)
         cycles += c
         handler_rows.append((h, d + EXCEPTION_FRAME))
-        handler_total += d + EXCEPTION_FRAME
-    stack = main_depth + handler_total + rom_reserve
     unknown = sorted(f.name for f in by_name.values() if f.unknown_sp and not f.handover)
+    total = main_depth + sum(d for _h, d in handler_rows) + rom_reserve
+    return Stack(reset=reset, main_depth=main_depth, main_chain=main_chain,
+                 handler_rows=handler_rows, cycles=cycles, unknown=unknown, total=total)
 
-    lines = []
-    lines.append("Firmware footprint (build/device/quernfold.elf, Cortex-M0+ at 48 MHz, -Os)")
-    lines.append("")
-    lines.append("%-32s %10s %12s %10s" % ("subsystem", "flash", "static RAM", "screen"))
-    for g, flash, ram, screen in sorted(table, key=lambda t: (t[0] in (LIBRARIES, PADDING, MERGED), t[0])):
-        lines.append("%-32s %10d %12d %10d" % (g, flash, ram, screen))
-    lines.append("%-32s %10d %12d %10d" % ("total", flash_total, static_total, screen_total))
-    lines.append("")
-    lines.append("image ends at 0x%05X (the loader's area starts at 0x%05X)" % (image_end, LOADER_START))
-    lines.append("worst-case stack: %d bytes = %d (main) + %s + %d (the top of RAM, kept for the boot ROM)" % (
-        stack, main_depth, " + ".join("%d (%s)" % (d, h) for h, d in handler_rows), rom_reserve))
-    lines.append("  deepest chain from %s:" % reset)
-    for name, frame in main_chain:
+
+def ram_total(memory, stack):
+    return memory.static_total + memory.screen_total + stack.total + memory.heap
+
+
+def subsystem_lines(memory):
+    """The table of subsystems, the shared rows last, and its totals."""
+    def shared_last(t):
+        return (t[0] in (LIBRARIES, PADDING, MERGED), t[0])
+
+    row = "%-32s %10d %12d %10d"
+    lines = ["%-32s %10s %12s %10s" % ("subsystem", "flash", "static RAM", "screen")]
+    for g, flash, ram, screen in sorted(memory.table, key=shared_last):
+        lines.append(row % (g, flash, ram, screen))
+    lines.append(row % ("total", memory.flash_total, memory.static_total, memory.screen_total))
+    return lines
+
+
+def stack_lines(stack, rom_reserve):
+    """The worst-case stack, its parts, and the deepest chain from the reset handler."""
+    handlers = " + ".join("%d (%s)" % (d, h) for h, d in stack.handler_rows)
+    lines = ["worst-case stack: %d bytes = %d (main) + %s + %d (the top of RAM, kept for the boot "
+             "ROM)" % (stack.total, stack.main_depth, handlers, rom_reserve)]
+    lines.append("  deepest chain from %s:" % stack.reset)
+    for name, frame in stack.main_chain:
         lines.append("    %5d  %s" % (frame, name))
-    lines.append("heap: %d bytes (the arena between the screen buffer and the stack), the program's budget %d (%s)" % (
-        heap, budget, HEAP_BUDGET_HEADER))
-    ram_total = static_total + screen_total + stack + heap
-    lines.append("RAM: %d static + %d screen + %d stack + %d heap = %d of %d" % (
-        static_total, screen_total, stack, heap, ram_total, RAM_SIZE))
-    loop = push_loop(by_name, os.path.join(args.source, "platform/device/LcdDriver.h"))
-    if loop:
-        n, cyc, per = loop
-        ms = SCREEN_WORDS / per * cyc / CPU_HZ * 1000
-        lines.append("screen push: %d instructions, %d cycles per %d bus words (%.1f cycles a word): "
-                     "%.1f ms for a full screen at 48 MHz (zero-wait-state model)" % (n, cyc, per, cyc / per, ms))
+    return lines
 
-    def check(ok, text):
-        if not ok:
-            problems.append(text)
 
-    check(image_end <= LOADER_START, "the image reaches into the loader's area")
-    check(vectors[0] == sym["__stack_top"] == 0x10008000, "the first word is not 0x10008000 (a program image's mark)")
+def ram_lines(memory, stack):
+    """The heap against its budget, and the RAM as its parts add up."""
+    return [
+        "heap: %d bytes (the arena between the screen buffer and the stack), the program's budget "
+        "%d (%s)" % (memory.heap, memory.budget, HEAP_BUDGET_HEADER),
+        "RAM: %d static + %d screen + %d stack + %d heap = %d of %d" % (
+            memory.static_total, memory.screen_total, stack.total, memory.heap,
+            ram_total(memory, stack), RAM_SIZE),
+    ]
+
+
+def screen_push_lines(by_name, source):
+    """The modelled time of a full screen push, when the push loop is found."""
+    loop = push_loop(by_name, os.path.join(source, "platform/device/LcdDriver.h"))
+    if not loop:
+        return []
+    n, cyc, per = loop
+    ms = SCREEN_WORDS / per * cyc / CPU_HZ * 1000
+    return ["screen push: %d instructions, %d cycles per %d bus words (%.1f cycles a word): "
+            "%.1f ms for a full screen at 48 MHz (zero-wait-state model)"
+            % (n, cyc, per, cyc / per, ms)]
+
+
+def image_problems(memory, vectors, sym, addr_to_name):
+    """Where the image breaks the layout: too long, or not starting as a program image does."""
+    checks = [
+        (memory.image_end <= LOADER_START, "the image reaches into the loader's area"),
+        (vectors[0] == sym["__stack_top"] == 0x10008000,
+         "the first word is not 0x10008000 (a program image's mark)"),
+    ]
     for i, v in enumerate(vectors[1:16], 1):
         if v and i != 7:
-            check(v & 1 and (v & ~1) in addr_to_name, "vector %d (0x%08X) is not a Thumb function of the image" % (i, v))
-    check(flash_total <= FLASH_BUDGET, "flash %d > %d" % (flash_total, FLASH_BUDGET))
-    check(static_total <= STATIC_BUDGET, "static RAM %d > %d" % (static_total, STATIC_BUDGET))
-    check(stack <= STACK_BUDGET, "worst-case stack %d > %d" % (stack, STACK_BUDGET))
-    check(stack - rom_reserve <= stack_reserved, "worst-case stack %d > the %d reserved" % (stack - rom_reserve, stack_reserved))
-    check(ram_total <= RAM_SIZE, "RAM %d > %d" % (ram_total, RAM_SIZE))
-    check(heap >= budget, "heap %d < the program's budget %d (%s)" % (heap, budget, HEAP_BUDGET_HEADER))
-    for name in unresolved:
-        problems.append("indirect call not resolved by %s: %s" % (os.path.basename(args.indirect), name))
-    for c in cycles:
-        problems.append("recursion: " + " -> ".join(c))
-    for name in unknown:
-        problems.append("stack pointer set from an unknown value in " + name)
+            checks.append((v & 1 and (v & ~1) in addr_to_name,
+                           "vector %d (0x%08X) is not a Thumb function of the image" % (i, v)))
+    return [text for ok, text in checks if not ok]
 
-    lines.append("")
-    lines.append("budgets: " + ("all met" if not problems else "FAILED"))
-    for p in problems:
-        lines.append("  " + p)
+
+def budget_problems(memory, stack):
+    """The budgets the figures exceed."""
+    flash, static, ram = memory.flash_total, memory.static_total, ram_total(memory, stack)
+    program_stack = stack.total - memory.rom_reserve
+    checks = [
+        (flash <= FLASH_BUDGET, "flash %d > %d" % (flash, FLASH_BUDGET)),
+        (static <= STATIC_BUDGET, "static RAM %d > %d" % (static, STATIC_BUDGET)),
+        (stack.total <= STACK_BUDGET, "worst-case stack %d > %d" % (stack.total, STACK_BUDGET)),
+        (program_stack <= memory.stack_reserved,
+         "worst-case stack %d > the %d reserved" % (program_stack, memory.stack_reserved)),
+        (ram <= RAM_SIZE, "RAM %d > %d" % (ram, RAM_SIZE)),
+        (memory.heap >= memory.budget, "heap %d < the program's budget %d (%s)"
+         % (memory.heap, memory.budget, HEAP_BUDGET_HEADER)),
+    ]
+    return [text for ok, text in checks if not ok]
+
+
+def analysis_problems(stack, unresolved, indirect):
+    """What the stack analysis could not follow: unlisted indirect calls, recursions, and the
+    stack pointer set from a value not known."""
+    problems = ["indirect call not resolved by %s: %s" % (os.path.basename(indirect), name)
+                for name in unresolved]
+    problems += ["recursion: " + " -> ".join(c) for c in stack.cycles]
+    problems += ["stack pointer set from an unknown value in " + name for name in stack.unknown]
+    return problems
+
+
+def main():
+    args = parse_args()
+    nm = re.sub(r"objdump$", "nm", args.objdump)
+    sizes = parse_map(args.map, ObjectIndex(args.source, args.build))
+    sym = symbols(nm, args.elf)
+    memory = measure_memory(sizes, sym, args.source)
+    image = open(os.path.splitext(args.elf)[0] + ".bin", "rb").read()
+    by_name, addr_to_name, unresolved = call_graph(args, nm, sym, image)
+    vectors = struct.unpack_from("<%dI" % VECTOR_COUNT, image, 0)
+    reset, handlers = vector_handlers(vectors, addr_to_name)
+    stack = measure_stack(by_name, reset, handlers, memory.rom_reserve)
+
+    lines = ["Firmware footprint (build/device/quernfold.elf, Cortex-M0+ at 48 MHz, -Os)", ""]
+    lines += subsystem_lines(memory)
+    lines += ["", "image ends at 0x%05X (the loader's area starts at 0x%05X)"
+              % (memory.image_end, LOADER_START)]
+    lines += stack_lines(stack, memory.rom_reserve)
+    lines += ram_lines(memory, stack)
+    lines += screen_push_lines(by_name, args.source)
+    problems = (image_problems(memory, vectors, sym, addr_to_name) + budget_problems(memory, stack)
+                + analysis_problems(stack, unresolved, args.indirect))
+    lines += ["", "budgets: " + ("all met" if not problems else "FAILED")]
+    lines += ["  " + p for p in problems]
+
     report = "\n".join(lines) + "\n"
     sys.stdout.write(report)
     if args.out:
