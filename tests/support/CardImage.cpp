@@ -167,10 +167,11 @@ std::string CardImage::build() {
       mkdir(sub.c_str(), 0755);
       std::string host = sub + "/" + p.substr(p.rfind('/') + 1);
       writeHostFile(host, items_[i].bytes);
-      if (items_[i].mtime) {
-        struct timespec times[2] = {{items_[i].mtime, 0}, {items_[i].mtime, 0}};
-        utimensat(AT_FDCWD, host.c_str(), times, 0);
-      }
+      // A file without a time of its own gets a fixed one, so that what the screens show of it
+      // does not depend on the day the tests run.
+      const long mtime = items_[i].mtime ? items_[i].mtime : kDefaultFileTime;
+      struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
+      utimensat(AT_FDCWD, host.c_str(), times, 0);
       command += " '" + host + "'";
     }
     command += " '::" + folder + "/'";

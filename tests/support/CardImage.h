@@ -26,8 +26,10 @@ class CardImage {
   CardImage(const CardImage&) = delete;
   CardImage& operator=(const CardImage&) = delete;
 
+  // The time stamp of a file added without one: 2025-06-01 12:00:00 UTC.
+  static constexpr long kDefaultFileTime = 1748779200;
   // A file; the folders on its path must have been added before. With a time (seconds since
-  // 1970, UTC) the file gets that time stamp.
+  // 1970, UTC) the file gets that time stamp, else kDefaultFileTime.
   CardImage& file(const std::string& cardPath, const Bytes& bytes, long mtime = 0);
   CardImage& folder(const std::string& cardPath);
   // Sets attributes with mattrib, for example "+r" or "+h".
