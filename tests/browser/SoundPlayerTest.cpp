@@ -301,6 +301,24 @@ TEST(SoundPlayer, ShortFilesAndLongNames) {
   }
 }
 
+// Any file from one byte on loops without a silent sample: from the first sample on, 2.2 s of
+// the recording are the file's bytes, one after the other, again and again.
+TEST(SoundPlayer, AShortFileLoopsWithoutASilentSample) {
+  for (size_t length : {1u, 10u, 50u, 100u, 110u, 511u, 512u, 513u, 1500u}) {
+    SCOPED_TRACE(std::to_string(length) + " bytes");
+    const Bytes file = tone(length, uint32_t(length));
+    std::string image = CardImage(testDir()).file("/short.raw", file).build();
+    Played p = runAlone(image, "/short.raw", 255, "wait 115\nfb @played\n");
+    const std::vector<Stretch> s = stretches(p.samples);
+    ASSERT_EQ(s.size(), 2u);  // silence until the file starts, then sound to the end
+    EXPECT_GE(s[1].length, size_t(2.2 * kRate));
+    EXPECT_EQ(playsInOrder(p.samples, file, {255}), s[1].length);
+    // The count starts again with each pass: the elapsed time stays below a second.
+    EXPECT_LT(streamcounter, length < 512 ? 512u : length);
+    EXPECT_TRUE(times(p.run.shots["played"], 0, 0));
+  }
+}
+
 // The screen is drawn only when something on it changed: a mark put over it stays while the
 // player is paused, until a key changes the screen.
 TEST(SoundPlayer, DrawsOnlyWhenItsScreenChanged) {
