@@ -20,8 +20,8 @@ class LoaderInstall {
   static bool install(const std::string& path);
 
   // Why an image of `size` bytes for `start` may not be written, or "" when it may: it must
-  // start on a page of the loader's area, hold at least its trailer, and not run from below
-  // the erasing page over it. An image that would run past the end of flash is cut there.
+  // start on a page of the loader's area, hold at least its trailer, end inside the flash,
+  // and not run from below the erasing page over it.
   static std::string refusal(uint32_t start, uint32_t size);
 
  private:
