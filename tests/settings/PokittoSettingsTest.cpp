@@ -315,13 +315,18 @@ INSTANTIATE_TEST_SUITE_P(
                  utc(2021, 5, 10, 18), "10-05-2021"},
         DateCase{"the last day the clock holds", utc(2106, 2, 6, 6), "press UP\n",
                  utc(2106, 2, 7, 6), "07-02-2106"},
-        // Dates the clock's 32-bit counter cannot hold leave it as it was.
-        DateCase{"before 1970", utc(1970, 1, 1, 0), "press RIGHT\npress RIGHT\npress DOWN\n",
-                 utc(1970, 1, 1, 0), "01-01-1970"},
-        DateCase{"after the clock's last day", utc(2106, 2, 6, 12), "press UP\n",
-                 utc(2106, 2, 6, 12), "06-02-2106"},
-        DateCase{"after the clock's last year", utc(2105, 6, 1, 0),
-                 "press RIGHT\npress RIGHT\npress UP\n", utc(2105, 6, 1, 0), "01-06-2105"}),
+        // The picker offers only the days the clock's 32-bit counter holds, and a time of
+        // day past the counter's last second on the last of them sets it to that second.
+        DateCase{"no year before 1970", utc(1970, 1, 1, 0),
+                 "press RIGHT\npress RIGHT\npress DOWN\n", utc(1970, 1, 1, 0), "01-01-1970"},
+        DateCase{"the last day, after its last second", utc(2106, 2, 6, 12), "press UP\n",
+                 utc(2106, 2, 7, 6, 28, 15), "07-02-2106"},
+        DateCase{"no day after the last", utc(2106, 2, 7, 1), "press UP\n", utc(2106, 2, 1, 1),
+                 "01-02-2106"},
+        DateCase{"the last year brings a later date to the last day", utc(2105, 6, 1, 0),
+                 "press RIGHT\npress RIGHT\npress UP\n", utc(2106, 2, 7, 0), "07-02-2106"},
+        DateCase{"no year after 2106", utc(2106, 1, 20, 0), "press RIGHT\npress RIGHT\npress UP\n",
+                 utc(2106, 1, 20, 0), "20-01-2106"}),
     [](const ::testing::TestParamInfo<DateCase>& info) {
       return "case" + std::to_string(info.index);
     });
