@@ -128,6 +128,8 @@ void PokittoSettings::chooseVolume() {
   if (level > kVolumeLevels) return;
   volume = static_cast<uint8_t>(level * kVolumeStep);
   eeprom_write_byte(kVolumeAddress, volume);
+  // The kit reads the stored volume only at start-up: the next sound plays at this one.
+  Sound::setVolume(volume);
 }
 
 void PokittoSettings::chooseValue(const char* const* entries, uint32_t count, uint8_t base,
