@@ -1,6 +1,6 @@
 // libFuzzer target: a loader installation from any ".der" file, the user consenting. The
 // flash below the loader's area never changes; an image that the installer accepts and
-// reports installed stands in flash byte for byte (cut at the end of flash).
+// reports installed stands in flash byte for byte.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
