@@ -101,8 +101,10 @@ uint8_t writtenSample(uint64_t place) {
   return g_stream.buffers[(place / kBufferSize) % kBuffers].data[place % kBufferSize];
 }
 
-// Marks a start of the file at `have` in the buffer being filled.
+// Marks a start of the file at `have` in the buffer being filled (once, where the end of the
+// file is read and the copying of passes begins at the same place).
 void markRestart(Buffer& b, size_t have) {
+  if (have == b.restartAt) return;
   if (b.restartAt == kNoRestart) {
     b.restartAt = have;
   } else if (!b.restartEvery) {
