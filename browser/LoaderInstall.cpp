@@ -22,11 +22,17 @@ std::string LoaderInstall::refusal(uint32_t start, uint32_t size) {
                   unsigned(start), unsigned(kAreaStart), unsigned(kAreaEnd - 1));
     return text;
   }
+  // An image cut at the end of flash would lose its own trailer, and the loader with it.
+  const uint32_t room = kAreaEnd - start;
+  if (size > room) {
+    char text[80];
+    std::snprintf(text, sizeof text, "Loader of %u bytes from 0x%05X runs past the end of flash",
+                  unsigned(size), unsigned(start));
+    return text;
+  }
   // Programming the page at 0x39000 erases the whole area first: an image that starts below it
   // and runs on past it would lose its first pages.
-  const uint32_t room = kAreaEnd - start;
-  const uint32_t total = size < room ? size : room;
-  if (start < kAreaErasingPage && total > kAreaErasingPage - start) {
+  if (start < kAreaErasingPage && size > kAreaErasingPage - start) {
     char text[80];
     std::snprintf(text, sizeof text,
                   "Loader from 0x%05X runs over 0x%05X, where flashing erases the area",
@@ -62,8 +68,7 @@ bool LoaderInstall::install(const std::string& path) {
     Popup::Error("Error", text, 0);
     return true;
   };
-  const uint32_t room = kFlashSize - start;
-  const uint32_t total = size < room ? size : room;
+  const uint32_t total = size;
   for (uint32_t off = 0;; off += kFlashPageSize) {
     if (off == 0)
       Popup::Loading("Erasing old loader...");

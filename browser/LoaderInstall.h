@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Flash.h"
+
 class LoaderInstall {
  public:
   // The loader's area: the last 32 KB sector of flash.
-  static constexpr uint32_t kAreaStart = 0x38000;
-  static constexpr uint32_t kAreaEnd = 0x40000;
+  static constexpr uint32_t kAreaStart = kLoaderAreaStart;
+  static constexpr uint32_t kAreaEnd = kFlashSize;
   // The kit erases before it programs a page only at a sector's first page (here the area's
   // start) and at this page, before which it erases the whole area.
   static constexpr uint32_t kAreaErasingPage = 0x39000;
@@ -20,8 +22,8 @@ class LoaderInstall {
   static bool install(const std::string& path);
 
   // Why an image of `size` bytes for `start` may not be written, or "" when it may: it must
-  // start on a page of the loader's area, hold at least its trailer, and not run from below
-  // the erasing page over it. An image that would run past the end of flash is cut there.
+  // start on a page of the loader's area, hold at least its trailer, end inside the flash,
+  // and not run from below the erasing page over it.
   static std::string refusal(uint32_t start, uint32_t size);
 
  private:

@@ -4,6 +4,8 @@
 
 constexpr uint32_t kFlashSize = 0x40000;
 constexpr uint32_t kFlashPageSize = 256;
+// The loader's area: the last 32 KB sector of flash, above everything of this program.
+constexpr uint32_t kLoaderAreaStart = 0x38000;
 
 // Programs one 256-byte page at a page-aligned address. A page that begins a sector erases
 // that sector first (4 KB sectors below 0x18000, 32 KB sectors above); the page at 0x39000

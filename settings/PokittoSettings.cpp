@@ -128,6 +128,8 @@ void PokittoSettings::chooseVolume() {
   if (level > kVolumeLevels) return;
   volume = static_cast<uint8_t>(level * kVolumeStep);
   eeprom_write_byte(kVolumeAddress, volume);
+  // The kit reads the stored volume only at start-up: the next sound plays at this one.
+  Sound::setVolume(volume);
 }
 
 void PokittoSettings::chooseValue(const char* const* entries, uint32_t count, uint8_t base,
@@ -167,6 +169,13 @@ void PokittoSettings::setDate() {
   now.tm_year = static_cast<int>(picked / 65536);
   now.tm_mon = static_cast<int>((picked / 256) % 256);
   now.tm_mday = static_cast<int>(picked % 256);
+  // The picker offers only days the clock holds; on the last of them the clock ends at
+  // 06:28:15, and a later time of day sets it to that last second.
+  const std::time_t seconds = time_to_epoch(&now, 0);
+  if (seconds > kClockLast) {
+    set_time(kClockLast);
+    return;
+  }
   setClock(now);
 }
 

@@ -27,6 +27,16 @@ void printAt(int16_t x, int16_t y, const char* label, uint32_t value, const char
   Display::printf("%s%lu%s", label, static_cast<unsigned long>(value), unit);
 }
 
+// The shortest block's time, or dashes while no block of its phase has been timed.
+void printMinimum(int16_t x, int16_t y, const char* label, uint32_t value, bool timed) {
+  if (timed) {
+    printAt(x, y, label, value, " ms");
+    return;
+  }
+  Display::setCursor(x, y);
+  Display::printf("%s-- ms", label);
+}
+
 }  // namespace
 
 SDBench::~SDBench() {
@@ -128,13 +138,13 @@ void SDBench::draw() {
       phase == WRITING ? speed(kBlockSize, blockTime) : speed(kFileSize, writeTotal);
   printAt(10, 62, "Write speed: ", writeSpeed, " KB/s");
   printAt(10, 72, "Total time: ", writeTotal, " ms");
-  printAt(10, 82, "min time: ", writeMin, " ms");
+  printMinimum(10, 82, "min time: ", writeMin, phase != WRITING || blocks > 0);
   printAt(10, 92, "max time: ", writeMax, " ms");
   if (phase == WRITING) return;
   const uint32_t readSpeed =
       phase == READING ? speed(kBlockSize, blockTime) : speed(kFileSize, readTotal);
   printAt(10, 137, "Read speed: ", readSpeed, " KB/s");
   printAt(10, 147, "Total time: ", readTotal, " ms");
-  printAt(10, 157, "min: ", readMin, " ms");
+  printMinimum(10, 157, "min: ", readMin, phase != READING || blocks > 0);
   printAt(10, 167, "max: ", readMax, " ms");
 }

@@ -1,6 +1,9 @@
 #include "settings/Settings.h"
 
+#include <cstdio>
+
 #include "platform/DeviceMemory.h"
+#include "platform/Flash.h"
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
 #include "settings/PokittoSettings.h"
@@ -105,11 +108,17 @@ void Settings::draw() {
 
 bool Settings::jumpToLoader(const char* fileName) {
   const uint32_t header = findLoaderHeader();
-  const uint32_t vectors = header != 0 ? DeviceMemory::read32(header + kLoaderVectorsOffset) : 0;
-  // A header whose vector table is not a word in flash would send the chip into nowhere:
-  // such a loader is as good as none.
-  if (header == 0 || vectors % 4 != 0 || vectors >= kFlashSize - 8) {
+  if (header == 0) {
     Popup::Error("Error", "No loader installed", 0);
+    return false;
+  }
+  // A vector table outside the loader's area would send the chip into nowhere, or (at 0) into
+  // this program again: such a loader is refused.
+  const uint32_t vectors = DeviceMemory::read32(header + kLoaderVectorsOffset);
+  if (vectors % 4 != 0 || vectors < kLoaderAreaStart || vectors >= kFlashSize - 8) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Loader vector 0x%05X is bad", unsigned(vectors));
+    Popup::Error("Error", text, 0);
     return false;
   }
   // The name with its terminating zero, cut to what the bank holds.

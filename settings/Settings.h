@@ -36,7 +36,8 @@ class Settings {
   void draw();
 
   // Hands the chip to the installed loader with `fileName` (null: an empty name) for it to
-  // start; returns false, after an error dialog, only when no loader is installed.
+  // start; returns false, after an error dialog, only when no loader is installed or its
+  // vector table does not lie in the loader's area.
   static bool jumpToLoader(const char* fileName);
   // Writes the 32 KB boot ROM to BOOT_ROM_PATH in 256-byte chunks with a progress bar; the
   // file is rewritten in place, not emptied first. False when the file cannot be opened (after

@@ -52,13 +52,17 @@ void drawSwitchLabel(const char* layout, uint8_t background, uint8_t foreground)
 constexpr int16_t kFieldX = 5, kFieldY = 56, kFieldWidth = 210, kFieldHeight = 22;
 constexpr int16_t kFieldRight = kFieldX + kFieldWidth - 1;
 constexpr int16_t kTextX = 7, kTextY = 58;
-// A character cell at size 2 is 12 pixels wide, its glyph 10 of them (a blank is narrower):
-// the characters whose glyphs end inside the field.
-constexpr int kFieldCharacters = (kFieldRight - kTextX + 1 + 2) / 12;
+// A character cell at size 2 is 12 pixels wide, its glyph 10 of them (a blank is narrower);
+// the cursor line after the last character is as long as a glyph. The field shows as many
+// characters as leave room for the whole cursor line inside it.
+constexpr int16_t kCellWidth = 12;
+constexpr int16_t kCursorLength = 10;
+constexpr int16_t kCursorY = 74;
+constexpr int kFieldCharacters = (kFieldRight + 1 - kTextX - kCursorLength) / kCellWidth;
 
 // The text as the font shows it (a character the font lacks, as from a name on the card, is
 // one block) and the cursor line after its last character. A text longer than the field shows
-// its last characters, those just typed; the cursor line ends at the field's edge.
+// its last characters, those just typed, with the cursor line after them.
 void drawTextField(const char* text) {
   std::string shown = TextFit::forScreen(text);
   if (shown.size() > size_t(kFieldCharacters))
@@ -69,10 +73,8 @@ void drawTextField(const char* text) {
   Display::setCursor(kTextX, kTextY);
   Display::print(shown.c_str());
   Display::setColor(Palette::kHighlight);
-  const int cursor = kTextX + 12 * int(shown.size());
-  const int cursorWidth = cursor + 10 > kFieldRight + 1 ? kFieldRight + 1 - cursor : 10;
-  if (cursorWidth > 0)
-    Display::drawFastHLine(static_cast<int16_t>(cursor), 74, static_cast<int16_t>(cursorWidth));
+  const int cursor = kTextX + kCellWidth * int(shown.size());
+  Display::drawFastHLine(static_cast<int16_t>(cursor), kCursorY, kCursorLength);
 }
 
 void moveLeft(int8_t& column, int8_t row) {

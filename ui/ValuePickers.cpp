@@ -69,6 +69,32 @@ int stepKey() {
   return 0;
 }
 
+// The date picker's fields, kept within the dates the clock holds.
+struct DateFields {
+  uint16_t year, month, day;
+
+  static DateFields of(uint32_t packed) {
+    return {static_cast<uint16_t>(packed >> 16), static_cast<uint16_t>((packed >> 8) & 0xFF),
+            static_cast<uint16_t>(packed & 0xFF)};
+  }
+  uint32_t packed() const { return Popup::packDate(year, month, day); }
+
+  // The highest month of the year and day of the month offered: 11 and 31, less in the
+  // clock's last month. The day runs to 31 in every month.
+  uint16_t lastMonth() const {
+    const DateFields last = of(Popup::kLastClockDate);
+    return year == last.year ? last.month : 11;
+  }
+  uint16_t lastDay() const {
+    const DateFields last = of(Popup::kLastClockDate);
+    return year == last.year && month == last.month ? last.day : 31;
+  }
+  // A date past the clock's last day becomes that day.
+  void keepInRange() {
+    if (packed() > Popup::kLastClockDate) *this = of(Popup::kLastClockDate);
+  }
+};
+
 }  // namespace
 
 namespace Popup {
@@ -112,9 +138,12 @@ uint32_t timePicker(std::string title, bool twentyFourHour, uint32_t value) {
 }
 
 uint32_t datePicker(std::string title, uint8_t format, uint32_t value) {
-  uint16_t year = static_cast<uint16_t>(value >> 16);
-  uint16_t month = static_cast<uint16_t>((value >> 8) & 0xFF);
-  uint16_t day = static_cast<uint16_t>(value & 0xFF);
+  const DateFields first = DateFields::of(kFirstClockDate);
+  const DateFields last = DateFields::of(kLastClockDate);
+  DateFields date = DateFields::of(value);
+  if (date.year < first.year) date = first;
+  if (date.day < 1) date.day = 1;
+  date.keepInRange();
   const bool dayFirst = format == 0;
   enum Field { DAY, MONTH, YEAR };
   const Field atPosition[3] = {dayFirst ? DAY : MONTH, dayFirst ? MONTH : DAY, YEAR};
@@ -127,13 +156,13 @@ uint32_t datePicker(std::string title, uint8_t format, uint32_t value) {
       const bool active = p == position;
       switch (atPosition[p]) {
         case DAY:
-          drawField(kDatePlaces[p], "%02u", day, active);
+          drawField(kDatePlaces[p], "%02u", date.day, active);
           break;
         case MONTH:
-          drawField(kDatePlaces[p], "%02u", month + 1u, active);
+          drawField(kDatePlaces[p], "%02u", date.month + 1u, active);
           break;
         case YEAR:
-          drawField(kDatePlaces[p], "%04u", year + 1900u, active);
+          drawField(kDatePlaces[p], "%04u", date.year + 1900u, active);
           break;
       }
     }
@@ -143,28 +172,28 @@ uint32_t datePicker(std::string title, uint8_t format, uint32_t value) {
     if (const int step = stepKey()) {
       switch (atPosition[position]) {
         case DAY:
-          stepWrapping(day, 1, 31, step > 0);
+          stepWrapping(date.day, 1, date.lastDay(), step > 0);
           break;
         case MONTH:
-          stepWrapping(month, 0, 11, step > 0);
+          stepWrapping(date.month, 0, date.lastMonth(), step > 0);
           break;
         case YEAR:
-          // The year counts on round the 16-bit field, but 1900 is the first year the clock
-          // conversion takes: it does not step below.
-          if (step > 0) {
-            ++year;
-          } else if (year > 0) {
-            --year;
+          // The year stops at the clock's first and last years.
+          if (step > 0 && date.year < last.year) {
+            ++date.year;
+          } else if (step < 0 && date.year > first.year) {
+            --date.year;
           }
           break;
       }
+      date.keepInRange();
     }
     if (Buttons::pressed(BTN_RIGHT)) {
       if (position < 2) ++position;
     } else if (Buttons::pressed(BTN_LEFT)) {
       if (position > 0) --position;
     }
-    if (Buttons::pressed(BTN_A)) return packDate(year, month, day);
+    if (Buttons::pressed(BTN_A)) return date.packed();
     if (Buttons::pressed(BTN_B)) return kPickerCancel;
   }
 }

@@ -23,6 +23,11 @@ constexpr uint32_t packDate(uint32_t yearsSince1900, uint32_t month, uint32_t da
   return yearsSince1900 << 16 | (month & 0xFF) << 8 | (day & 0xFF);
 }
 
+// The first and the last day the clock's counter of seconds since 1970 holds; its last second
+// is 06:28:15 on the last day.
+constexpr uint32_t kFirstClockDate = packDate(70, 0, 1);
+constexpr uint32_t kLastClockDate = packDate(206, 1, 7);
+
 // The hour 0..23 as the 12-hour clock shows it: 12 for 0, 1..12 as they are, 13..23 less 12
 // (with AM for 0..11 and PM for 12..23).
 constexpr unsigned twelveHour(unsigned hour) {
@@ -36,11 +41,13 @@ constexpr unsigned twelveHour(unsigned hour) {
 uint32_t timePicker(std::string title, bool twentyFourHour, uint32_t value);
 
 // Day, month and year: format 0 shows day, month, year; any other format month, day, year.
-// UP and DOWN step the field under the active position (every 4 frames while held): the day
-// runs 1..31 in every month and wraps, the month wraps 0..11, the year counts on from 1900
-// without an upper bound (after 1900 + 65535 comes 1900) and does not step below 1900.
-// LEFT and RIGHT move between the three positions without wrapping round. A returns the
-// packed date, B PICKER_CANCEL.
+// It offers only the dates the clock holds, kFirstClockDate to kLastClockDate: a value
+// outside them starts at the nearer end. UP and DOWN step the field under the active position
+// (every 4 frames while held): the day runs 1..31 in every month and wraps, the month wraps
+// 0..11, the year steps from 1970 to 2106 and stops at both; in the clock's last year the
+// month wraps 0..1 and in its last month the day 1..7, and a year or month stepped to where
+// the day or month is past those comes back to the last date. LEFT and RIGHT move between the
+// three positions without wrapping round. A returns the packed date, B PICKER_CANCEL.
 uint32_t datePicker(std::string title, uint8_t format, uint32_t value);
 
 // A bar from 0 to `maximum` (1..254): LEFT and RIGHT step it (every 5 frames while held)

@@ -25,7 +25,9 @@ constexpr uint8_t kSilence = 128;
 
 // One sector of the file per buffer, so that a refill is one sector read (two where the file
 // ends and starts again). Four of them, 2 KB of the device's RAM, hold 186 ms of sound: a
-// frame may take that long before the sound runs dry.
+// frame may take that long before the sound runs dry. Every buffer is filled whole, however
+// short the file: one no longer than a buffer is read from the card once, and its later
+// passes are copied from the pass before them, which lies in this buffer or the one before.
 constexpr size_t kBufferSize = 512;
 constexpr size_t kBuffers = 4;
 
@@ -36,8 +38,10 @@ struct Buffer {
   uint8_t data[kBufferSize];
   size_t length = 0;
   bool full = false;
-  // The place of the file's first byte after a wrap: the played count starts again there.
+  // The place of the file's first byte after a wrap: the played count starts again there,
+  // and again every `restartEvery` samples after it (0: once).
   size_t restartAt = kNoRestart;
+  size_t restartEvery = 0;
 };
 
 struct Stream {
@@ -48,6 +52,10 @@ struct Stream {
   size_t fill = 0;    // the next buffer to refill (buffers are played and refilled in turn)
   bool dead = false;  // the file gives no more data (empty, or the card failed)
   bool playing = false;
+  uint64_t written = 0;     // samples put into the buffers since the start
+  uint64_t passBytes = 0;   // of the pass being read
+  uint64_t period = 0;      // the length of a pass of the file; 0 until it first ends
+  uint64_t secondPass = 0;  // where the second pass starts
 } g_stream;
 
 uint8_t g_volume = 255;
@@ -72,7 +80,10 @@ uint8_t playSample() {
     if (!g_stream.dead) ++g_stats.gapSamples;
     return kSilence;
   }
-  if (g_stream.at == b.restartAt) streamcounter = 0;
+  if (g_stream.at == b.restartAt) {
+    streamcounter = 0;
+    if (b.restartEvery) b.restartAt += b.restartEvery;
+  }
   const uint8_t raw = b.data[g_stream.at++];
   streamcounter = streamcounter + 1;
   if (g_stream.at == b.length) {
@@ -84,27 +95,77 @@ uint8_t playSample() {
   return static_cast<uint8_t>(kSilence + (static_cast<int>(raw) - kSilence) * g_volume / 255);
 }
 
-// The main loop's side: reads the next sector of the file into the next free buffer; at the
-// file's end the same buffer goes on with the file's start, so that the loop has no gap. False
-// when no buffer is free or the file gives nothing.
+// The sample at a place of the stream already written: every buffer before the one being
+// filled is whole, so the place tells the buffer.
+uint8_t writtenSample(uint64_t place) {
+  return g_stream.buffers[(place / kBufferSize) % kBuffers].data[place % kBufferSize];
+}
+
+// Marks a start of the file at `have` in the buffer being filled (once, where the end of the
+// file is read and the copying of passes begins at the same place).
+void markRestart(Buffer& b, size_t have) {
+  if (have == b.restartAt) return;
+  if (b.restartAt == kNoRestart) {
+    b.restartAt = have;
+  } else if (!b.restartEvery) {
+    b.restartEvery = have - b.restartAt;
+  }
+}
+
+// Fills the buffer from `have` on with the passes of a file no longer than a buffer.
+size_t copyPasses(Buffer& b, size_t have) {
+  for (; have < kBufferSize; ++have, ++g_stream.written) {
+    const uint64_t place = g_stream.written;
+    if ((place - g_stream.secondPass) % g_stream.period == 0) markRestart(b, have);
+    b.data[have] = writtenSample(place - g_stream.period);
+  }
+  return have;
+}
+
+// Reads the file into the buffer from `have` on, from its start again at its end; the number
+// of samples in the buffer then (fewer than a buffer when the card fails or the file is empty).
+size_t readPasses(Buffer& b, size_t have) {
+  while (have < kBufferSize) {
+    if (g_stream.period && g_stream.period <= kBufferSize) return copyPasses(b, have);
+    const ssize_t got = g_stream.file->read(b.data + have, kBufferSize - have);
+    if (got < 0) return have;
+    if (got > 0) {
+      have += static_cast<size_t>(got);
+      g_stream.written += static_cast<uint64_t>(got);
+      g_stream.passBytes += static_cast<uint64_t>(got);
+      continue;
+    }
+    // The end of the file: a pass that gave nothing means there is nothing to loop.
+    if (!g_stream.passBytes || g_stream.file->lseek(0, 0) != 0) return have;
+    if (!g_stream.period) {
+      g_stream.period = g_stream.passBytes;
+      g_stream.secondPass = g_stream.written;
+    }
+    g_stream.passBytes = 0;
+    markRestart(b, have);
+  }
+  return have;
+}
+
+// The main loop's side: fills the next free buffer from the file; at the file's end the same
+// buffer goes on with the file's start, so that the loop has no gap. False when no buffer is
+// free or the file gives nothing.
 bool refillOne() {
   Buffer& b = g_stream.buffers[g_stream.fill];
   if (!g_stream.file || g_stream.dead || b.full) return false;
   // The interrupt goes on playing the other buffers while the card is read.
   HostDevice::serviceSound();
   b.restartAt = kNoRestart;
-  ssize_t got = g_stream.file->read(b.data, kBufferSize);
-  size_t have = got > 0 ? static_cast<size_t>(got) : 0;
-  if (got >= 0 && have < kBufferSize && g_stream.file->lseek(0, 0) == 0) {
-    b.restartAt = have;
-    got = g_stream.file->read(b.data + have, kBufferSize - have);
-    if (got > 0) have += static_cast<size_t>(got);
-  }
+  b.restartEvery = 0;
+  const size_t have = readPasses(b, 0);
   HostDevice::serviceSound();
   if (!have) {
     g_stream.dead = true;
     return false;
   }
+  // A buffer left short ends the stream: the card failed, and the places of the samples no
+  // longer follow the buffers.
+  if (have < kBufferSize) g_stream.dead = true;
   b.length = have;
   b.full = true;
   g_stream.fill = (g_stream.fill + 1) % kBuffers;

@@ -187,16 +187,13 @@ TEST_F(LoaderInstallRun, StartInsideTheAreaErasesItFirst) {
   for (uint32_t a = 0x3D000; a < kFlashSize; a++) ASSERT_EQ(f[a], 0xFF) << std::hex << a;
 }
 
-TEST_F(LoaderInstallRun, ImageRunningPastTheEndOfFlashIsCutThere) {
-  const Bytes file = loader(8192, 0x3F000);
+TEST_F(LoaderInstallRun, ImageEndingAtTheEndOfFlashFitsWithItsTrailer) {
+  const Bytes file = loader(4096, 0x3F000);
   startWith(file);
   install();
-  // 4096 bytes fit: 16 pages, the bars at 6, 12, ..., 100.
   EXPECT_EQ(kinds(), "L" + std::string(16, 'P') + "I");
-  EXPECT_EQ(pushes.widths.back(), 190);
-  EXPECT_EQ(pushes.widths.front(), barWidth(256 * 100 / 4096));
   const Bytes f = flash();
-  EXPECT_TRUE(std::equal(file.begin(), file.begin() + 4096, f.begin() + 0x3F000));
+  EXPECT_TRUE(std::equal(file.begin(), file.end(), f.begin() + 0x3F000));
   for (uint32_t a = 0x38000; a < 0x3F000; a++) ASSERT_EQ(f[a], 0xFF) << std::hex << a;
 }
 
@@ -227,7 +224,8 @@ TEST_F(LoaderInstallRun, CardGoneMidwayStopsWithTheReadError) {
   CardSlot::instance().device().failReadAfter(0);
 }
 
-// Images that would land outside the loader's area, or are too short to carry their trailer:
+// Images that would land outside the loader's area or run past the end of flash, or are too
+// short to carry their trailer:
 // refused before anything is erased; the flash file stays byte for byte.
 struct Refusal {
   const char* what;
@@ -261,6 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"start far past the flash", 4096, 0xFFFFFF00, "Loader start 0xFFFFFF00"},
         Refusal{"32 KB from 0x38000 runs over the erasing page", 0x8000, 0x38000,
                 "Loader from 0x38000 runs over"},
+        Refusal{"8 KB from 0x3F000 runs past the end of flash", 8192, 0x3F000,
+                "Loader of 8192 bytes from 0x3F000 runs past"},
+        Refusal{"one page past the end of flash", 0x1100, 0x3F000, "Loader of 4352 bytes"},
         Refusal{"empty file", 0, 0, "Loader file too short"},
         Refusal{"shorter than its trailer", 7, 0, "Loader file too short"}),
     [](const ::testing::TestParamInfo<Refusal>& info) {
@@ -275,7 +276,9 @@ TEST(LoaderInstallRules, AcceptedStarts) {
   EXPECT_NE(LoaderInstall::refusal(0x38000, 0x1001), "");
   EXPECT_NE(LoaderInstall::refusal(0x38F00, 0x8000), "");
   EXPECT_EQ(LoaderInstall::refusal(0x3FF00, 8), "");
-  EXPECT_EQ(LoaderInstall::refusal(0x3FF00, 0x10000), "");  // cut at the end of flash
+  EXPECT_EQ(LoaderInstall::refusal(0x3FF00, 0x100), "");
+  EXPECT_NE(LoaderInstall::refusal(0x3FF00, 0x101), "");
+  EXPECT_NE(LoaderInstall::refusal(0x3FF00, 0x10000), "");
   EXPECT_NE(LoaderInstall::refusal(0x38000, 7), "");
   EXPECT_NE(LoaderInstall::refusal(0x3FFFF, 8), "");
 }

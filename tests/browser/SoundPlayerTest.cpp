@@ -226,6 +226,23 @@ TEST(SoundPlayer, TheRecordingHoldsTheFileInOrderAtTheVolumeLoopingAndSilentWhil
   EXPECT_EQ(played, s[1].length + s[3].length);
 }
 
+// The volume chosen in the device settings is the one the next sound plays at, without a
+// restart: level 3 of 7 there (96), then the file from the browser.
+TEST(SoundPlayer, PlaysAtTheVolumeJustSetInTheDeviceSettings) {
+  const Bytes file = tone(3000);
+  std::string image = CardImage(testDir()).file("/tone.raw", file).build();
+  Played p = runProgram(image, 255,
+                        "wait 12\npress RIGHT\npress RIGHT\npress A\nwait 2\npress A\nwait 2\n"
+                        "press A\nwait 2\npress LEFT\npress LEFT\npress LEFT\npress LEFT\n"
+                        "press A\nwait 2\npress B\nwait 2\npress B\nwait 2\npress LEFT\n"
+                        "press LEFT\npress A\nwait 3\npress A\nwait 30\nfb @playing\n");
+  EXPECT_TRUE(probe::textAt(p.run.shots["playing"], "\x10 Now Playing", 30, 20, Palette::kYellow));
+  EXPECT_EQ(volumeWidth(p.run.shots["playing"]), 8 * 3);
+  const std::vector<Stretch> s = stretches(p.samples);
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(playsInOrder(p.samples, file, {96}), s[1].length);
+}
+
 // The player's screen, and the time and progress as a 10-second file plays and wraps.
 TEST(SoundPlayer, ScreenTimesAndProgressOfATenSecondFile) {
   std::string image = CardImage(testDir()).file("/tone-14chr.raw", tone(110250)).build();
@@ -298,6 +315,24 @@ TEST(SoundPlayer, ShortFilesAndLongNames) {
     ASSERT_GE(st.size(), 2u);
     EXPECT_TRUE(
         std::equal(c.bytes.begin(), c.bytes.begin() + 4, p.samples.begin() + long(st[1].start)));
+  }
+}
+
+// Any file from one byte on loops without a silent sample: from the first sample on, 2.2 s of
+// the recording are the file's bytes, one after the other, again and again.
+TEST(SoundPlayer, AShortFileLoopsWithoutASilentSample) {
+  for (size_t length : {1u, 10u, 50u, 100u, 110u, 511u, 512u, 513u, 1500u}) {
+    SCOPED_TRACE(std::to_string(length) + " bytes");
+    const Bytes file = tone(length, uint32_t(length));
+    std::string image = CardImage(testDir()).file("/short.raw", file).build();
+    Played p = runAlone(image, "/short.raw", 255, "wait 115\nfb @played\n");
+    const std::vector<Stretch> s = stretches(p.samples);
+    ASSERT_EQ(s.size(), 2u);  // silence until the file starts, then sound to the end
+    EXPECT_GE(s[1].length, size_t(2.2 * kRate));
+    EXPECT_EQ(playsInOrder(p.samples, file, {255}), s[1].length);
+    // The count starts again with each pass: the elapsed time stays below a second.
+    EXPECT_LT(streamcounter, length < 512 ? 512u : length);
+    EXPECT_TRUE(times(p.run.shots["played"], 0, 0));
   }
 }
 

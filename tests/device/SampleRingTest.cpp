@@ -1,6 +1,7 @@
 // The music stream's ring between the card and the sound interrupt: what the interrupt takes
 // is the file's bytes in order, again and again, with the restart marked at the first byte
-// of each new pass; refills never write past the ring's end; a file that gives nothing stops.
+// of each new pass; refills never write past the ring's end; a refill each frame keeps the
+// interrupt fed whatever the file's length; a file that gives nothing stops.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,7 +47,7 @@ std::vector<uint8_t> counting(size_t n) {
 }
 
 TEST(SampleRing, PlaysTheFileInOrderAndStartsItAgainAtItsEnd) {
-  for (size_t length : {1u, 300u, 1024u, 1500u, 5000u}) {
+  for (size_t length : {1u, 10u, 300u, 1024u, 1025u, 1500u, 5000u}) {
     const auto file = counting(length);
     MemoryFile f(file);
     auto ring = std::make_unique<SampleRing>();
@@ -69,6 +70,43 @@ TEST(SampleRing, PlaysTheFileInOrderAndStartsItAgainAtItsEnd) {
     }
     EXPECT_EQ(restarts, 2) << length;
     for (size_t n : f.reads) EXPECT_LE(n, SampleRing::kChunk);
+  }
+}
+
+// One refill per 20 ms frame, and the interrupt's 220.5 samples of that frame: for 2.2 s,
+// not one of them finds the ring empty, whether the file is a few bytes or many sectors long,
+// and each frame reads at most the ring's worth from the card.
+TEST(SampleRing, ARefillEachFrameKeepsEveryFileLoopingWithoutAGap) {
+  for (size_t length : {1u, 10u, 50u, 100u, 110u, 255u, 1023u, 1024u, 1025u, 20000u}) {
+    const auto file = counting(length);
+    MemoryFile f(file);
+    auto ring = std::make_unique<SampleRing>();
+    size_t played = 0, empty = 0, restarts = 0, sinceRestart = 0;
+    for (int frame = 0; frame < 110; ++frame) {
+      f.reads.clear();
+      ASSERT_TRUE(ring->refill(&f)) << length;
+      size_t asked = 0;
+      for (size_t n : f.reads) asked += n;
+      EXPECT_LE(asked, SampleRing::kSize) << length << " frame " << frame;
+      for (int i = 0; i < 220 + frame % 2; ++i) {
+        uint8_t s;
+        const SampleRing::Take t = ring->take(&s);
+        if (t == SampleRing::kEmpty) {
+          ++empty;
+          continue;
+        }
+        ASSERT_EQ(s, file[played % length]) << length << " at " << played;
+        if (t == SampleRing::kRestart) {
+          EXPECT_EQ(sinceRestart, length) << length;
+          ++restarts;
+          sinceRestart = 0;
+        }
+        ++sinceRestart;
+        ++played;
+      }
+    }
+    EXPECT_EQ(empty, 0u) << length;
+    EXPECT_EQ(restarts, (played - 1) / length) << length;
   }
 }
 

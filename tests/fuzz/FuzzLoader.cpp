@@ -1,6 +1,6 @@
 // libFuzzer target: a loader installation from any ".der" file, the user consenting. The
 // flash below the loader's area never changes; an image that the installer accepts and
-// reports installed stands in flash byte for byte (cut at the end of flash).
+// reports installed stands in flash byte for byte.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -38,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (after != before) fuzz::fail("a refused image changed the flash");
     return 0;
   }
-  const uint32_t total = size < kFlashSize - start ? uint32_t(size) : kFlashSize - start;
-  if (std::memcmp(after.data() + start, data, total) != 0)
+  if (std::memcmp(after.data() + start, data, size) != 0)
     fuzz::fail("the installed image differs from the file");
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "SettingsFixture.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
+#include "platform/Sound.h"
 #include "platform/host/VirtualTime.h"
 #include "settings/PokittoSettings.h"
 
@@ -174,7 +175,8 @@ struct StoreCase {
   int row;
   const char* keys;  // in the dialog that A opened
   uint16_t address;
-  int value;  // -1: nothing changes
+  int value;      // -1: nothing changes
+  int kitVolume;  // what the kit plays the next sound at (160 stored before)
 };
 void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.what; }
 class PokittoSettingsStore : public ::testing::TestWithParam<StoreCase> {};
@@ -187,13 +189,16 @@ TEST_P(PokittoSettingsStore, WritesOneByteOrNothing) {
   config.eepromPath = eepromFile(before);
   Bytes expected = support::readHostFile(config.eepromPath);
   if (c.value >= 0) expected.at(c.address) = static_cast<uint8_t>(c.value);
-  const AppRun r = runApp(
-      readyCard(), kToDevice + toRow(c.row) + "press A\nwait 1\n" + c.keys + "wait 2\n", config);
+  int kitVolume = -1;
+  const AppRun r =
+      runApp(readyCard(), kToDevice + toRow(c.row) + "press A\nwait 1\n" + c.keys + "wait 2\n",
+             config, [&] { kitVolume = Pokitto::Sound::getVolume(); });
   EXPECT_EQ(r.result.outcome, SimHarness::ScriptEnd) << r.result.message;
   const Bytes after = support::readHostFile(config.eepromPath);
   ASSERT_EQ(after.size(), 4096u);
   for (size_t i = 0; i < after.size(); ++i)
     ASSERT_EQ(after[i], expected[i]) << c.what << " at " << i;
+  EXPECT_EQ(kitVolume, c.kitVolume) << c.what;
   // The screen is the list again, the row still highlighted.
   EXPECT_TRUE(probe::pixelIs(r.last, 6, 20 * c.row + 16, 7)) << c.what;
 }
@@ -201,15 +206,18 @@ TEST_P(PokittoSettingsStore, WritesOneByteOrNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Choices, PokittoSettingsStore,
     ::testing::Values(
-        StoreCase{"volume 7 is stored as 224", 0, "press RIGHT\npress RIGHT\npress A\n", 4000, 224},
-        StoreCase{"volume 0 is stored as 0", 0, "hold LEFT 21\npress A\n", 4000, 0},
-        StoreCase{"a volume slider cancelled after changes", 0, "press RIGHT\npress B\n", 4000, -1},
-        StoreCase{"3 Sec for the loader wait", 1, "press DOWN\npress DOWN\npress A\n", 4002, 3},
-        StoreCase{"10 Sec for the volume wait", 2, "hold DOWN 28\npress A\n", 4003, 10},
-        StoreCase{"a cancelled menu", 2, "press DOWN\npress B\n", 4003, -1},
-        StoreCase{"12 hours", 3, "press DOWN\npress A\n", 4004, 1},
-        StoreCase{"month first", 4, "press DOWN\npress A\n", 4007, 1},
-        StoreCase{"day first again", 4, "press A\n", 4007, 0}),
+        StoreCase{"volume 7 is stored as 224", 0, "press RIGHT\npress RIGHT\npress A\n", 4000, 224,
+                  224},
+        StoreCase{"volume 0 is stored as 0", 0, "hold LEFT 21\npress A\n", 4000, 0, 0},
+        StoreCase{"a volume slider cancelled after changes", 0, "press RIGHT\npress B\n", 4000, -1,
+                  160},
+        StoreCase{"3 Sec for the loader wait", 1, "press DOWN\npress DOWN\npress A\n", 4002, 3,
+                  160},
+        StoreCase{"10 Sec for the volume wait", 2, "hold DOWN 28\npress A\n", 4003, 10, 160},
+        StoreCase{"a cancelled menu", 2, "press DOWN\npress B\n", 4003, -1, 160},
+        StoreCase{"12 hours", 3, "press DOWN\npress A\n", 4004, 1, 160},
+        StoreCase{"month first", 4, "press DOWN\npress A\n", 4007, 1, 160},
+        StoreCase{"day first again", 4, "press A\n", 4007, 0, 160}),
     [](const ::testing::TestParamInfo<StoreCase>& info) {
       return "case" + std::to_string(info.index);
     });
@@ -315,13 +323,18 @@ INSTANTIATE_TEST_SUITE_P(
                  utc(2021, 5, 10, 18), "10-05-2021"},
         DateCase{"the last day the clock holds", utc(2106, 2, 6, 6), "press UP\n",
                  utc(2106, 2, 7, 6), "07-02-2106"},
-        // Dates the clock's 32-bit counter cannot hold leave it as it was.
-        DateCase{"before 1970", utc(1970, 1, 1, 0), "press RIGHT\npress RIGHT\npress DOWN\n",
-                 utc(1970, 1, 1, 0), "01-01-1970"},
-        DateCase{"after the clock's last day", utc(2106, 2, 6, 12), "press UP\n",
-                 utc(2106, 2, 6, 12), "06-02-2106"},
-        DateCase{"after the clock's last year", utc(2105, 6, 1, 0),
-                 "press RIGHT\npress RIGHT\npress UP\n", utc(2105, 6, 1, 0), "01-06-2105"}),
+        // The picker offers only the days the clock's 32-bit counter holds, and a time of
+        // day past the counter's last second on the last of them sets it to that second.
+        DateCase{"no year before 1970", utc(1970, 1, 1, 0),
+                 "press RIGHT\npress RIGHT\npress DOWN\n", utc(1970, 1, 1, 0), "01-01-1970"},
+        DateCase{"the last day, after its last second", utc(2106, 2, 6, 12), "press UP\n",
+                 utc(2106, 2, 7, 6, 28, 15), "07-02-2106"},
+        DateCase{"no day after the last", utc(2106, 2, 7, 1), "press UP\n", utc(2106, 2, 1, 1),
+                 "01-02-2106"},
+        DateCase{"the last year brings a later date to the last day", utc(2105, 6, 1, 0),
+                 "press RIGHT\npress RIGHT\npress UP\n", utc(2106, 2, 7, 0), "07-02-2106"},
+        DateCase{"no year after 2106", utc(2106, 1, 20, 0), "press RIGHT\npress RIGHT\npress UP\n",
+                 utc(2106, 1, 20, 0), "20-01-2106"}),
     [](const ::testing::TestParamInfo<DateCase>& info) {
       return "case" + std::to_string(info.index);
     });

@@ -86,6 +86,25 @@ TEST(SDBench, WaitsForAAndIgnoresB) {
   EXPECT_EQ(cardFile(card, "/Quernfold/benchmark.bin").size(), 0u);
 }
 
+// The frame in which A starts the test times no block yet: its figures are 0, the shortest
+// time dashes.
+TEST(SDBench, TheFrameThatStartsTheTestShowsNoFigureOfABlockNotTimed) {
+  const AppRun r = runApp(readyCard(), kToBench + "hold A 1\nfb @started\nwait 1\nfb @first\n");
+  const Shot& s = r.shots.at("started");
+  EXPECT_TRUE(bar(s, 50, 0));
+  for (const auto& [text, y] : std::vector<std::pair<std::string, int>>{{"Write speed: 0 KB/s", 62},
+                                                                        {"Total time: 0 ms", 72},
+                                                                        {"min time: -- ms", 82},
+                                                                        {"max time: 0 ms", 92}}) {
+    EXPECT_TRUE(textAt(s, text, 10, y, 0)) << text;
+  }
+  EXPECT_TRUE(probe::filled(s, 0, 137, 220, 39, 3));  // no read figures
+  // The next frame times the first block.
+  const Figures w = writeFigures(r.shots.at("first"));
+  EXPECT_GE(w.min, 0);
+  EXPECT_EQ(w.min, w.total);
+}
+
 TEST(SDBench, ACompleteRunLeavesTheFileAndItsFigures) {
   // A file from an earlier run that was longer: the new run empties it first.
   const std::string card = readyCard({{"benchmark.bin", Bytes(300000, 'z')}});

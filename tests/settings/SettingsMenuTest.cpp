@@ -173,6 +173,7 @@ TEST(JumpToLoaderRefused, AnsweringNoLeavesTheListAsItWas) {
 struct NoLoaderCase {
   const char* what;
   std::vector<LoaderHeader> headers;
+  const char* message;
 };
 void PrintTo(const NoLoaderCase& c, std::ostream* os) { *os << c.what; }
 class NoLoader : public ::testing::TestWithParam<NoLoaderCase> {};
@@ -188,18 +189,32 @@ TEST_P(NoLoader, ShowsAnErrorAndStays) {
                               "press A\nwait 1\n",
                           config, [&] { soundOn = HostDevice::soundInterruptEnabled(); });
   EXPECT_EQ(r.result.outcome, SimHarness::ScriptEnd) << c.what << ": " << r.result.message;
-  EXPECT_TRUE(errorDialog(r.shots.at("error"), "Error", "No loader installed")) << c.what;
+  EXPECT_TRUE(errorDialog(r.shots.at("error"), "Error", c.message)) << c.what;
   EXPECT_TRUE(soundOn) << c.what;
   EXPECT_EQ(highlightedRow(r.last), 2) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Flash, NoLoader,
-    ::testing::Values(NoLoaderCase{"erased flash", {}},
+    ::testing::Values(NoLoaderCase{"erased flash", {}, "No loader installed"},
                       NoLoaderCase{"a signature off the four places",
-                                   {{0x3FF00, 0x39000}, {0x3E004, 0x39000}}},
-                      NoLoaderCase{"a vector table outside the flash", {{0x3FFF4, 0xFFFFFFFF}}},
-                      NoLoaderCase{"a vector table not on a word", {{0x3FFF4, 0x39002}}}),
+                                   {{0x3FF00, 0x39000}, {0x3E004, 0x39000}},
+                                   "No loader installed"},
+                      NoLoaderCase{"a vector table outside the flash",
+                                   {{0x3FFF4, 0xFFFFFFFF}},
+                                   "Loader vector 0xFFFFFFFF is bad"},
+                      NoLoaderCase{"a vector table not on a word",
+                                   {{0x3FFF4, 0x39002}},
+                                   "Loader vector 0x39002 is bad"},
+                      NoLoaderCase{"a vector word of 0, which would start this program again",
+                                   {{0x3FFF4, 0}},
+                                   "Loader vector 0x00000 is bad"},
+                      NoLoaderCase{"a vector table inside this program",
+                                   {{0x3F004, 0x10000}},
+                                   "Loader vector 0x10000 is bad"},
+                      NoLoaderCase{"a vector table whose last words pass the end of flash",
+                                   {{0x3FFF4, 0x3FFF8}},
+                                   "Loader vector 0x3FFF8 is bad"}),
     [](const ::testing::TestParamInfo<NoLoaderCase>& info) {
       return "case" + std::to_string(info.index);
     });

@@ -258,10 +258,10 @@ TEST(Keyboard, CSwitchesThePageAtOnceAndKeepsTheCursor) {
 }
 
 TEST(Keyboard, ATextLongerThanTheFieldShowsItsLastCharactersInsideIt) {
-  // 17 characters fit the field (x 7 to 214). A longer text shows its last 17, the one just
-  // typed at the end (at x, less where blanks, 7 pixels wide at size 2, come before it); a
-  // character of several bytes counts once, as its block. The cursor line after them ends at
-  // the field's edge.
+  // 16 characters and the 10-pixel cursor line after them fit the field (x 7 to 214). A longer
+  // text shows its last 16, the one just typed at the end (at x, less where blanks, 7 pixels
+  // wide at size 2, come before it); a character of several bytes counts once, as its block.
+  // The cursor line after them is whole, inside the field.
   const std::string block(1, TextFit::kReplacement);
   const std::string umlauts = "\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc";
   const struct {
@@ -269,13 +269,13 @@ TEST(Keyboard, ATextLongerThanTheFieldShowsItsLastCharactersInsideIt) {
     std::string start, typed, shown;
     int x;
   } cases[] = {
-      {"one character more typed", "abcdefghijklmnopqrst", "u", "efghijklmnopqrstu", 7 + 12 * 16},
-      {"a name from the card", "The Long Story of the Quern.po", "p", " of the Quern.pop",
-       7 + 12 * 13 + 7 * 3},
+      {"one character more typed", "abcdefghijklmnopqrst", "u", "fghijklmnopqrstu", 7 + 12 * 15},
+      {"a name from the card", "The Long Story of the Quern.po", "p", "of the Quern.pop",
+       7 + 12 * 13 + 7 * 2},
       {"characters of two bytes", umlauts + "abcdefghi", "j",
-       std::string(7, block[0]) + "abcdefghij", 7 + 12 * 16},
-      {"a text that just fits, as it is", "abcdefghijklmnop", "q", "abcdefghijklmnopq",
-       7 + 12 * 16},
+       std::string(6, block[0]) + "abcdefghij", 7 + 12 * 15},
+      {"a text that just fits, as it is", "abcdefghijklmno", "p", "abcdefghijklmnop", 7 + 12 * 15},
+      {"one more than fits", "abcdefghijklmnop", "q", "bcdefghijklmnopq", 7 + 12 * 15},
   };
   for (const auto& c : cases) {
     const KeyboardRun k =
@@ -283,7 +283,8 @@ TEST(Keyboard, ATextLongerThanTheFieldShowsItsLastCharactersInsideIt) {
     const Shot& s = k.shot;
     EXPECT_TRUE(textAt(s, c.shown, 7, 58, 0, font5x7, 2)) << c.what;
     EXPECT_TRUE(textAt(s, c.typed, c.x, 58, 0, font5x7, 2)) << c.what;
-    EXPECT_TRUE(probe::filled(s, 7 + 12 * 17, 74, 4, 1, 7)) << c.what;
+    EXPECT_TRUE(probe::filled(s, 7 + 12 * 16, 74, 10, 1, 7)) << c.what;
+    EXPECT_TRUE(probe::filled(s, 7 + 12 * 16 + 10, 74, 215 - (7 + 12 * 16 + 10), 1, 3)) << c.what;
     // Left of, right of and below the field, the keyboard's background is untouched.
     EXPECT_TRUE(probe::filled(s, 0, 56, 5, 24, 2)) << c.what;
     EXPECT_TRUE(probe::filled(s, 215, 56, 5, 24, 2)) << c.what;
