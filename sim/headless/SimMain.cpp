@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
   if (!options.costReport.empty()) CostReport::start();
 
   const SimHarness::Result r = sim.run(quernfold_entry);
+  if (const std::string note = options.cardEndNote(); !note.empty())
+    std::fprintf(stderr, "quernfold-sim: %s\n", note.c_str());
   if (!options.costReport.empty() && !CostReport::write(options.costReport, &error)) {
     std::fprintf(stderr, "quernfold-sim: %s\n", error.c_str());
   }

@@ -15,6 +15,7 @@
 #include "platform/ff.h"
 #include "platform/host/fat/CardImport.h"
 #include "platform/host/fat/ImageDevice.h"
+#include "platform/host/fat/ImageLock.h"
 
 namespace {
 
@@ -41,18 +42,20 @@ int usage(const std::string& message = "") {
   return 2;
 }
 
-bool mount(const std::string& image, bool readOnly, ImageDevice* dev, FatCard* card) {
+// 0 with the card mounted; else the exit code, the reason said: 2 when another program has
+// the image open for writing (the lock of ImageLock.h), 1 for the rest.
+int mount(const std::string& image, bool readOnly, ImageDevice* dev, FatCard* card) {
   std::string error;
   if (!dev->open(image, readOnly, &error)) {
     std::fprintf(stderr, "quernfold-card: %s\n", error.c_str());
-    return false;
+    return dev->inUse() ? 2 : 1;
   }
   FRESULT r = card->mount(dev);
   if (r != FR_OK) {
     std::fprintf(stderr, "quernfold-card: %s holds no FAT volume (result %d)\n", image.c_str(), r);
-    return false;
+    return 1;
   }
-  return true;
+  return 0;
 }
 
 int create(int argc, char** argv) {
@@ -83,6 +86,12 @@ int create(int argc, char** argv) {
     return usage("the size '" + size + "' is not a whole number of MiB");
   if (const std::string problem = CardImport::sizeProblem(mib, fat); !problem.empty())
     return usage(problem);
+  // A card another program has open for writing stays as it is.
+  if (const std::string who = ImageLock::holder(words[0]); !who.empty()) {
+    std::fprintf(stderr, "quernfold-card: %s is in use by %s; close it first\n", words[0].c_str(),
+                 who.c_str());
+    return 2;
+  }
   std::string error;
   if (!CardImport::create(words[0], static_cast<uint32_t>(mib), fat, &error, force)) {
     std::fprintf(stderr, "quernfold-card: %s\n", error.c_str());
@@ -95,7 +104,7 @@ int import(int argc, char** argv) {
   if (argc != 4 && argc != 5) return usage();
   ImageDevice dev;
   FatCard card;
-  if (!mount(argv[2], false, &dev, &card)) return 1;
+  if (const int code = mount(argv[2], false, &dev, &card)) return code;
   std::string cardDir = argc == 5 ? argv[4] : "";
   while (!cardDir.empty() && cardDir.back() == '/') cardDir.pop_back();
   if (!cardDir.empty()) {
@@ -135,7 +144,7 @@ int list(int argc, char** argv) {
   if (argc != 3 && argc != 4) return usage();
   ImageDevice dev;
   FatCard card;
-  if (!mount(argv[2], true, &dev, &card)) return 1;
+  if (const int code = mount(argv[2], true, &dev, &card)) return code;
   const char* dir = argc == 4 ? argv[3] : "";
   FatDirCursor cursor;
   FRESULT r = card.openFolder(dir, &cursor);

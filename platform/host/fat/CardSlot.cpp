@@ -5,7 +5,9 @@
 #include "platform/host/fat/CardImport.h"
 
 #include <unistd.h>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 CardSlot& CardSlot::instance() {
@@ -13,9 +15,19 @@ CardSlot& CardSlot::instance() {
   return slot;
 }
 
-bool CardSlot::insert(const std::string& imagePath, std::string* error) {
+bool CardSlot::insert(const std::string& imagePath, std::string* error, bool writeProtected,
+                      std::string* notice) {
   remove();
-  if (!card_->image.open(imagePath, false, error)) return false;
+  ImageDevice& image = card_->image;
+  if (image.open(imagePath, writeProtected, error)) return true;
+  const int why = image.openErrno();
+  if (writeProtected || (why != EACCES && why != EPERM && why != EROFS)) return false;
+  // An image the user may not write goes in as a card with its write-protect switch set.
+  if (!image.open(imagePath, true, error)) return false;
+  if (notice) {
+    *notice = imagePath + " cannot be written (" + std::strerror(why) +
+              "): the card runs write-protected";
+  }
   return true;
 }
 
@@ -50,9 +62,17 @@ int CardSlot::cardType() {
 
 namespace HostCard {
 
-bool insertImage(const std::string& imagePath, std::string* error) {
-  return CardSlot::instance().insert(imagePath, error);
+bool insertImage(const std::string& imagePath, std::string* error, bool writeProtected,
+                 std::string* notice) {
+  return CardSlot::instance().insert(imagePath, error, writeProtected, notice);
 }
+
+bool writeProtected() {
+  const CardSlot& slot = CardSlot::instance();
+  return slot.hasCard() && slot.device().readOnly();
+}
+
+uint64_t refusedWrites() { return CardSlot::instance().device().refusedWrites(); }
 
 bool insertFolder(const std::string& hostDir, std::string* error,
                   std::vector<std::string>* skipped) {
