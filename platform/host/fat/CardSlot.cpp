@@ -3,6 +3,7 @@
 #include "platform/ff.h"
 #include "platform/host/HostCard.h"
 #include "platform/host/fat/CardImport.h"
+#include "platform/host/fat/CardMessage.h"
 
 #include <unistd.h>
 #include <cerrno>
@@ -103,7 +104,7 @@ bool insertFolder(const std::string& hostDir, std::string* error,
     if (skipped) skipped->push_back(path + " skipped: " + why);
   };
   if (r != FR_OK || !CardImport::importTree(*card, hostDir, "", error, skip)) {
-    if (r != FR_OK) *error = "the new card cannot be mounted (result " + std::to_string(r) + ")";
+    if (r != FR_OK) *error = "the new card cannot be mounted: " + CardMessage::reason(r);
     slot.remove();
     return false;
   }
