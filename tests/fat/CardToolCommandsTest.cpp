@@ -111,6 +111,12 @@ TEST_F(CardToolCommands, EachCommandLineGivesItsExitCodeAndFirstLine) {
       {"mkdir " + img + " /Saves", 1, "quernfold-card: /Saves is already there, as a folder"},
       {"mkdir " + img + " /No/Saves", 1,
        "quernfold-card: cannot make /No/Saves: a folder on its way is not on the card"},
+      {"mkdir " + img + " /readme.txt/Saves", 1,
+       "quernfold-card: cannot make /readme.txt/Saves: /readme.txt is a file, not a folder"},
+      {"put " + img + " " + q(dir + "/random.bin") + " /readme.txt/x.bin", 1,
+       "quernfold-card: cannot put " + dir +
+           "/random.bin to /readme.txt/x.bin: /readme.txt is a "
+           "file, not a folder"},
       {"mkdir " + img + " '/a:b'", 1,
        "quernfold-card: cannot make /a:b: a FAT name cannot be that"},
       {"put " + img + " " + q(dir + "/random.bin") + " /Saves", 0, ""},
@@ -145,6 +151,9 @@ TEST_F(CardToolCommands, EachCommandLineGivesItsExitCodeAndFirstLine) {
       {"put " + img + " " + q(dir + "/random.bin") + " -- -dash.bin", 0, ""},
       {"cat " + img + " -- -dash.bin", 0, "not a card"},
       {"info " + img, 0, "FAT type:      FAT16"},
+      // No temporary name in a message.
+      {"create " + q(dir + "/no/z.img") + " 8", 1,
+       "quernfold-card: cannot create " + dir + "/no/z.img: No such file or directory"},
       // Each command's help.
       {"get --help", 0, "usage: quernfold-card get IMAGE CARDPATH HOSTPATH"},
       {"rm -h", 0, "usage: quernfold-card rm IMAGE CARDPATH [-r]"},

@@ -41,6 +41,19 @@ bool isFolder(FatCard& card, const std::string& path, std::string* problem) {
   return true;
 }
 
+// Why a new entry cannot go to `path` because a file stands where a folder of its way should
+// be, or empty.
+std::string fileOnTheWay(FatCard& card, const std::string& path) {
+  const std::string p = cardPath(path);
+  for (size_t slash = p.find('/', 1); slash != std::string::npos; slash = p.find('/', slash + 1)) {
+    FatStat st;
+    const std::string folder = p.substr(0, slash);
+    if (card.stat(folder.c_str(), &st) != FR_OK) return "";
+    if (!(st.attr & AM_DIR)) return folder + " is a file, not a folder";
+  }
+  return "";
+}
+
 // Where a copy or move to `to` lands: into `to` when it is a folder, else `to` itself.
 std::string target(FatCard& card, const std::string& to, const std::string& name) {
   FatStat st;
@@ -161,6 +174,8 @@ int put(const CardArgs& args) {
   Mounted m;
   if (const int code = mount(args.words[0], false, &m)) return code;
   const std::string to = target(m.card, args.words[2], fs::path(host).filename().string());
+  if (const std::string p = fileOnTheWay(m.card, to); !p.empty())
+    return finish(m, fail("cannot put " + host + " to " + to + ": " + p));
   FatStat st;
   if (m.card.stat(to.c_str(), &st) == FR_OK && (st.attr & AM_DIR))
     return finish(m, fail(to + " is a folder"));
@@ -223,6 +238,8 @@ int makeFolder(const CardArgs& args) {
   if (const int code = mount(args.words[0], false, &m)) return code;
   const std::string path = cardPath(args.words[1]);
   if (path == "/") return finish(m, fail("the root folder is always there"));
+  if (const std::string p = fileOnTheWay(m.card, path); !p.empty())
+    return finish(m, fail("cannot make " + path + ": " + p));
   FatStat st;
   if (m.card.stat(path.c_str(), &st) == FR_OK)
     return finish(
@@ -261,6 +278,8 @@ int move(const CardArgs& args) {
   const std::string asked = cardPath(args.words[2]);
   const bool respelt = sameEntry(asked, from);
   const std::string to = respelt ? asked : target(m.card, asked, st.name);
+  if (const std::string p = fileOnTheWay(m.card, to); !p.empty())
+    return finish(m, fail("cannot move " + from + " to " + to + ": " + p));
   r = m.card.rename(from.c_str(), to.c_str());
   if (r == FR_EXIST)
     return finish(m, fail("cannot move " + from + ": " + to + " is already there"));
