@@ -24,6 +24,10 @@ std::string cardTool() {
 
 namespace CardCheck {
 
+std::string createCommand(const std::string& imagePath) {
+  return cardTool() + " create " + imagePath + " 64";
+}
+
 std::string noVolumeNote(const std::string& imagePath) {
   ImageDevice device;
   std::string error;

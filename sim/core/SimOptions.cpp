@@ -158,6 +158,9 @@ bool SimOptions::insertCard(std::string* error, std::vector<std::string>* notes)
     std::string notice;
     ok = HostCard::insertImage(card, error, readOnly, &notice);
     if (!notice.empty()) said.push_back(notice);
+    struct stat st {};
+    if (!ok && lstat(card.c_str(), &st) != 0 && errno == ENOENT)
+      *error += "; make one with: " + CardCheck::createCommand(card);
   }
   if (notes) notes->insert(notes->end(), said.begin(), said.end());
   return ok;

@@ -1,7 +1,7 @@
 // quernfold-sim: runs the program on the simulated device. See SimOptions.h for the command
 // line and KeyScript.h for the scripts. Exit codes: 0 the script ended (or `quit`), 2 a bad
-// option, script line or state file, 3 the program started another image (start_application),
-// 4 a device fault or the frame limit.
+// option, script line or state file, or a card image another program writes, 3 the program started
+// another image (start_application), 4 a device fault or the frame limit.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -62,6 +62,9 @@ else
   cmp -s cc.img before.img || { echo "FAIL the unwritable image changed"; fail=1; }
 fi
 chmod u+w cc.img
+check "a missing image" 2 "there is no card image none.img; make one with: " -- \
+  "$sim" --headless --card none.img --script writes.txt
+grep -qF "quernfold-card create none.img 64" out.txt || { echo "FAIL next step"; cat out.txt; fail=1; }
 check "read-only without a card" 2 "option --read-only is for a card image" -- \
   "$sim" --headless --no-card --read-only --script writes.txt
 
