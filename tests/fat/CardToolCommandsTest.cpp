@@ -198,6 +198,8 @@ TEST_F(CardToolCommands, TheReadmeCommandsWorkInOrderOnAFreshCard) {
 }
 
 TEST_F(CardToolCommands, RoundTripsKeepBytesAndTimesAsMtoolsReadsThem) {
+  // Away from UTC, where a time read as the wrong kind shows (FAT keeps local time).
+  setenv("TZ", "Europe/Berlin", 1);
   const std::string img = dir + "/c.img";
   std::string big(300001, '\0');
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 511);
