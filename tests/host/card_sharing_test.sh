@@ -53,14 +53,16 @@ check "read-only run" 0 "nothing was written to cc.img" -- \
   "$sim" --headless --card cc.img --read-only --script writes.txt
 cmp -s cc.img before.img || { echo "FAIL --read-only changed the image"; fail=1; }
 chmod a-w cc.img
-if [ -w cc.img ]; then
-  echo "(the image stays writable for this user: the unwritable case is not run)"
-else
-  check "unwritable image" 0 "cc.img cannot be written (Permission denied): the card runs write-protected" -- \
-    "$sim" --headless --card cc.img --script writes.txt
-  grep -qF "nothing was written to cc.img" out.txt || { echo "FAIL end note"; cat out.txt; fail=1; }
-  cmp -s cc.img before.img || { echo "FAIL the unwritable image changed"; fail=1; }
+# Root writes any file: the unwritable image is then run as nobody.
+as=()
+if [ "$(id -u)" = 0 ]; then
+  as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  chmod 755 "$dir"
 fi
+check "unwritable image" 0 "cc.img cannot be written (Permission denied): the card runs write-protected" -- \
+  "${as[@]}" "$sim" --headless --card cc.img --script writes.txt
+grep -qF "nothing was written to cc.img" out.txt || { echo "FAIL end note"; cat out.txt; fail=1; }
+cmp -s cc.img before.img || { echo "FAIL the unwritable image changed"; fail=1; }
 chmod u+w cc.img
 check "a missing image" 2 "there is no card image none.img; make one with: " -- \
   "$sim" --headless --card none.img --script writes.txt
