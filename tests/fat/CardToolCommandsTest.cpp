@@ -89,6 +89,8 @@ TEST_F(CardToolCommands, EachCommandLineGivesItsExitCodeAndFirstLine) {
       {"ls " + img + " /readme.txt", 0, "----A\t8\treadme.txt\treadme.txt"},
       {"ls " + img + " -l /readme.txt", 0, "----A\t8\t2024-03-05 14:37:40\treadme.txt\treadme.txt"},
       {"ls " + img + " / -R", 0, "/:"},
+      {"ls " + img + " -lR /Games", 0, "/Games:"},
+      {"ls " + img + " -lx", 2, "quernfold-card: unknown option '-lx'"},
       {"ls " + img + " --long", 2, "quernfold-card: unknown option '--long'"},
       {"ls " + img + " /Nowhere", 1,
        "quernfold-card: cannot list /Nowhere: there is no such file or folder on the card"},

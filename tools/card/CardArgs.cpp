@@ -20,6 +20,13 @@ bool CardArgs::parse(int argc, char** argv, int first, const std::vector<std::st
       given[a] = "";
       continue;
     }
+    // Short flags together ("-lR").
+    if (a[1] != '-' && std::all_of(a.begin() + 1, a.end(), [&](char c) {
+          return std::find(known.begin(), known.end(), std::string{'-', c}) != known.end();
+        })) {
+      for (size_t k = 1; k < a.size(); ++k) given[std::string{'-', a[k]}] = "";
+      continue;
+    }
     const auto withValue = std::find_if(known.begin(), known.end(), [&](const std::string& k) {
       return k.size() > a.size() && k.compare(0, a.size(), a) == 0 && k[a.size()] == '=';
     });
