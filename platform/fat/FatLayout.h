@@ -21,12 +21,15 @@ constexpr int kBpbTotalSectors32 = 32;
 constexpr int kBootSignature = 510;  // 0x55 0xAA, also of an MBR
 constexpr uint8_t kBootSignature0 = 0x55;
 constexpr uint8_t kBootSignature1 = 0xAA;
+constexpr int kBpbVolumeLabel = 43;  // 11 bytes, blank padded ("NO NAME    ": none); FAT12/16
+constexpr int kVolumeLabelSize = 11;
 
 // FAT32 extension of the boot sector.
 constexpr int kFat32FatSize = 36;
 constexpr int kFat32Flags = 40;  // bit 7: one active FAT (bits 3-0), no mirroring
 constexpr int kFat32RootCluster = 44;
 constexpr int kFat32FsInfoSector = 48;
+constexpr int kFat32VolumeLabel = 71;
 constexpr uint16_t kFat32NoMirror = 0x80;
 constexpr uint16_t kFat32ActiveFat = 0x0F;
 

@@ -4,6 +4,7 @@
 
 #include "platform/fat/FatCard.h"
 #include "platform/ff.h"
+#include "platform/host/fat/CardMessage.h"
 #include "platform/host/fat/ImageDevice.h"
 
 namespace {
@@ -23,6 +24,10 @@ std::string cardTool() {
 
 namespace CardCheck {
 
+std::string createCommand(const std::string& imagePath) {
+  return cardTool() + " create " + imagePath + " 64";
+}
+
 std::string noVolumeNote(const std::string& imagePath) {
   ImageDevice device;
   std::string error;
@@ -32,8 +37,9 @@ std::string noVolumeNote(const std::string& imagePath) {
   const FRESULT r = card.mount(&device);
   card.unmount();
   if (r == FR_OK) return "";
-  return imagePath + " holds no FAT volume (result " + std::to_string(r) +
-         "); the program runs with it as the device would. Make a card image with: " + cardTool() +
+  return imagePath + " holds no FAT volume" +
+         (r == FR_NO_FILESYSTEM ? "" : " (" + CardMessage::reason(r) + ")") +
+         "; the program runs with it as the device would. Make a card image with: " + cardTool() +
          " create NEW.img 64 (and import a folder onto it with: " + cardTool() +
          " import NEW.img FOLDER)";
 }

@@ -9,5 +9,7 @@ namespace CardCheck {
 // Empty when the image holds a volume the card layer mounts; otherwise the note for the user:
 // the image holds no FAT volume, and the card tool's command that makes one.
 std::string noVolumeNote(const std::string& imagePath);
+// The card tool's command that makes a new card image at imagePath.
+std::string createCommand(const std::string& imagePath);
 
 }  // namespace CardCheck

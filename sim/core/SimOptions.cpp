@@ -14,7 +14,8 @@ const char* SimOptions::usage() {
   return "usage: quernfold-sim [--card IMAGE | --no-card] [--card-dir DIR] [--eeprom FILE]\n"
          "                     [--flash FILE] [--bootrom FILE] [--time EPOCH] [--battery VOLTS]\n"
          "                     [--battery-reference-zero] [--script FILE|-] [--headless]\n"
-         "                     [--audio-out FILE.wav] [--max-frames N] [--cost-report FILE]\n";
+         "                     [--audio-out FILE.wav] [--max-frames N] [--cost-report FILE]\n"
+         "                     [--read-only]\n";
 }
 
 const char* SimOptions::optionHelp() {
@@ -39,7 +40,9 @@ const char* SimOptions::optionHelp() {
          "  --cost-report FILE  when the run ends, write what it cost the card: sectors read\n"
          "                      and written (FAT and folder sectors among them) and card time,\n"
          "                      for the whole run and for each frame over 20 ms of card time,\n"
-         "                      and the most the program held on the heap\n";
+         "                      and the most the program held on the heap\n"
+         "  --read-only         the card is write-protected: it refuses every write and the\n"
+         "                      image stays as it is (also when the image cannot be written)\n";
 }
 
 bool SimOptions::parse(int argc, const char* const* argv, std::string* error) {
@@ -105,6 +108,8 @@ bool SimOptions::parse(int argc, const char* const* argv, std::string* error) {
       maxFrames = n;
     } else if (opt == "--cost-report") {
       if (!value(&costReport)) return false;
+    } else if (opt == "--read-only") {
+      readOnly = true;
     } else if (opt == "--help" || opt == "-h") {
       help = true;
     } else {
@@ -118,6 +123,10 @@ bool SimOptions::parse(int argc, const char* const* argv, std::string* error) {
   }
   if (!cardDir.empty() && (noCard || !card.empty())) {
     *error = "option --card-dir excludes --card and --no-card";
+    return false;
+  }
+  if (readOnly && (noCard || !cardDir.empty())) {
+    *error = "option --read-only is for a card image (--card, or the sample card)";
     return false;
   }
   return true;
@@ -146,10 +155,23 @@ bool SimOptions::insertCard(std::string* error, std::vector<std::string>* notes)
   } else {
     const std::string note = CardCheck::noVolumeNote(card);
     if (!note.empty()) said.push_back(note);
-    ok = HostCard::insertImage(card, error);
+    std::string notice;
+    ok = HostCard::insertImage(card, error, readOnly, &notice);
+    if (!notice.empty()) said.push_back(notice);
+    struct stat st {};
+    if (!ok && lstat(card.c_str(), &st) != 0 && errno == ENOENT)
+      *error += "; make one with: " + CardCheck::createCommand(card);
   }
   if (notes) notes->insert(notes->end(), said.begin(), said.end());
   return ok;
+}
+
+std::string SimOptions::cardEndNote() const {
+  if (!HostCard::writeProtected()) return "";
+  const uint64_t refused = HostCard::refusedWrites();
+  return "the card was write-protected: " + std::to_string(refused) +
+         (refused == 1 ? " write was" : " writes were") + " refused, nothing was written to " +
+         card;
 }
 
 DeviceConfig SimOptions::deviceConfig() const {

@@ -2,7 +2,7 @@
 //   quernfold-sim [--card IMAGE | --no-card] [--card-dir DIR] [--eeprom FILE] [--flash FILE]
 //                 [--bootrom FILE] [--time EPOCH] [--battery VOLTS] [--battery-reference-zero]
 //                 [--script FILE|-] [--headless] [--audio-out FILE.wav] [--max-frames N]
-//                 [--cost-report FILE]
+//                 [--cost-report FILE] [--read-only]
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -24,6 +24,7 @@ struct SimOptions {
   std::string audioOut;
   uint64_t maxFrames = 0;
   std::string costReport;  // --cost-report FILE
+  bool readOnly = false;   // --read-only: a write-protected card
   bool help = false;
 
   // False with a message naming the bad option.
@@ -38,6 +39,9 @@ struct SimOptions {
   // message when it cannot. `notes` gets what the user should know of a card that goes in all
   // the same: an image without a FAT volume, the entries a --card-dir folder had to leave out.
   bool insertCard(std::string* error, std::vector<std::string>* notes = nullptr) const;
+  // What the user should know of the card when the run ends: for a write-protected card, the
+  // writes it refused and that the image is as it was (empty otherwise).
+  std::string cardEndNote() const;
   // The device configuration. The clock starts at --time, else at the host clock for
   // interactive runs and at HostDevice::kScriptedEpoch for scripted ones.
   DeviceConfig deviceConfig() const;

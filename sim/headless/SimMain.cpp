@@ -1,7 +1,7 @@
 // quernfold-sim: runs the program on the simulated device. See SimOptions.h for the command
 // line and KeyScript.h for the scripts. Exit codes: 0 the script ended (or `quit`), 2 a bad
-// option, script line or state file, 3 the program started another image (start_application),
-// 4 a device fault or the frame limit.
+// option, script line or state file, or a card image another program writes, 3 the program started
+// another image (start_application), 4 a device fault or the frame limit.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
   if (!options.costReport.empty()) CostReport::start();
 
   const SimHarness::Result r = sim.run(quernfold_entry);
+  if (const std::string note = options.cardEndNote(); !note.empty())
+    std::fprintf(stderr, "quernfold-sim: %s\n", note.c_str());
   if (!options.costReport.empty() && !CostReport::write(options.costReport, &error)) {
     std::fprintf(stderr, "quernfold-sim: %s\n", error.c_str());
   }

@@ -117,6 +117,8 @@ int quernfold_window_run(int argc, char** argv) {
     });
     if (!options.costReport.empty() && !CostReport::write(options.costReport, &error))
       std::fprintf(stderr, "quernfold-window: %s\n", error.c_str());
+    if (const std::string note = options.cardEndNote(); !note.empty())
+      std::fprintf(stderr, "quernfold-window: %s\n", note.c_str());
     if (r.outcome == SimHarness::Fault || r.outcome == SimHarness::FrameLimit)
       std::fprintf(stderr, "quernfold-window: %s\n", r.message.c_str());
     code = r.exitCode;

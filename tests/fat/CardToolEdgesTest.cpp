@@ -85,7 +85,7 @@ TEST_F(CardToolEdges, CreateSaysWhatIsWrongWithItsArguments) {
       {"format " + img, 2, "unknown command 'format'"},
       {"", 2, "usage: quernfold-card"},
       {"--help", 0, "usage: quernfold-card create"},
-      {"create --help", 0, "import"},
+      {"create --help", 0, "usage: quernfold-card create IMAGE SIZE_MIB"},
       {"ls " + img + " -h", 0, "usage:"},
   };
   for (const auto& c : cases) {

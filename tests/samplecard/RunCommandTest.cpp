@@ -166,7 +166,7 @@ TEST(RunCommand, HelpAndARunThatCannotStartLeaveThePreviousTour) {
 
   out = shellOutput(start + " --card '" + build + "/no such card.img' 2>&1", &status);
   EXPECT_EQ(status, 2) << out;
-  EXPECT_NE(out.find("cannot open card image"), std::string::npos) << out;
+  EXPECT_NE(out.find("there is no card image"), std::string::npos) << out;
   EXPECT_TRUE(std::filesystem::exists(marker)) << out;
   EXPECT_FALSE(std::filesystem::exists(tour + "/previous"));
   std::filesystem::remove(marker);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/LittleEndian.h"
+#include "tests/support/CardImage.h"
 #include "tests/support/HostFiles.h"
 
 namespace fs = std::filesystem;
@@ -261,6 +262,31 @@ TEST_F(WindowTest, KeyboardDrivesTheButtonsAndF12SavesTheScreen) {
   EXPECT_FALSE(fs::exists(dir_ + "/quernfold-002.png"));
   std::ifstream earlier(shots() + "/quernfold-001.png");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "earlier");
+}
+
+TEST_F(WindowTest, TheCardToolIsRefusedWhileTheWindowHasTheCard) {
+  // A game developer's loop: the window open on the card, a new file pushed onto it.
+  startWindow("wait 40\nlcd " + dir_ + "/ready.lcd\nwait 3000\n");
+  ASSERT_TRUE(waitForFile(dir_ + "/ready.lcd", size_t(kW * kH * 2), 30))
+      << "the window did not start";
+  fs::create_directories(dir_ + "/later");
+  for (int i = 1; i <= 30; ++i) std::ofstream(dir_ + "/later/L" + std::to_string(i) + ".BIN") << i;
+  using support::CardImage;
+  const std::string image = dir_ + "/card.img";
+  const std::string import = CardImage::quote(QUERNFOLD_CARD_TOOL) + " import " +
+                             CardImage::quote(image) + " " + CardImage::quote(dir_ + "/later");
+  int rc = -1;
+  const std::string out = CardImage::shell(import, &rc);
+  EXPECT_EQ(rc, 2) << out;
+  EXPECT_EQ(out, "quernfold-card: " + image + " is in use by quernfold-window (pid " +
+                     std::to_string(window_) + "); close it first\n");
+  key("Escape");
+  EXPECT_EQ(waitExit(window_), 0);
+  window_ = -1;
+  // Closed, the card takes the files, and fsck.fat finds it whole.
+  CardImage::shell(import, &rc);
+  EXPECT_EQ(rc, 0);
+  EXPECT_TRUE(CardImage::consistent(image));
 }
 
 TEST_F(WindowTest, InteractiveSimulatorRunOpensTheWindow) {

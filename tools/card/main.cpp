@@ -1,179 +1,78 @@
-// quernfold-card: makes, fills and lists card images for the simulator.
-//   quernfold-card create IMAGE SIZE_MIB [--fat 12|16|32] [--force]
-//   quernfold-card import IMAGE HOSTDIR [CARDDIR]
-//   quernfold-card ls IMAGE [CARDDIR]
-// Exit codes: 0 done, 1 the work failed or left entries out, 2 a bad command line.
+// quernfold-card: makes card images for the simulator and works on their files and folders.
+// The commands are in CardTool.h; `quernfold-card --help` and `quernfold-card COMMAND --help`
+// explain them. Exit codes: 0 done, 1 the work failed or left entries out, 2 a bad command
+// line or an image another program has open for writing.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/fat/FatCard.h"
-#include "platform/fat/FatName.h"
-#include "platform/ff.h"
-#include "platform/host/fat/CardImport.h"
-#include "platform/host/fat/ImageDevice.h"
+#include "tools/card/CardArgs.h"
+#include "tools/card/CardTool.h"
 
 namespace {
 
-const char* kUsage =
-    "usage: quernfold-card create IMAGE SIZE_MIB [--fat 12|16|32] [--force]\n"
-    "       quernfold-card import IMAGE HOSTDIR [CARDDIR]\n"
-    "       quernfold-card ls IMAGE [CARDDIR]\n";
+using CardTool::Command;
+using CardTool::kCommands;
 
-const char* kHelp =
-    "\n"
-    "  create   a new image of SIZE_MIB MiB with a FAT volume (the type mkfs.fat picks for the\n"
-    "           size, or --fat's: FAT12 1 to 255 MiB, FAT16 3 to 4095 MiB, FAT32 33 MiB and\n"
-    "           more); an existing file that is not empty, with a volume or not, is replaced\n"
-    "           only with --force\n"
-    "  import   copies the host folder's contents into CARDDIR (the root when not given), with\n"
-    "           their modification times; what the card cannot hold is left out with a warning\n"
-    "           (exit 1): names no FAT name can be, names that differ from another only in\n"
-    "           letter case, links to folders, broken links, FIFOs, sockets and devices\n"
-    "  ls       attributes, size, 8.3 name and name of each entry of CARDDIR\n";
-
-int usage(const std::string& message = "") {
-  if (!message.empty()) std::fprintf(stderr, "quernfold-card: %s\n", message.c_str());
-  std::fprintf(stderr, "%s", kUsage);
-  return 2;
+void printUsage(std::FILE* out) {
+  const char* lead = "usage:";
+  for (const Command* c = kCommands; c->name; ++c) {
+    std::fprintf(out, "%-6s quernfold-card %s %s\n", lead, c->name, c->usage);
+    lead = "";
+  }
 }
 
-bool mount(const std::string& image, bool readOnly, ImageDevice* dev, FatCard* card) {
-  std::string error;
-  if (!dev->open(image, readOnly, &error)) {
-    std::fprintf(stderr, "quernfold-card: %s\n", error.c_str());
-    return false;
-  }
-  FRESULT r = card->mount(dev);
-  if (r != FR_OK) {
-    std::fprintf(stderr, "quernfold-card: %s holds no FAT volume (result %d)\n", image.c_str(), r);
-    return false;
-  }
-  return true;
+void printHelp() {
+  printUsage(stdout);
+  std::printf("\n");
+  for (const Command* c = kCommands; c->name; ++c) std::printf("%s\n%s", c->name, c->help);
+  std::printf(
+      "\nCARDPATH is a path on the card (\"/Games/a.pop\"; the root is \"/\"). A word after \"--\" "
+      "is\n"
+      "a path even when it starts with \"-\". Exit codes: 0 done, 1 the work failed or left\n"
+      "entries out, 2 a bad command line or an image another program has open for writing\n"
+      "(the simulator and this tool lock an image they write; mtools does not).\n");
 }
 
-int create(int argc, char** argv) {
-  std::vector<std::string> words;
-  int fat = 0;
-  bool force = false;
-  for (int i = 2; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--force") {
-      force = true;
-    } else if (a == "--fat") {
-      if (i + 1 >= argc) return usage("--fat needs a type: 12, 16 or 32");
-      const std::string v = argv[++i];
-      if (v != "12" && v != "16" && v != "32")
-        return usage("--fat " + v + ": the type is 12, 16 or 32");
-      fat = std::stoi(v);
-    } else if (a.rfind("--", 0) == 0) {
-      return usage("unknown option '" + a + "'");
-    } else {
-      words.push_back(a);
-    }
+std::vector<std::string> optionsOf(const Command& c) {
+  std::vector<std::string> known;
+  std::string all = c.options;
+  for (size_t start = 0; start < all.size();) {
+    size_t bar = all.find('|', start);
+    if (bar == std::string::npos) bar = all.size();
+    known.push_back(all.substr(start, bar - start));
+    start = bar + 1;
   }
-  if (words.size() != 2) return usage("create needs an IMAGE and a SIZE_MIB");
-  const std::string& size = words[1];
-  char* end = nullptr;
-  const unsigned long long mib = std::strtoull(size.c_str(), &end, 10);
-  if (size.empty() || *end || size[0] == '-')
-    return usage("the size '" + size + "' is not a whole number of MiB");
-  if (const std::string problem = CardImport::sizeProblem(mib, fat); !problem.empty())
-    return usage(problem);
-  std::string error;
-  if (!CardImport::create(words[0], static_cast<uint32_t>(mib), fat, &error, force)) {
-    std::fprintf(stderr, "quernfold-card: %s\n", error.c_str());
-    return 1;
-  }
-  return 0;
-}
-
-int import(int argc, char** argv) {
-  if (argc != 4 && argc != 5) return usage();
-  ImageDevice dev;
-  FatCard card;
-  if (!mount(argv[2], false, &dev, &card)) return 1;
-  std::string cardDir = argc == 5 ? argv[4] : "";
-  while (!cardDir.empty() && cardDir.back() == '/') cardDir.pop_back();
-  if (!cardDir.empty()) {
-    FatDirCursor c;
-    FRESULT r = card.openFolder(cardDir.c_str(), &c);
-    if (r != FR_OK) {
-      std::fprintf(stderr, "quernfold-card: no folder %s on the card (result %d)\n",
-                   cardDir.c_str(), r);
-      return 1;
-    }
-    if (cardDir[0] != '/') cardDir = "/" + cardDir;
-  }
-  std::error_code ec;
-  if (!std::filesystem::is_directory(argv[3], ec)) {
-    std::fprintf(stderr, "quernfold-card: %s is not a folder\n", argv[3]);
-    return 1;
-  }
-  std::string error;
-  std::vector<std::string> skipped;
-  bool ok = CardImport::importTree(
-      card, argv[3], cardDir, &error, [&](const std::string& path, const std::string& why) {
-        std::fprintf(stderr, "quernfold-card: warning: %s skipped: %s\n", path.c_str(),
-                     why.c_str());
-        skipped.push_back(path + " (" + why + ")");
-      });
-  card.unmount();
-  if (!ok) std::fprintf(stderr, "quernfold-card: %s\n", error.c_str());
-  if (!skipped.empty()) {
-    std::fprintf(stderr, "quernfold-card: %zu %s not copied:\n", skipped.size(),
-                 skipped.size() == 1 ? "entry was" : "entries were");
-    for (const std::string& s : skipped) std::fprintf(stderr, "  %s\n", s.c_str());
-  }
-  return ok && skipped.empty() ? 0 : 1;
-}
-
-int list(int argc, char** argv) {
-  if (argc != 3 && argc != 4) return usage();
-  ImageDevice dev;
-  FatCard card;
-  if (!mount(argv[2], true, &dev, &card)) return 1;
-  const char* dir = argc == 4 ? argv[3] : "";
-  FatDirCursor cursor;
-  FRESULT r = card.openFolder(dir, &cursor);
-  if (r != FR_OK) {
-    std::fprintf(stderr, "quernfold-card: no folder %s on the card (result %d)\n", dir, r);
-    return 1;
-  }
-  FatStat st;
-  while ((r = card.readFolder(&cursor, &st)) == FR_OK) {
-    char attrs[6] = {static_cast<char>(st.attr & AM_DIR ? 'D' : '-'),
-                     static_cast<char>(st.attr & AM_RDO ? 'R' : '-'),
-                     static_cast<char>(st.attr & AM_HID ? 'H' : '-'),
-                     static_cast<char>(st.attr & AM_SYS ? 'S' : '-'),
-                     static_cast<char>(st.attr & AM_ARC ? 'A' : '-'),
-                     0};
-    std::printf("%s\t%u\t%s\t%s\n", attrs, st.size,
-                FatName::toUtf8(FatName::fromLatin1(st.shortName)).c_str(), st.name.c_str());
-  }
-  if (r != FR_NO_FILE) {
-    std::fprintf(stderr, "quernfold-card: the folder cannot be read to its end (result %d)\n", r);
-    return 1;
-  }
-  return 0;
+  return known;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::printf("%s%s", kUsage, kHelp);
-      return 0;
-    }
+  const Command* command = nullptr;
+  for (const Command* c = kCommands; argc > 1 && c->name; ++c) {
+    if (std::strcmp(argv[1], c->name) == 0) command = c;
   }
-  if (argc < 2) return usage();
-  std::string cmd = argv[1];
-  if (cmd == "create") return create(argc, argv);
-  if (cmd == "import") return import(argc, argv);
-  if (cmd == "ls") return list(argc, argv);
-  return usage("unknown command '" + cmd + "'");
+  bool help = false;
+  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+    help = help || std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
+  if (help && command) {
+    std::printf("usage: quernfold-card %s %s\n\n%s", command->name, command->usage, command->help);
+    return 0;
+  }
+  if (help) {
+    printHelp();
+    return 0;
+  }
+  if (!command) {
+    if (argc > 1) std::fprintf(stderr, "quernfold-card: unknown command '%s'\n", argv[1]);
+    printUsage(stderr);
+    return 2;
+  }
+  CardArgs args;
+  std::string error;
+  if (!args.parse(argc, argv, 2, optionsOf(*command), &error))
+    return CardTool::usage(command->name, error);
+  return command->run(args);
 }

@@ -9,6 +9,7 @@
 #include "platform/fat/FatCard.h"
 #include "platform/fat/FatHooks.h"
 #include "platform/ff.h"
+#include "platform/host/fat/CardMessage.h"
 #include "platform/host/fat/ImageDevice.h"
 
 namespace samplecard {
@@ -50,7 +51,7 @@ bool writeEntries(FatCard& card, const CardWriter& content, std::string* error) 
     g_stamp = std::time_t(e.stamp);
     if (e.folder) {
       if (FRESULT r = card.mkdir(path.c_str()); r != FR_OK) {
-        *error = "cannot make folder " + path + " (result " + std::to_string(r) + ")";
+        *error = "cannot make folder " + path + ": " + CardMessage::reason(r);
         return false;
       }
       continue;
@@ -61,7 +62,7 @@ bool writeEntries(FatCard& card, const CardWriter& content, std::string* error) 
     if (FRESULT r = card.open(path.c_str(),
                               FatCard::kReadWrite | FatCard::kCreate | FatCard::kTruncate, &f);
         r != FR_OK) {
-      *error = "cannot create " + path + " (result " + std::to_string(r) + ")";
+      *error = "cannot create " + path + ": " + CardMessage::reason(r);
       return false;
     }
     const ssize_t written = data.empty() ? 0 : f->write(data.data(), data.size());
@@ -92,7 +93,7 @@ bool SampleCardImage::build(const CardWriter& content, const std::string& imageP
     FatCard card;
     if (!device.open(tmp, false, error)) return false;
     if (FRESULT r = card.mount(&device); r != FR_OK) {
-      *error = "the new image holds no FAT volume (result " + std::to_string(r) + ")";
+      *error = "the new image cannot be mounted: " + CardMessage::reason(r);
       return false;
     }
     FatHooks::setClock(&stampNow);

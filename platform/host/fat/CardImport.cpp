@@ -15,9 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/LittleEndian.h"
 #include "platform/fat/FatHooks.h"
+#include "platform/fat/FatLayout.h"
 #include "platform/fat/FatName.h"
 #include "platform/ff.h"
+#include "platform/host/fat/CardMessage.h"
 #include "platform/host/fat/ImageDevice.h"
 
 namespace fs = std::filesystem;
@@ -41,7 +44,7 @@ int run(const std::string& command, std::string* output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string code(FRESULT r) { return " (result " + std::to_string(r) + ")"; }
+std::string code(FRESULT r) { return ": " + CardMessage::reason(r); }
 
 }  // namespace
 
@@ -59,59 +62,111 @@ std::string sizeProblem(uint64_t sizeMiB, int fat) {
   return "";
 }
 
-bool create(const std::string& imagePath, uint32_t sizeMiB, int fat, std::string* error,
-            bool force) {
-  *error = sizeProblem(sizeMiB, fat);
-  if (!error->empty()) return false;
+namespace {
+
+// Why `imagePath` may not be made anew, or empty.
+std::string targetProblem(const std::string& imagePath, bool force) {
   struct stat st {};
-  if (lstat(imagePath.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) {
-      *error = imagePath + " is not a regular file";
-      return false;
-    }
-    // Any file with something in it may be of worth: only an empty one is taken as it is.
-    if (!force && st.st_size > 0) {
-      *error = holdsVolume(imagePath, nullptr)
-                   ? imagePath + " already holds a FAT volume; --force replaces it"
-                   : imagePath + " is not empty and holds no FAT volume; --force replaces it";
-      return false;
-    }
+  if (lstat(imagePath.c_str(), &st) != 0) return "";
+  if (!S_ISREG(st.st_mode)) return imagePath + " is not a regular file";
+  // Any file with something in it may be of worth: only an empty one is taken as it is.
+  if (force || st.st_size == 0) return "";
+  return holdsVolume(imagePath, nullptr)
+             ? imagePath + " already holds a FAT volume; --force replaces it"
+             : imagePath + " is not empty and holds no FAT volume; --force replaces it";
+}
+
+// The partition table of a card as card makers format it: one partition from 1 MiB to the end.
+bool writeMbr(const std::string& path, uint64_t sectors, uint8_t kind) {
+  uint8_t mbr[512] = {};
+  uint8_t* e = mbr + FatLayout::kMbrPartitionTable;
+  e[FatLayout::kPartType] = kind;
+  // CHS fields all at their "use LBA" maximum.
+  e[1] = e[5] = 0xFE;
+  e[2] = e[3] = e[6] = e[7] = 0xFF;
+  LittleEndian::write32(e + FatLayout::kPartFirstSector, static_cast<uint32_t>(kMbrStart));
+  LittleEndian::write32(e + FatLayout::kPartSectorCount,
+                        static_cast<uint32_t>(sectors - kMbrStart));
+  mbr[FatLayout::kBootSignature] = FatLayout::kBootSignature0;
+  mbr[FatLayout::kBootSignature + 1] = FatLayout::kBootSignature1;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  const bool ok = fd >= 0 && pwrite(fd, mbr, sizeof mbr, 0) == static_cast<ssize_t>(sizeof mbr);
+  if (fd >= 0) ::close(fd);
+  return ok;
+}
+
+// The partition type for a FAT volume of that type and size (in sectors).
+uint8_t partitionType(int fat, uint64_t sectors) {
+  if (fat == 12) return 0x01;
+  if (fat == 16) return sectors < 65536 ? 0x04 : 0x06;
+  return 0x0C;  // FAT32 addressed by LBA
+}
+
+// Formats the new image `tmp` as `layout` asks; the reason in `error` when it cannot.
+bool format(const std::string& tmp, uint64_t sectors, const Layout& layout,
+            const std::string& imagePath, std::string* error) {
+  // mkfs.fat refuses a type whose cluster count does not fit its default cluster size, or
+  // makes a volume whose cluster count reads as another type: smaller clusters are tried in
+  // turn.
+  std::string base = "mkfs.fat" + (layout.fat ? " -F " + std::to_string(layout.fat) : "");
+  if (!layout.label.empty()) base += " -n " + quote(layout.label);
+  if (layout.mbr)
+    base += " --offset=" + std::to_string(kMbrStart) + " -h " + std::to_string(kMbrStart);
+  const std::string blocks =
+      layout.mbr ? " " + std::to_string((sectors - kMbrStart) / 2) : std::string();
+  // A placeholder type until the volume's own is known: any type but 0 is mounted.
+  if (layout.mbr && !writeMbr(tmp, sectors, 0x0C)) {
+    *error = "cannot write the partition table of " + imagePath + ": " + std::strerror(errno);
+    return false;
   }
+  std::string last;
+  for (int spc : {0, 1, 2, 4, 8, 16, 32, 64, 128}) {
+    std::string out;
+    const std::string cmd =
+        base + (spc ? " -s " + std::to_string(spc) : "") + " " + quote(tmp) + blocks;
+    int type = 0;
+    if (run(cmd, &out) == 0 && holdsVolume(tmp, &type) && (!layout.fat || type == layout.fat)) {
+      if (layout.mbr && !writeMbr(tmp, sectors, partitionType(type, sectors - kMbrStart))) break;
+      return true;
+    }
+    last = out.empty() ? "the volume it made reads as FAT" + std::to_string(type) + "\n" : out;
+    if (!layout.fat) break;
+  }
+  // mkfs.fat names the file it was given: the user knows the image by its own name.
+  for (size_t at; (at = last.find(tmp)) != std::string::npos;)
+    last.replace(at, tmp.size(), imagePath);
+  *error = "mkfs.fat cannot format " + imagePath + ": " + last;
+  return false;
+}
+
+}  // namespace
+
+bool create(const std::string& imagePath, uint32_t sizeMiB, int fat, std::string* error, bool force,
+            Layout layout) {
+  layout.fat = fat;
+  *error = sizeProblem(layout.mbr ? sizeMiB - 1 : sizeMiB, fat);
+  if (layout.mbr && sizeMiB < 2) *error = "a card with a partition table takes at least 2 MiB";
+  if (error->empty()) *error = targetProblem(imagePath, force);
+  if (!error->empty()) return false;
 
   // Made beside its name, so that a failure leaves the old file as it was.
   const std::string tmp = imagePath + ".new-" + std::to_string(getpid());
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (fd < 0) {
-    *error = "cannot create " + tmp + ": " + std::strerror(errno);
+    *error = "cannot create " + imagePath + ": " + std::strerror(errno);
     return false;
   }
   ::close(fd);
   std::error_code ec;
-  fs::resize_file(tmp, static_cast<uintmax_t>(sizeMiB) << 20, ec);
+  const uint64_t bytes = static_cast<uint64_t>(sizeMiB) << 20;
+  fs::resize_file(tmp, bytes, ec);
   if (ec) {
-    *error = "cannot size " + tmp + ": " + ec.message();
+    *error =
+        "cannot make " + imagePath + " " + std::to_string(sizeMiB) + " MiB large: " + ec.message();
     fs::remove(tmp, ec);
     return false;
   }
-  // mkfs.fat refuses a type whose cluster count does not fit its default cluster size, or
-  // makes a volume whose cluster count reads as another type: smaller clusters are tried in
-  // turn.
-  std::string base = "mkfs.fat" + (fat ? " -F " + std::to_string(fat) : std::string());
-  std::string last;
-  bool made = false;
-  for (int spc : {0, 1, 2, 4, 8, 16, 32, 64, 128}) {
-    std::string out;
-    std::string cmd = base + (spc ? " -s " + std::to_string(spc) : "") + " " + quote(tmp);
-    int type = 0;
-    if (run(cmd, &out) == 0 && holdsVolume(tmp, &type) && (!fat || type == fat)) {
-      made = true;
-      break;
-    }
-    last = out.empty() ? "the volume it made reads as FAT" + std::to_string(type) + "\n" : out;
-    if (!fat) break;
-  }
-  if (!made) {
-    *error = "mkfs.fat failed: " + last;
+  if (!format(tmp, bytes / 512, layout, imagePath, error)) {
     fs::remove(tmp, ec);
     return false;
   }
@@ -167,10 +222,23 @@ std::string whySkipped(const fs::directory_entry& e) {
   return "not a file or folder";
 }
 
+// Why a host entry that is a file or folder cannot be read (the system's reason), or empty.
+std::string unreadable(const fs::directory_entry& e) {
+  std::error_code ec;
+  if (e.is_directory(ec)) {
+    fs::directory_iterator probe(e.path(), ec);
+    return ec ? "cannot be read: " + ec.message() : "";
+  }
+  const int fd = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::string("cannot be read: ") + std::strerror(errno);
+  ::close(fd);
+  return "";
+}
+
 bool copyFile(FatCard& card, const fs::path& from, const std::string& target, std::string* error) {
   std::ifstream in(from, std::ios::binary);
   if (!in) {
-    *error = "cannot read " + from.string();
+    *error = "cannot read " + from.string() + ": " + std::strerror(errno);
     return false;
   }
   FatFile* f;
@@ -188,17 +256,18 @@ bool copyFile(FatCard& card, const fs::path& from, const std::string& target, st
     if (n <= 0) break;
     ssize_t w = f->write(buf.data(), static_cast<size_t>(n));
     if (w != n) {
-      *error = w < 0 ? "write error in " + target : "the card is full: " + target + " does not fit";
+      *error = w < 0 ? "cannot write " + target + ": the card image cannot be written there"
+                     : "the card is full: " + target + " does not fit";
       ok = false;
     }
   }
   if (ok && in.bad()) {
-    *error = "cannot read " + from.string();
+    *error = "cannot read " + from.string() + ": " + std::strerror(errno);
     ok = false;
   }
   r = card.close(f);
   if (ok && r != FR_OK) {
-    *error = "cannot close " + target + code(r);
+    *error = "cannot finish " + target + code(r);
     ok = false;
   }
   // A part of the file would look like the whole of it.
@@ -229,7 +298,8 @@ bool importFolder(FatCard& card, const std::string& hostDir, const std::string& 
       leaveOut(e, "a FAT name cannot hold this name");
       continue;
     }
-    const std::string why = whySkipped(e);
+    std::string why = whySkipped(e);
+    if (why.empty()) why = unreadable(e);
     if (!why.empty()) {
       leaveOut(e, why);
       continue;
@@ -266,6 +336,16 @@ bool importTree(FatCard& card, const std::string& hostDir, const std::string& ca
   const FatHooks::ClockFn clock = FatHooks::clock();
   FatHooks::setClock(&importStamp);
   const bool ok = importFolder(card, hostDir, cardDir, error, skip);
+  FatHooks::setClock(clock);
+  return ok;
+}
+
+bool importFile(FatCard& card, const std::string& hostFile, const std::string& cardPath,
+                std::string* error) {
+  const FatHooks::ClockFn clock = FatHooks::clock();
+  g_stamp = fatStamp(hostFile);
+  FatHooks::setClock(&importStamp);
+  const bool ok = copyFile(card, hostFile, cardPath, error);
   FatHooks::setClock(clock);
   return ok;
 }

@@ -3,9 +3,12 @@
 #include "platform/ff.h"
 #include "platform/host/HostCard.h"
 #include "platform/host/fat/CardImport.h"
+#include "platform/host/fat/CardMessage.h"
 
 #include <unistd.h>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 CardSlot& CardSlot::instance() {
@@ -13,9 +16,19 @@ CardSlot& CardSlot::instance() {
   return slot;
 }
 
-bool CardSlot::insert(const std::string& imagePath, std::string* error) {
+bool CardSlot::insert(const std::string& imagePath, std::string* error, bool writeProtected,
+                      std::string* notice) {
   remove();
-  if (!card_->image.open(imagePath, false, error)) return false;
+  ImageDevice& image = card_->image;
+  if (image.open(imagePath, writeProtected, error)) return true;
+  const int why = image.openErrno();
+  if (writeProtected || (why != EACCES && why != EPERM && why != EROFS)) return false;
+  // An image the user may not write goes in as a card with its write-protect switch set.
+  if (!image.open(imagePath, true, error)) return false;
+  if (notice) {
+    *notice = imagePath + " cannot be written (" + std::strerror(why) +
+              "): the card runs write-protected";
+  }
   return true;
 }
 
@@ -50,9 +63,17 @@ int CardSlot::cardType() {
 
 namespace HostCard {
 
-bool insertImage(const std::string& imagePath, std::string* error) {
-  return CardSlot::instance().insert(imagePath, error);
+bool insertImage(const std::string& imagePath, std::string* error, bool writeProtected,
+                 std::string* notice) {
+  return CardSlot::instance().insert(imagePath, error, writeProtected, notice);
 }
+
+bool writeProtected() {
+  const CardSlot& slot = CardSlot::instance();
+  return slot.hasCard() && slot.device().readOnly();
+}
+
+uint64_t refusedWrites() { return CardSlot::instance().device().refusedWrites(); }
 
 bool insertFolder(const std::string& hostDir, std::string* error,
                   std::vector<std::string>* skipped) {
@@ -83,7 +104,7 @@ bool insertFolder(const std::string& hostDir, std::string* error,
     if (skipped) skipped->push_back(path + " skipped: " + why);
   };
   if (r != FR_OK || !CardImport::importTree(*card, hostDir, "", error, skip)) {
-    if (r != FR_OK) *error = "the new card cannot be mounted (result " + std::to_string(r) + ")";
+    if (r != FR_OK) *error = "the new card cannot be mounted: " + CardMessage::reason(r);
     slot.remove();
     return false;
   }

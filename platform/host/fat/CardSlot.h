@@ -13,7 +13,10 @@ class CardSlot {
  public:
   static CardSlot& instance();
 
-  bool insert(const std::string& imagePath, std::string* error);
+  // Puts the image in the slot, as a write-protected card when asked or when the user may not
+  // write it (`notice` then says so). False with a message.
+  bool insert(const std::string& imagePath, std::string* error, bool writeProtected = false,
+              std::string* notice = nullptr);
   void remove();
   bool hasCard() const { return card_->image.isOpen(); }
   // Changes whenever the card changes: handles of an older card stop working.
@@ -27,6 +30,7 @@ class CardSlot {
   // The card in the slot (closed, counting nothing, when the slot is empty). Good until the
   // card changes: each insert() and remove() puts a new one in the slot.
   ImageDevice& device() { return card_->image; }
+  const ImageDevice& device() const { return card_->image; }
 
  private:
   // A card as it sits in the slot: its image and the volume mounted from it. Every card (and

@@ -7,25 +7,42 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host/fat/ImageLock.h"
+
 ImageDevice::~ImageDevice() { close(); }
 
 bool ImageDevice::open(const std::string& path, bool readOnly, std::string* error) {
   close();
-  // Without blocking: a FIFO would wait for a writer before the check below refuses it.
-  int fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK);
+  inUse_ = false;
+  // Without blocking: a FIFO would wait for a writer before the check below refuses it. Not
+  // inherited: a program started meanwhile (mkfs.fat) would hold the lock on with it.
+  int fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (error) *error = "cannot open card image " + path + ": " + std::strerror(errno);
+    openErrno_ = errno;
+    if (error) {
+      *error =
+          (errno == ENOENT ? "there is no card image " + path
+                           : "cannot open card image " + path + (readOnly ? "" : " for writing") +
+                                 ": " + std::strerror(errno));
+    }
     return false;
   }
+  openErrno_ = 0;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     if (error) *error = "card image " + path + " is not a regular file";
     ::close(fd);
     return false;
   }
+  if (!readOnly && !ImageLock::take(fd, path, error)) {
+    inUse_ = true;
+    ::close(fd);
+    return false;
+  }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   readOnly_ = readOnly;
+  refusedWrites_ = 0;
   // The window is the host's, not the card's: taken here, before the program runs, so that
   // no run pays for it on the heap it is metered by.
   window_.resize(kWindow * kSectorSize);
@@ -59,7 +76,11 @@ bool ImageDevice::readRaw(uint64_t sector, uint8_t* out) {
 }
 
 bool ImageDevice::writeRaw(uint64_t sector, const uint8_t* data) {
-  if (fd_ < 0 || readOnly_) return false;
+  if (fd_ < 0) return false;
+  if (readOnly_) {
+    ++refusedWrites_;
+    return false;
+  }
   const size_t size = tearing() ? kSectorSize / 2 : kSectorSize;
   ssize_t n = pwrite(fd_, data, size, static_cast<off_t>(sector * kSectorSize));
   if (sector >= windowFirst_ && sector < windowFirst_ + windowCount_) {

@@ -12,10 +12,19 @@ class ImageDevice : public BlockDevice {
   ImageDevice(const ImageDevice&) = delete;
   ImageDevice& operator=(const ImageDevice&) = delete;
 
-  // Opens the image for reading and writing (read only when readOnly). False with a message.
+  // Opens the image for reading and writing, with the lock that keeps other writers out
+  // (ImageLock.h), or for reading only when readOnly: the card then refuses every write, as a
+  // write-protected card does. False with a message.
   bool open(const std::string& path, bool readOnly, std::string* error);
   void close();
   bool isOpen() const { return fd_ >= 0; }
+  bool readOnly() const { return readOnly_; }
+  // After a failed open: another program holds the image's lock.
+  bool inUse() const { return inUse_; }
+  // After a failed open: the system's reason (errno), 0 when the file opened.
+  int openErrno() const { return openErrno_; }
+  // The writes refused since a read-only image was opened.
+  uint64_t refusedWrites() const { return refusedWrites_; }
 
  protected:
   bool readRaw(uint64_t sector, uint8_t* out) override;
@@ -28,6 +37,9 @@ class ImageDevice : public BlockDevice {
   static constexpr uint64_t kWindow = 128;
   int fd_ = -1;
   bool readOnly_ = false;
+  bool inUse_ = false;
+  int openErrno_ = 0;
+  uint64_t refusedWrites_ = 0;
   std::vector<uint8_t> window_;
   uint64_t windowFirst_ = 0;
   uint64_t windowCount_ = 0;  // 0: nothing held
