@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "browser/FileCopy.h"
 #include "browser/FileInfo.h"
 #include "browser/FolderListing.h"
 #include "platform/SDFileSystem.h"
@@ -74,9 +75,30 @@ std::string FileActions::editable(const std::string& name, unsigned maxLength) {
 void FileActions::onC(FolderListing& listing) {
   if (listing.movePending)
     completeMove(listing);
+  else if (listing.copyPending)
+    completeCopy(listing);
   else
     fileMenu(listing);
   listing.redraw = true;
+}
+
+void FileActions::mark(FolderListing& listing, const std::string& fullPath, bool copy) {
+  // One operation is held at a time: the newer mark replaces the older one.
+  std::string().swap(copy ? listing.movePath : listing.copyPath);
+  (copy ? listing.copyPath : listing.movePath) = fullPath;
+  listing.copyPending = copy;
+  listing.movePending = !copy;
+}
+
+void FileActions::completeCopy(FolderListing& listing) {
+  if (!Popup::YesNo("Are you sure?", "Do you want to copy file here:\n" + listing.copyPath)) return;
+  const bool copied = FileCopy::run(listing.copyPath, listing.path);
+  // A folder copy that failed on the way leaves what it copied before, which is listed.
+  listing.entryCount = listing.fileCount(listing.path);
+  if (copied) {
+    listing.copyPending = false;
+    std::string().swap(listing.copyPath);
+  }
 }
 
 void FileActions::completeMove(FolderListing& listing) {
@@ -101,7 +123,8 @@ void FileActions::fileMenu(FolderListing& listing) {
   const uint32_t choice = showMenu();
   if (choice >= kMenuCount) return;
   // Without an entry the actions on one have nothing to act on: never on the folder itself.
-  if (!selected && (choice == Info || choice == Move || choice == Delete || choice == Rename)) {
+  if (!selected && (choice == Info || choice == Copy || choice == Move || choice == Delete ||
+                    choice == Rename)) {
     Popup::Error("Error", "No file selected", 0);
     return;
   }
@@ -110,12 +133,13 @@ void FileActions::fileMenu(FolderListing& listing) {
       Popup::fileInfo(fullPath);
       break;
     case OpenAs:
-    case Copy:
       Popup::Error("Error", "Not implemented", 0);
       break;
+    case Copy:
+      mark(listing, fullPath, true);
+      break;
     case Move:
-      listing.movePath = fullPath;
-      listing.movePending = true;
+      mark(listing, fullPath, false);
       break;
     case Delete:
       remove(listing, fullPath);

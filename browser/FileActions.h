@@ -1,6 +1,6 @@
-// What C does in the card browser: the file menu for the selected entry (information, move,
-// delete, rename, new file, new folder) and the completion of a pending move. They work on
-// the folder listing alone, not on the browser that shows it.
+// What C does in the card browser: the file menu for the selected entry (information, copy,
+// move, delete, rename, new file, new folder) and the completion of a pending copy or move. They
+// work on the folder listing alone, not on the browser that shows it.
 #pragma once
 #include <string>
 
@@ -26,6 +26,9 @@ class FileActions {
 
  private:
   static void completeMove(FolderListing& listing);
+  static void completeCopy(FolderListing& listing);
+  // Marks the entry for a copy (or a move), dropping any other pending operation.
+  static void mark(FolderListing& listing, const std::string& fullPath, bool copy);
   static void fileMenu(FolderListing& listing);
   static void rename(FolderListing& listing, const std::string& fullPath, const std::string& name);
   static void newFile(FolderListing& listing);

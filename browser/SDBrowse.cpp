@@ -262,15 +262,13 @@ void SDBrowse::draw() {
   Display::setColor(Palette::kTextOnDark);
   Display::setCursor(15, 12);
   // A path the kit prints on one line is shown whole, up to the last column; a deeper one
-  // keeps its end in view, clear of the move mark when it shows.
-  const int headerRight = movePending ? right - 16 : right - 1;
+  // keeps its end in view, clear of the move or copy mark when it shows. The copy's mark
+  // stands beside the place of the move's.
+  const int headerRight = movePending ? right - 16 : copyPending ? right - 30 : right - 1;
   Display::print(TextFit::fitPath(path + "/", headerRight - 15).c_str());
 
-  if (movePending) {
-    Display::setColor(Palette::kSurface);
-    Display::fillRect(right - 15, 10, 12, 12);
-    Display::drawBitmap(right - 13, 12, Icons::Actions::Move);
-  }
+  if (movePending) drawMark(right - 15, Icons::Actions::Move);
+  if (copyPending) drawMark(right - 29, Icons::Actions::Copy);
 
   bool more = true;
   for (uint32_t i = 0; i < first && more; i++) more = dir->readdir() != nullptr;
@@ -281,6 +279,12 @@ void SDBrowse::draw() {
   }
   dir->closedir();
   redraw = false;
+}
+
+void SDBrowse::drawMark(int16_t x, const unsigned char* icon) {
+  Display::setColor(Palette::kSurface);
+  Display::fillRect(x, 10, 12, 12);
+  Display::drawBitmap(int16_t(x + 2), 12, icon);
 }
 
 void SDBrowse::drawRow(unsigned row, const char* name, int16_t y) {

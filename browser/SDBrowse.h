@@ -13,10 +13,6 @@ class SoundPlayer;
 // The browser is the listing it shows, with the screen, the keys and the files it opens.
 class SDBrowse : public FolderListing {
  public:
-  // The longest folder path (bytes of UTF-8) the browser enters: a deeper folder is refused
-  // with an error, so that the paths it builds and shows stay within the heap.
-  static constexpr size_t kPathMost = 256;
-
   SDBrowse();
   ~SDBrowse();
   SDBrowse(const SDBrowse&) = delete;
@@ -42,6 +38,8 @@ class SDBrowse : public FolderListing {
   // After the current folder could not be opened: says so and goes up to a folder that
   // opens. False when not even the root opens (the browser is then left).
   bool recover();
+  // A pending operation's mark in the header: its icon on a white square from column x.
+  static void drawMark(int16_t x, const unsigned char* icon);
   // The row of the entry `name` (the listing's own, not copied).
   void drawRow(unsigned row, const char* name, int16_t y);
   // The row's icon, and a file's size and game author, from the entry's full path (gone before

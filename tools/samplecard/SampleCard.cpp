@@ -53,6 +53,33 @@ const char* kReadMe =
 
 const char* const kPlayers[5] = {"ANN", "BOB", "CAT", "DAN", "EVE"};
 
+// A game's save as it would write it: a header, the player's state, a checksum.
+Bytes gameSave(int slot) {
+  Bytes b = text("MOLESAVE");
+  b.push_back(uint8_t(slot));
+  for (int i = 0; i < 247; ++i) b.push_back(uint8_t((i * 29 + slot * 71) ^ (i >> 3)));
+  uint8_t sum = 0;
+  for (uint8_t c : b) sum = uint8_t(sum + c);
+  b.push_back(sum);
+  return b;
+}
+
+// The file menu's Copy and Open as, in a folder of their own at the end of the root: a folder
+// with folders and files inside (one read-only) to copy whole into another folder.
+void addCopyCases(CardWriter& card) {
+  card.addFolder("Copy and view");
+  card.addFolder("Copy and view/Copy me");
+  card.addText("Copy and view/Copy me/Read me first.txt",
+               "Mark this folder with Copy in the file menu, then press C in another folder:\n"
+               "it is copied whole, the folders inside it as well.\n");
+  card.addFolder("Copy and view/Copy me/Saves");
+  card.addFile("Copy and view/Copy me/Saves/Slot 1.sav", gameSave(1));
+  card.addFile("Copy and view/Copy me/Saves/Slot 2.sav", gameSave(2), true);
+  card.addFolder("Copy and view/Copy me/Saves/Old");
+  card.addText("Copy and view/Copy me/Saves/Old/First try.txt",
+               "The copy keeps times and attributes.\n");
+}
+
 void setSettings(EepromImage& e) {
   e.set(EepromImage::kVolume, 5 * 32);
   e.set(EepromImage::kLoaderWait, 3);
@@ -276,6 +303,7 @@ void SampleCard::write(CardWriter& card) {
   card.addText("Welcome.txt",
                "Open the folders with A, go back with B. Documents/Read me.txt tells more.\n");
   card.addText("unknown.xyz", "A file of no known type.\n");
+  addCopyCases(card);
 
   card.writeBeside("eeprom.bin", SampleCard::eeprom().bytes());
   card.writeBeside("flash.bin", SampleCard::flash().bytes());
