@@ -12,8 +12,17 @@ class FileActions {
   static constexpr unsigned kNameBufferSize = 32;
   static constexpr unsigned kNameMaxLength = 30;
 
+  // What "Open as" chose; the browser opens it.
+  enum class Viewer { None, Own, Text, Hex };
+  struct Opening {
+    Viewer viewer = Viewer::None;
+    std::string path;
+  };
+
   // C pressed in the browser's listing.
-  static void onC(FolderListing& listing);
+  static Opening onC(FolderListing& listing);
+  // The name of the viewer a file's type opens with A, or null for one without.
+  static const char* ownViewer(const std::string& path);
 
   // A name one folder entry can carry: not empty, not only dots and blanks, and none of the
   // characters a FAT name cannot hold (control characters, / \ : * ? " < > |), so never a path.
@@ -29,7 +38,9 @@ class FileActions {
   static void completeCopy(FolderListing& listing);
   // Marks the entry for a copy (or a move), dropping any other pending operation.
   static void mark(FolderListing& listing, const std::string& fullPath, bool copy);
-  static void fileMenu(FolderListing& listing);
+  static Opening fileMenu(FolderListing& listing);
+  // The "Open as" menu for a file.
+  static Opening openAs(const std::string& fullPath);
   static void rename(FolderListing& listing, const std::string& fullPath, const std::string& name);
   static void newFile(FolderListing& listing);
   static void newFolder(FolderListing& listing);

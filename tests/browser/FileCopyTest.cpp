@@ -41,8 +41,8 @@ class FileCopyRun : public BrowserRun {
   // What mdir says of a folder's entries (names, sizes, dates, times), without its head and
   // its free-space line.
   std::string entries(const std::string& folder) {
-    const std::string out = shellOutput("MTOOLS_SKIP_CHECK=1 mdir -i '" + image + "' '::" +
-                                        folder + "' 2>&1");
+    const std::string out =
+        shellOutput("MTOOLS_SKIP_CHECK=1 mdir -i '" + image + "' '::" + folder + "' 2>&1");
     std::string kept;
     size_t at = 0;
     while (at < out.size()) {
@@ -50,7 +50,8 @@ class FileCopyRun : public BrowserRun {
       if (end == std::string::npos) end = out.size();
       const std::string line = out.substr(at, end - at);
       at = end + 1;
-      if (line.find("Directory for") != std::string::npos || line.find("bytes free") != std::string::npos ||
+      if (line.find("Directory for") != std::string::npos ||
+          line.find("bytes free") != std::string::npos ||
           line.find(" files ") != std::string::npos || line.find(" file ") != std::string::npos ||
           line.find("Volume ") != std::string::npos || line.empty() || line[0] == '.')
         continue;
@@ -60,7 +61,8 @@ class FileCopyRun : public BrowserRun {
   }
   static std::string lineOf(const std::string& lines, const std::string& start) {
     const size_t at = lines.find("\n" + start);
-    if (at == std::string::npos) return lines.rfind(start, 0) == 0 ? lines.substr(0, lines.find('\n') + 1) : "";
+    if (at == std::string::npos)
+      return lines.rfind(start, 0) == 0 ? lines.substr(0, lines.find('\n') + 1) : "";
     return lines.substr(at + 1, lines.find('\n', at + 1) - at);
   }
   std::string attributes(const std::string& path) {
@@ -146,10 +148,7 @@ TEST_F(FileCopyRun, FolderIsCopiedWholeWithItsAttributesAndTimes) {
 
 // A file of many steps, copied into another folder with its time.
 TEST_F(FileCopyRun, FileCopyKeepsItsBytesAndTime) {
-  start(CardImage(testDir())
-            .file("/notes.txt", pattern(70000, 5), kStamp2)
-            .folder("/DIR")
-            .build());
+  start(CardImage(testDir()).file("/notes.txt", pattern(70000, 5), kStamp2).folder("/DIR").build());
   run(copyMark() + "press DOWN\npress A\nwait 1\npress C\nwait 1\npress A\nwait 1\n" +
       fb("copied"));
   EXPECT_TRUE(probe::textAt(fbOf("copied"), "notes.txt", 35, rowY(0), 3));
