@@ -146,8 +146,8 @@ void TextViewer::drawGauge() {
   Display::setColor(Palette::kDim);
   Display::fillRect(kGaugeX, kFrameY, kGaugeWidth, kFrameHeight);
   const uint64_t last = file_.size() > 1 ? file_.size() - 1 : 1;
-  const int16_t y =
-      int16_t(kFrameY + uint64_t(kFrameHeight - kSliderHeight) * (top_ < last ? top_ : last) / last);
+  const int16_t y = int16_t(kFrameY + uint64_t(kFrameHeight - kSliderHeight) *
+                                          (top_ < last ? top_ : last) / last);
   Display::setColor(Palette::kHighlight);
   Display::fillRect(kGaugeX, y, kGaugeWidth, kSliderHeight);
 }

@@ -61,8 +61,8 @@ TEST_F(Viewers, TheMenuOffersTheFilesOwnViewerFirstAndNothingForFolders) {
   EXPECT_TRUE(probe::textAt(sound, "Hex", 35, 100, 0));
   EXPECT_EQ(browser->subScreen, SDBrowse::kSoundPlayer);
   // On a folder the menu answers as it always did.
-  run("press B\nwait 1\npress DOWN\nwait 1\npress C\npress DOWN\npress A\nwait 1\n" +
-      fb("folder") + "press A\nwait 1\n");
+  run("press B\nwait 1\npress DOWN\nwait 1\npress C\npress DOWN\npress A\nwait 1\n" + fb("folder") +
+      "press A\nwait 1\n");
   EXPECT_TRUE(probe::textAt(fbOf("folder"), "Not implemented", 16, 70, 11, font5x7, 1, 0));
   EXPECT_EQ(browser->subScreen, SDBrowse::kListing);
 }
@@ -82,8 +82,8 @@ TEST_F(Viewers, TextIsWrappedAtTheFrameWithBlocksForWhatTheFontHasNot) {
   EXPECT_TRUE(probe::textAt(page, "The quick brown fox jumps over the ", 5, lineY(1), 0));
   EXPECT_TRUE(probe::textAt(page, "lazy dog again and again.", 5, lineY(2), 0));
   EXPECT_TRUE(probe::filled(page, 5, lineY(3), 200, 7, Palette::kSurface));
-  EXPECT_TRUE(probe::textAt(page, "Gr" + kBlock + kBlock + "e " + kBlock + kBlock + "!", 5,
-                            lineY(4), 0));
+  EXPECT_TRUE(
+      probe::textAt(page, "Gr" + kBlock + kBlock + "e " + kBlock + kBlock + "!", 5, lineY(4), 0));
   // 34 glyphs fill the line; the newline after them ends it, with no empty line.
   EXPECT_TRUE(probe::textAt(page, std::string(34, 'x'), 5, lineY(5), 0, font5x7, 1, 0));
   EXPECT_TRUE(probe::textAt(page, "last", 5, lineY(6), 0));
@@ -98,7 +98,8 @@ TEST_F(Viewers, PagesOfTextGoForwardAndBackToTheSameLines) {
   std::string text;
   for (int i = 0; i < 100; i++) text += "Line " + std::to_string(i) + "\n";
   start(CardImage(testDir()).file("/lines.txt", Bytes(text.begin(), text.end())).build());
-  run(openAs(0) + "press RIGHT\nwait 1\n" + fb("page2") + "press RIGHT\nwait 6\npress RIGHT\nwait 6\n" +
+  run(openAs(0) + "press RIGHT\nwait 1\n" + fb("page2") +
+      "press RIGHT\nwait 6\npress RIGHT\nwait 6\n" +
       "press RIGHT\nwait 6\npress RIGHT\nwait 6\npress RIGHT\nwait 6\n" + fb("end") +
       "press LEFT\nwait 1\n" + fb("back"));
   EXPECT_TRUE(probe::textAt(fbOf("page2"), "Line 19", 5, lineY(0), 0));
@@ -119,8 +120,8 @@ TEST_F(Viewers, HexRowsInTheEditorsLayout) {
   for (int i = 0; i < 8; i++) {
     EXPECT_TRUE(probe::textAt(page, hex2(data[8 + i]), 40 + 14 * i, hexY(1), 0, font5x7, 1, 0));
     const char c = char(data[8 + i]);
-    EXPECT_TRUE(probe::textAt(page, std::string(1, c >= 0x20 && c <= 0x7F ? c : '.'),
-                              163 + 7 * i, hexY(1), 0, font5x7, 1, 0));
+    EXPECT_TRUE(probe::textAt(page, std::string(1, c >= 0x20 && c <= 0x7F ? c : '.'), 163 + 7 * i,
+                              hexY(1), 0, font5x7, 1, 0));
   }
   EXPECT_TRUE(probe::textAt(fbOf("down"), "000008", 1, hexY(0), 3, font5x7, 1, 0));
   EXPECT_TRUE(probe::textAt(fbOf("page2"), "000088", 1, hexY(0), 3, font5x7, 1, 0));
