@@ -4,8 +4,10 @@
 
 #include "BrowserRun.h"
 #include "browser/FileCopy.h"
+#include "browser/FolderListing.h"
 #include "browser/SDBrowse.h"
 #include "platform/Pokitto.h"
+#include "platform/host/fat/CardSlot.h"
 #include "platform/kit/HeapBudget.h"
 #include "ui/Icons.h"
 #include "ui/Palette.h"
@@ -149,8 +151,16 @@ TEST_F(FileCopyRun, FolderIsCopiedWholeWithItsAttributesAndTimes) {
 // A file of many steps, copied into another folder with its time.
 TEST_F(FileCopyRun, FileCopyKeepsItsBytesAndTime) {
   start(CardImage(testDir()).file("/notes.txt", pattern(70000, 5), kStamp2).folder("/DIR").build());
-  run(copyMark() + "press DOWN\npress A\nwait 1\npress C\nwait 1\npress A\nwait 1\n" +
-      fb("copied"));
+  run(copyMark() + "press DOWN\npress A\nwait 1\n");
+  const CardCounters before = CardSlot::instance().device().counters();
+  run("press C\nwait 1\npress A\nwait 1\n" + fb("copied"));
+  const CardCounters cost = CardSlot::instance().device().counters() - before;
+  // 137 sectors of data each way, with the folders', the FAT's and the entry's sectors and
+  // the listing drawn again: a copy reads and writes each of the file's sectors once.
+  std::printf("copy of 70,000 bytes: %llu sectors read, %llu written, %.1f ms\n",
+              (unsigned long long)cost.reads, (unsigned long long)cost.writes, cost.us / 1000.0);
+  EXPECT_LE(cost.reads, 137u + 16);
+  EXPECT_LE(cost.writes, 137u + 24);
   EXPECT_TRUE(probe::textAt(fbOf("copied"), "notes.txt", 35, rowY(0), 3));
   EXPECT_EQ(bytes("/DIR/notes.txt"), bytes("/notes.txt"));
   EXPECT_EQ(entries("/DIR"), entries("/").substr(0, entries("/").find('\n') + 1));
@@ -225,6 +235,33 @@ TEST_F(FileCopyRun, FullCardStopsTheCopyAndRemovesTheUnfinishedFile) {
   EXPECT_TRUE(probe::textAt(fbOf("inside"), "first.txt", 35, rowY(0), 3));
   EXPECT_EQ(browser->entryCount, 1u);
   EXPECT_EQ(bytes("/DST/BIG/first.txt"), bytes("/BIG/first.txt"));
+  EXPECT_TRUE(CardImage::consistent(image));
+}
+
+// The longest paths the browser goes to: a file of a 200-character name copied from one folder
+// at the path limit into another, within the heap's budget.
+TEST_F(FileCopyRun, TheLongestPathsStayWithinTheHeap) {
+  const std::string a = "/X" + std::string(120, 'a'), b = a + "/" + std::string(131, 'b');
+  const std::string c = "/Y" + std::string(120, 'c'), d = c + "/" + std::string(131, 'd');
+  const std::string name = std::string(196, 'n') + ".txt";
+  ASSERT_LE(b.size(), FolderListing::kPathMost);
+  ASSERT_LE(d.size(), FolderListing::kPathMost);
+  start(CardImage(testDir())
+            .folder(a)
+            .folder(b)
+            .file(b + "/" + name, pattern(5000, 8))
+            .folder(c)
+            .folder(d)
+            .build());
+  run("wait 1\npress A\nwait 1\npress A\nwait 1\n" + copyMark() +
+      "press B\nwait 1\npress B\nwait 1\npress DOWN\npress A\nwait 1\npress A\nwait 1\n"
+      "press C\nwait 1\npress A\nwait 1\n");
+  EXPECT_EQ(browser->path, d);
+  EXPECT_FALSE(browser->copyPending);
+  EXPECT_EQ(bytes(d + "/" + name), bytes(b + "/" + name));
+  EXPECT_LE(peakHeap, HeapBudget::kBytes);
+  std::printf("copy between folders at the path limit: heap peak %llu of %u bytes\n",
+              (unsigned long long)peakHeap, unsigned(HeapBudget::kBytes));
   EXPECT_TRUE(CardImage::consistent(image));
 }
 

@@ -10,6 +10,7 @@
 #include "browser/SDBrowse.h"
 #include "browser/TextViewer.h"
 #include "platform/Pokitto.h"
+#include "platform/host/fat/CardSlot.h"
 #include "platform/kit/HeapBudget.h"
 #include "ui/Palette.h"
 #include "ui/TextFit.h"
@@ -134,13 +135,14 @@ TEST_F(Viewers, HexRowsInTheEditorsLayout) {
   EXPECT_TRUE(probe::textAt(fbOf("back"), "save.sav", 35, rowY(0), 3));
 }
 
-// A file of 100 MB, zeros but for a text at its start, its middle and its end.
+// A file of 100 MB, zeros but for a text at its start, its middle and its end, on a FAT16
+// card of 4 KB clusters.
 class LargeFile : public Viewers {
  protected:
   static constexpr uint32_t kSize = 100u << 20;
   static constexpr uint32_t kMiddle = kSize / 2;
   void SetUp() override {
-    card = std::make_unique<CardImage>(32, 160, false);
+    card = std::make_unique<CardImage>(16, 160, false, 8);
     const std::string host = card->dir() + "/big.bin";
     FILE* f = std::fopen(host.c_str(), "wb");
     ASSERT_TRUE(f);
@@ -167,8 +169,23 @@ TEST_F(LargeFile, TextPagesAtTheStartTheMiddleAndTheEnd) {
   EXPECT_TRUE(probe::textAt(fbOf("start"), "START of the file", 5, lineY(0), 0));
   EXPECT_TRUE(probe::textAt(fbOf("start"), std::string(34, TextFit::kReplacement), 5, lineY(1), 0,
                             font5x7, 1, 0));
+  const CardCounters before = CardSlot::instance().device().counters();
   browser->textViewer->moveTo(kMiddle);
-  run("wait 1\n" + fb("middle") + "press UP\nwait 1\n" + fb("up"));
+  run("wait 1\n" + fb("middle"));
+  const CardCounters page = CardSlot::instance().device().counters() - before;
+  std::printf("text page in the middle of 100 MB: %llu sectors read (%llu of the FAT)\n",
+              (unsigned long long)page.reads, (unsigned long long)page.fatReads);
+  // The page's own sectors and those of the FAT that lead to them (256 clusters a sector),
+  // not the file before it.
+  EXPECT_LE(page.reads, 64u);
+  const CardCounters beforeUp = CardSlot::instance().device().counters();
+  run("press UP\nwait 1\n" + fb("up"));
+  const CardCounters up = CardSlot::instance().device().counters() - beforeUp;
+  std::printf("a line up there: %llu sectors read (%llu of the FAT)\n",
+              (unsigned long long)up.reads, (unsigned long long)up.fatReads);
+  // Back across a cluster the card layer walks the chain from its start again: up to three
+  // times the walk (the look back, and the page drawn from the line before).
+  EXPECT_LE(up.reads, 3 * page.reads + 32);
   EXPECT_TRUE(probe::textAt(fbOf("middle"), "MIDDLE of the file", 5, lineY(0), 0));
   // A line up from there: no newline in the zeros before it, so the line is wrapped from as far
   // back as the viewer looks; it holds the end of the zeros.
@@ -192,8 +209,13 @@ TEST_F(LargeFile, HexPagesAtTheStartTheMiddleAndTheEndWithSevenDigits) {
   EXPECT_TRUE(probe::textAt(start, "0000000", 1, hexY(0), 3, font5x7, 1, 0));
   EXPECT_TRUE(probe::textAt(start, hex2('S'), 46, hexY(0), 0, font5x7, 1, 0));
   EXPECT_TRUE(probe::textAt(start, "S", 163, hexY(0), 0, font5x7, 1, 0));
+  const CardCounters before = CardSlot::instance().device().counters();
   browser->hexViewer->moveTo(kMiddle);
   run("wait 1\n" + fb("middle"));
+  const CardCounters page = CardSlot::instance().device().counters() - before;
+  std::printf("hex page in the middle of 100 MB: %llu sectors read (%llu of the FAT)\n",
+              (unsigned long long)page.reads, (unsigned long long)page.fatReads);
+  EXPECT_LE(page.reads, 64u);
   EXPECT_TRUE(probe::textAt(fbOf("middle"), "3200000", 1, hexY(0), 3, font5x7, 1, 0));
   EXPECT_TRUE(probe::textAt(fbOf("middle"), hex2('M'), 46, hexY(0), 0, font5x7, 1, 0));
   for (int i = 0; i < 8; i++) {
