@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "browser/FileCopy.h"
 #include "browser/FileInfo.h"
 #include "browser/FolderListing.h"
 #include "platform/SDFileSystem.h"
@@ -71,12 +72,58 @@ std::string FileActions::editable(const std::string& name, unsigned maxLength) {
   return name.substr(0, cut);
 }
 
-void FileActions::onC(FolderListing& listing) {
+FileActions::Opening FileActions::onC(FolderListing& listing) {
+  Opening opening;
   if (listing.movePending)
     completeMove(listing);
+  else if (listing.copyPending)
+    completeCopy(listing);
   else
-    fileMenu(listing);
+    opening = fileMenu(listing);
   listing.redraw = true;
+  return opening;
+}
+
+const char* FileActions::ownViewer(const std::string& path) {
+  auto has = [&path](const char* lower, const char* upper) {
+    return path.find(lower) != std::string::npos || path.find(upper) != std::string::npos;
+  };
+  // In the order in which the browser tests them on A.
+  if (has(".pop", ".POP")) return "Game";
+  if (has(".der", ".DER")) return "Loader";
+  if (has(".raw", ".RAW") || has(".snd", ".SND") || has(".wav", ".WAV")) return "Sound";
+  if (has(".bmp", ".BMP")) return "Picture";
+  return nullptr;
+}
+
+FileActions::Opening FileActions::openAs(const std::string& fullPath) {
+  const char* own = ownViewer(fullPath);
+  const std::string entries[] = {own ? own : "Text", "Text", "Hex"};
+  const uint32_t offset = own ? 0 : 1;
+  const uint32_t count = 3 - offset;
+  const uint32_t choice = Popup::Menu("Open as", entries + offset, nullptr, count);
+  if (choice >= count) return {};
+  const Viewer viewers[] = {Viewer::Own, Viewer::Text, Viewer::Hex};
+  return {viewers[choice + offset], fullPath};
+}
+
+void FileActions::mark(FolderListing& listing, const std::string& fullPath, bool copy) {
+  // One operation is held at a time: the newer mark replaces the older one.
+  std::string().swap(copy ? listing.movePath : listing.copyPath);
+  (copy ? listing.copyPath : listing.movePath) = fullPath;
+  listing.copyPending = copy;
+  listing.movePending = !copy;
+}
+
+void FileActions::completeCopy(FolderListing& listing) {
+  if (!Popup::YesNo("Are you sure?", "Do you want to copy file here:\n" + listing.copyPath)) return;
+  const bool copied = FileCopy::run(listing.copyPath, listing.path);
+  // A folder copy that failed on the way leaves what it copied before, which is listed.
+  listing.entryCount = listing.fileCount(listing.path);
+  if (copied) {
+    listing.copyPending = false;
+    std::string().swap(listing.copyPath);
+  }
 }
 
 void FileActions::completeMove(FolderListing& listing) {
@@ -94,28 +141,35 @@ void FileActions::completeMove(FolderListing& listing) {
   listing.movePending = false;
 }
 
-void FileActions::fileMenu(FolderListing& listing) {
+FileActions::Opening FileActions::fileMenu(FolderListing& listing) {
   std::string name;
   const bool selected = listing.selectedName(&name);
   const std::string fullPath = FolderListing::joined(listing.path, name);
   const uint32_t choice = showMenu();
-  if (choice >= kMenuCount) return;
+  if (choice >= kMenuCount) return {};
   // Without an entry the actions on one have nothing to act on: never on the folder itself.
-  if (!selected && (choice == Info || choice == Move || choice == Delete || choice == Rename)) {
+  if (!selected && (choice == Info || choice == Copy || choice == Move || choice == Delete ||
+                    choice == Rename)) {
     Popup::Error("Error", "No file selected", 0);
-    return;
+    return {};
   }
   switch (choice) {
     case Info:
       Popup::fileInfo(fullPath);
       break;
-    case OpenAs:
-    case Copy:
+    case OpenAs: {
+      // Files only: on a folder, or without an entry, the menu answers as it always did.
+      FILINFO info{};
+      if (selected && f_stat(fullPath.c_str(), &info) == FR_OK && !(info.fattrib & AM_DIR))
+        return openAs(fullPath);
       Popup::Error("Error", "Not implemented", 0);
       break;
+    }
+    case Copy:
+      mark(listing, fullPath, true);
+      break;
     case Move:
-      listing.movePath = fullPath;
-      listing.movePending = true;
+      mark(listing, fullPath, false);
       break;
     case Delete:
       remove(listing, fullPath);
@@ -130,6 +184,7 @@ void FileActions::fileMenu(FolderListing& listing) {
       newFolder(listing);
       break;
   }
+  return {};
 }
 
 void FileActions::remove(FolderListing& listing, const std::string& fullPath) {

@@ -5,9 +5,11 @@
 #include "browser/Bmp.h"
 #include "browser/FileActions.h"
 #include "browser/FileInfo.h"
+#include "browser/HexViewer.h"
 #include "browser/LoaderInstall.h"
 #include "browser/Pop.h"
 #include "browser/SoundPlayer.h"
+#include "browser/TextViewer.h"
 #include "platform/LittleEndian.h"
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
@@ -64,10 +66,18 @@ const unsigned char* typeIcon(const std::string& path) {
 
 }  // namespace
 
-SDBrowse::SDBrowse() : subScreen(0), soundPlayer(nullptr), savedFirst(0), savedCursor(0) {}
+SDBrowse::SDBrowse()
+    : subScreen(kListing),
+      soundPlayer(nullptr),
+      textViewer(nullptr),
+      hexViewer(nullptr),
+      savedFirst(0),
+      savedCursor(0) {}
 
 SDBrowse::~SDBrowse() {
-  if (subScreen) delete soundPlayer;
+  if (subScreen == kSoundPlayer) delete soundPlayer;
+  if (subScreen == kTextViewer) delete textViewer;
+  if (subScreen == kHexViewer) delete hexViewer;
 }
 
 void SDBrowse::init() {
@@ -97,8 +107,11 @@ bool SDBrowse::recover() {
 
 bool SDBrowse::update() {
   if (subScreen) {
-    // The player has the keys; when it ends, the listing comes back as it was left.
-    if (!Hosted::update(soundPlayer)) subScreen = 0;
+    // The sub-screen has the keys; when it ends, the listing comes back as it was left.
+    if (!updateSubScreen()) {
+      subScreen = kListing;
+      redraw = true;
+    }
     return true;
   }
   if (folderLost && !recover()) return false;
@@ -106,6 +119,12 @@ bool SDBrowse::update() {
   // A folder that would not open while handling the keys is dealt with at once.
   if (folderLost) return recover();
   return true;
+}
+
+bool SDBrowse::updateSubScreen() {
+  if (subScreen == kSoundPlayer) return Hosted::update(soundPlayer);
+  if (subScreen == kTextViewer) return Hosted::update(textViewer);
+  return Hosted::update(hexViewer);
 }
 
 bool SDBrowse::handleKeys() {
@@ -186,7 +205,35 @@ bool SDBrowse::handleKeys() {
     keepCursorInFolder();
     return true;
   }
-  if (Buttons::pressed(BTN_C)) FileActions::onC(*this);
+  if (Buttons::pressed(BTN_C)) return openAs(FileActions::onC(*this));
+  return true;
+}
+
+bool SDBrowse::openAs(const FileActions::Opening& opening) {
+  redraw = true;
+  switch (opening.viewer) {
+    case FileActions::Viewer::None:
+      return true;
+    case FileActions::Viewer::Own:
+      return open(opening.path);
+    case FileActions::Viewer::Text:
+      textViewer = new TextViewer(opening.path);
+      if (textViewer->ok()) {
+        subScreen = kTextViewer;
+        return true;
+      }
+      delete textViewer;
+      break;
+    case FileActions::Viewer::Hex:
+      hexViewer = new HexViewer(opening.path);
+      if (hexViewer->ok()) {
+        subScreen = kHexViewer;
+        return true;
+      }
+      delete hexViewer;
+      break;
+  }
+  Popup::Error("Error", "Cannot open the file\n" + opening.path, 0);
   return true;
 }
 
@@ -198,7 +245,7 @@ bool SDBrowse::open(const std::string& fullPath) {
     return LoaderInstall::install(fullPath);
   } else if (isSound(fullPath)) {
     soundPlayer = new SoundPlayer(fullPath);
-    subScreen = 1;
+    subScreen = kSoundPlayer;
   } else if (isBmp(fullPath)) {
     showBmp(fullPath);
   } else {
@@ -228,10 +275,10 @@ void SDBrowse::showBmp(const std::string& fullPath) {
 }
 
 void SDBrowse::draw() {
-  if (subScreen) {
-    soundPlayer->draw();
-    return;
-  }
+  if (subScreen == kSoundPlayer) soundPlayer->draw();
+  if (subScreen == kTextViewer) textViewer->draw();
+  if (subScreen == kHexViewer) hexViewer->draw();
+  if (subScreen) return;
   if (!redraw) return;
   DirHandle* dir = sdFs ? sdFs->opendir(path.c_str()) : nullptr;
   if (!dir) {
@@ -262,15 +309,13 @@ void SDBrowse::draw() {
   Display::setColor(Palette::kTextOnDark);
   Display::setCursor(15, 12);
   // A path the kit prints on one line is shown whole, up to the last column; a deeper one
-  // keeps its end in view, clear of the move mark when it shows.
-  const int headerRight = movePending ? right - 16 : right - 1;
+  // keeps its end in view, clear of the move or copy mark when it shows. The copy's mark
+  // stands beside the place of the move's.
+  const int headerRight = movePending ? right - 16 : copyPending ? right - 30 : right - 1;
   Display::print(TextFit::fitPath(path + "/", headerRight - 15).c_str());
 
-  if (movePending) {
-    Display::setColor(Palette::kSurface);
-    Display::fillRect(right - 15, 10, 12, 12);
-    Display::drawBitmap(right - 13, 12, Icons::Actions::Move);
-  }
+  if (movePending) drawMark(right - 15, Icons::Actions::Move);
+  if (copyPending) drawMark(right - 29, Icons::Actions::Copy);
 
   bool more = true;
   for (uint32_t i = 0; i < first && more; i++) more = dir->readdir() != nullptr;
@@ -281,6 +326,12 @@ void SDBrowse::draw() {
   }
   dir->closedir();
   redraw = false;
+}
+
+void SDBrowse::drawMark(int16_t x, const unsigned char* icon) {
+  Display::setColor(Palette::kSurface);
+  Display::fillRect(x, 10, 12, 12);
+  Display::drawBitmap(int16_t(x + 2), 12, icon);
 }
 
 void SDBrowse::drawRow(unsigned row, const char* name, int16_t y) {

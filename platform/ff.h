@@ -50,3 +50,7 @@ FRESULT f_stat(const char* path, FILINFO* info);
 FRESULT f_unlink(const char* path);
 FRESULT f_rename(const char* oldPath, const char* newPath);
 FRESULT f_mkdir(const char* path);
+// Sets the attributes of `mask` (AM_RDO, AM_HID, AM_SYS, AM_ARC) to those of `attr`.
+FRESULT f_chmod(const char* path, uint8_t attr, uint8_t mask);
+// Sets the time of the last change to `info`'s fdate and ftime.
+FRESULT f_utime(const char* path, const FILINFO* info);

@@ -271,6 +271,38 @@ FRESULT FatCard::mkdir(const char* path) {
   return volume_.sync();
 }
 
+FRESULT FatCard::entryToChange(const char* path, FatEntry* entry, uint8_t model[32]) {
+  FatLookup at;
+  FRESULT r = existing(path, &at);
+  if (r != FR_OK) return r;
+  if (openForWrite(at.entry.sector, at.entry.offset)) return FR_LOCKED;
+  if (!volume_.readEntry(at.entry.sector, at.entry.offset, model)) return FR_DISK_ERR;
+  *entry = std::move(at.entry);
+  return FR_OK;
+}
+
+FRESULT FatCard::chmod(const char* path, uint8_t attr, uint8_t mask) {
+  mask &= AM_RDO | AM_HID | AM_SYS | AM_ARC;
+  FatEntry e;
+  uint8_t model[32];
+  FRESULT r = entryToChange(path, &e, model);
+  if (r != FR_OK) return r;
+  model[kDirAttr] = uint8_t((model[kDirAttr] & ~mask) | (attr & mask));
+  r = volume_.updateEntry(e.sector, e.offset, model);
+  return r != FR_OK ? abandon(r) : volume_.sync();
+}
+
+FRESULT FatCard::utime(const char* path, uint16_t date, uint16_t time) {
+  FatEntry e;
+  uint8_t model[32];
+  FRESULT r = entryToChange(path, &e, model);
+  if (r != FR_OK) return r;
+  write16(model + kDirWriteTime, time);
+  write16(model + kDirWriteDate, date);
+  r = volume_.updateEntry(e.sector, e.offset, model);
+  return r != FR_OK ? abandon(r) : volume_.sync();
+}
+
 FRESULT FatCard::openFolder(const char* path, FatDirCursor* out) {
   FatLookup at;
   FRESULT r = resolve(path, &at);

@@ -52,6 +52,11 @@ class FatCard {
   [[nodiscard]] FRESULT unlink(const char* path);
   [[nodiscard]] FRESULT rename(const char* from, const char* to);
   [[nodiscard]] FRESULT mkdir(const char* path);
+  // Sets the attributes that `mask` names (read-only, hidden, system, archive) to those of
+  // `attr`; the others stay.
+  [[nodiscard]] FRESULT chmod(const char* path, uint8_t attr, uint8_t mask);
+  // Sets the time of the entry's last change.
+  [[nodiscard]] FRESULT utime(const char* path, uint16_t date, uint16_t time);
   // The folder's first cluster for a listing.
   [[nodiscard]] FRESULT openFolder(const char* path, FatDirCursor* out);
   [[nodiscard]] FRESULT readFolder(FatDirCursor* cursor, FatStat* out);
@@ -67,6 +72,9 @@ class FatCard {
   FRESULT abandon(FRESULT first);
   bool openForWrite(uint64_t sector, uint16_t offset) const;
   void newModel(uint8_t attr, uint8_t model[32]) const;
+  // Reads the entry of `path` for a change of its own fields; an entry open for writing is
+  // refused (its close would write its own copy back).
+  [[nodiscard]] FRESULT entryToChange(const char* path, FatEntry* entry, uint8_t model[32]);
 
   FatVolume volume_;
   std::vector<std::unique_ptr<FatFile>> files_;

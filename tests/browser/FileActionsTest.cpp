@@ -86,13 +86,12 @@ TEST_F(FileMenu, TitleEntriesAndIcons) {
   EXPECT_FALSE(browser->movePending);
 }
 
-TEST_F(FileMenu, InfoOpenAsAndCopy) {
+TEST_F(FileMenu, InfoAndOpenAs) {
   start(CardImage(testDir()).file("/a.txt", Bytes(1536, 'a')).build());
   run(menu(0) + "wait 1\n" + fb("info") + "press A\n" + menu(1) + "wait 1\n" + fb("open") +
-      "press A\n" + menu(2) + "wait 1\n" + fb("copy") + "press A\nwait 1\n" + fb("after"));
+      "press B\nwait 1\n" + fb("after"));
   EXPECT_TRUE(probe::textAt(fbOf("info"), "/a.txt", 16, 25, 4));
-  expectError(fbOf("open"), "Error 0", "Not implemented");
-  expectError(fbOf("copy"), "Error 0", "Not implemented");
+  EXPECT_TRUE(probe::textAt(fbOf("open"), "Open as", 20, 71, 0));
   EXPECT_TRUE(probe::textAt(fbOf("after"), "a.txt", 35, rowY(0), 3));
   EXPECT_TRUE(CardImage::consistent(image));
 }

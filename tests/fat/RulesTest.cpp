@@ -68,6 +68,39 @@ TEST_F(Rules, ResultCodes) {
   EXPECT_EQ(rc, 0) << out;
 }
 
+// Attributes and times set as given, on files and folders, judged by mtools; a file open for
+// writing keeps its own (its close writes them back).
+TEST_F(Rules, AttributesAndTimesAreSetAsGiven) {
+  FILINFO stamp{};
+  stamp.fdate = uint16_t((2021 - 1980) << 9 | 3 << 5 | 4);  // 2021-03-04
+  stamp.ftime = uint16_t(5 << 11 | 6 << 5 | 8 / 2);         // 05:06:08
+  EXPECT_EQ(f_chmod("/Games/pong.bin", AM_RDO | AM_HID | AM_DIR, AM_RDO | AM_HID | AM_DIR), FR_OK);
+  EXPECT_EQ(f_utime("/Games/pong.bin", &stamp), FR_OK);
+  EXPECT_EQ(f_chmod("/Games/Arcade", AM_SYS, AM_SYS | AM_ARC), FR_OK);
+  EXPECT_EQ(f_utime("/Games/Arcade", &stamp), FR_OK);
+  EXPECT_EQ(f_chmod("/Games/none", AM_RDO, AM_RDO), FR_NO_FILE);
+  EXPECT_EQ(f_utime("", &stamp), FR_INVALID_NAME);
+  FileHandle* open = sdFs->open("/Games/Arcade/Space Invaders.pop", 0x201);
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(f_chmod("/Games/Arcade/Space Invaders.pop", AM_RDO, AM_RDO), FR_LOCKED);
+  EXPECT_EQ(f_utime("/Games/Arcade/Space Invaders.pop", &stamp), FR_LOCKED);
+  EXPECT_EQ(open->close(), 0);
+  FILINFO info{};
+  ASSERT_EQ(f_stat("/Games/pong.bin", &info), FR_OK);
+  EXPECT_EQ(info.fattrib & (AM_RDO | AM_HID | AM_DIR), AM_RDO | AM_HID);  // never a folder
+  EXPECT_EQ(f_unlink("/Games/pong.bin"), FR_DENIED);
+  card_->reload();
+  const std::string attributes = card_->image().mtools("mattrib -/ ::/Games");
+  EXPECT_NE(attributes.find("  A   HR     ::/Games/pong.bin"), std::string::npos) << attributes;
+  EXPECT_NE(attributes.find("     S       ::/Games/Arcade\n"), std::string::npos) << attributes;
+  const std::string listing = card_->image().mtools("mdir -a ::/Games");
+  EXPECT_NE(listing.find("pong     bin         4 2021-03-04   5:06"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("ARCADE       <DIR>     2021-03-04   5:06"), std::string::npos) << listing;
+  int rc;
+  std::string out = card_->image().fsck(&rc);
+  EXPECT_EQ(rc, 0) << out;
+}
+
 TEST_F(Rules, InvalidNames) {
   const char* names[] = {"/a\"b",    "/a*b",      "/a:b",   "/a<b", "/a>b",
                          "/a?b",     "/a|b",      "/a\x01", "/.",   "/..",

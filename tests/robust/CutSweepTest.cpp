@@ -81,9 +81,11 @@ std::string eepromChanged(const Device& before, const Device& after) {
 }
 
 // The root of the sample card: Games, Pictures, Music, Programs, Loaders, Documents, Nested,
-// Sorting, Many files, Quernfold, Welcome.txt, unknown.xyz.
+// Sorting, Many files, Quernfold, Welcome.txt, unknown.xyz, Copy and view.
 constexpr int kWelcomeRow = 10;
 constexpr int kDocumentsRow = 5;
+// After them, the folder Copy and view, whose first entry is the folder Copy me.
+constexpr int kCopyAndViewRow = 12;
 
 std::vector<Action> actions() {
   const std::string eeprom = entry(1);
@@ -154,6 +156,16 @@ std::vector<Action> actions() {
        {"/Welcome.txt", "/Documents/Welcome.txt"},
        [](const Device&, const Device& a) { return hasFile(a, "/Documents/Welcome.txt", 75); },
        {"/Welcome.txt", "/Documents/Welcome.txt"}},
+      // The folder Copy and view/Copy me, copied whole into Documents.
+      {"copy",
+       Cut::Card,
+       browser + down(kCopyAndViewRow) + "press A\nwait 3\n" + fileMenu(2) + "press B\nwait 3\n" +
+           times("press UP\n", kCopyAndViewRow - kDocumentsRow) +
+           "press A\nwait 3\npress C\nwait 1\npress A\nwait 3\n",
+       {"/Documents/Copy me/"},
+       [](const Device&, const Device& a) {
+         return hasFile(a, "/Documents/Copy me/Saves/Old/First try.txt", 37);
+       }},
       {"delete",
        Cut::Card,
        onWelcome + fileMenu(4) + "press A\nwait 3\n",
@@ -315,7 +327,7 @@ TEST_P(CutSweep, EveryCutLeavesUntouchedFilesAVolumeWithoutLoopsAndAProgramThatS
               fsckSaid.empty() ? "clean" : fsckSaid.c_str(), changed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, CutSweep, ::testing::Range(0, 13),
+INSTANTIATE_TEST_SUITE_P(Actions, CutSweep, ::testing::Range(0, 14),
                          [](const ::testing::TestParamInfo<int>& info) {
                            std::string name = actions()[size_t(info.param)].name;
                            for (char& c : name)

@@ -140,4 +140,35 @@ TEST(SampleScreens, ALongTuneNameStaysOnThePlayersLine) {
   EXPECT_TRUE(probe::filled(player, 30, 38, 190, 80, Palette::kDarkBackground));
 }
 
+// The folder for the file menu's Copy and Open as, at the end of the root: its log as text, a
+// page on, and its game save as hex.
+TEST(SampleScreens, OpenAsTextAndHexOnTheSample) {
+  // Root: three pages; Copy and view is the third entry of the last. In it: Copy me, Mill
+  // log.txt, Game save.sav.
+  const std::string openAs = "press C\nwait 1\npress DOWN\nwait 1\npress A\nwait 2\n";
+  const std::string script =
+      "wait 15\npress A\nwait 3\npress RIGHT\nwait 6\npress RIGHT\nwait 6\n"
+      "press DOWN\nwait 1\npress DOWN\nwait 1\npress A\nwait 3\nfb @folder\n"
+      "press DOWN\nwait 1\n" +
+      openAs +
+      "fb @menu\npress A\nwait 2\nfb @text\n"
+      "press RIGHT\nwait 2\nfb @page\npress B\nwait 2\n"
+      "press DOWN\nwait 1\n" +
+      openAs +
+      "press DOWN\nwait 1\npress A\nwait 2\nfb @hex\n"
+      "press B\nwait 2\nfb @back\n";
+  support::Run run = support::runOnTheSample(script);
+  EXPECT_TRUE(probe::textAt(run.shots["folder"], "/Copy and view/", 15, 12, Palette::kWhite));
+  EXPECT_TRUE(probe::textAt(run.shots["menu"], "Open as", 20, 71, Palette::kText));
+  const probe::Shot& text = run.shots["text"];
+  EXPECT_TRUE(probe::textAt(text, "The mill log. Open it with C, Open ", 5, 15, Palette::kText));
+  EXPECT_TRUE(
+      probe::textAt(run.shots["page"], "0012  06:24  water low, sluice ", 5, 15, Palette::kText));
+  const probe::Shot& hex = run.shots["hex"];
+  EXPECT_TRUE(probe::textAt(hex, "000000", 1, 13, Palette::kWhite, font5x7, 1, 0));
+  EXPECT_TRUE(probe::textAt(hex, "4d", 40, 13, Palette::kText, font5x7, 1, 0));  // "MOLESAVE"
+  EXPECT_TRUE(probe::textAt(hex, "M", 163, 13, Palette::kText, font5x7, 1, 0));
+  EXPECT_TRUE(probe::textAt(run.shots["back"], "Game save.sav", 35, rowY(2), Palette::kWhite));
+}
+
 }  // namespace

@@ -53,6 +53,64 @@ const char* kReadMe =
 
 const char* const kPlayers[5] = {"ANN", "BOB", "CAT", "DAN", "EVE"};
 
+// A game's save as it would write it: a header, the player's state, a checksum.
+Bytes gameSave(int slot) {
+  Bytes b = text("MOLESAVE");
+  b.push_back(uint8_t(slot));
+  for (int i = 0; i < 247; ++i) b.push_back(uint8_t((i * 29 + slot * 71) ^ (i >> 3)));
+  uint8_t sum = 0;
+  for (uint8_t c : b) sum = uint8_t(sum + c);
+  b.push_back(sum);
+  return b;
+}
+
+// The file menu's Copy and Open as, in a folder of their own at the end of the root: a folder
+// with folders and files inside (one read-only) to copy whole into another folder.
+void addCopyCases(CardWriter& card) {
+  card.addFolder("Copy and view");
+  card.addFolder("Copy and view/Copy me");
+  card.addText("Copy and view/Copy me/Read me first.txt",
+               "Mark this folder with Copy in the file menu, then press C in another folder:\n"
+               "it is copied whole, the folders inside it as well.\n");
+  card.addFolder("Copy and view/Copy me/Saves");
+  card.addFile("Copy and view/Copy me/Saves/Slot 1.sav", gameSave(1));
+  card.addFile("Copy and view/Copy me/Saves/Slot 2.sav", gameSave(2), true);
+  card.addFolder("Copy and view/Copy me/Saves/Old");
+  card.addText("Copy and view/Copy me/Saves/Old/First try.txt",
+               "The copy keeps times and attributes.\n");
+}
+
+// A log of a few thousand lines, some too long for one line of the viewer, a few words beyond
+// ASCII: "Open as", "Text" pages through it.
+std::string longText() {
+  std::string t =
+      "The mill log. Open it with C, Open as, Text: UP and DOWN go a line, LEFT and RIGHT a "
+      "page, B goes back. Lines longer than the screen is wide are wrapped after their last "
+      "blank.\n\n";
+  const char* const kEvents[] = {"wheel started", "sacks ground: 12", "water low, sluice opened",
+                                 "millstone dressed", "Gr\u00fc\u00dfe from the baker"};
+  for (int i = 1; i <= 2500; ++i) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%04d  %02d:%02d  %s\n", i, 6 + i % 12, (i * 7) % 60,
+                  kEvents[i % 5]);
+    t += line;
+    if (i % 100 == 0)
+      t += "      A note of day " + std::to_string(i / 100) +
+           ": the wheel turned all day and the miller wrote far more than one line of the "
+           "screen holds, so this line goes on and on to the next.\n";
+  }
+  return t + "The end of the log.\n";
+}
+
+// The file menu's "Open as" on files of no viewer of their own: a long text and a game's
+// binary save.
+void addViewCases(CardWriter& card) {
+  card.addText("Copy and view/Mill log.txt", longText());
+  Bytes save = gameSave(3);
+  for (int i = 0; i < 8; ++i) save.insert(save.end(), save.begin(), save.begin() + 256);
+  card.addFile("Copy and view/Game save.sav", save);
+}
+
 void setSettings(EepromImage& e) {
   e.set(EepromImage::kVolume, 5 * 32);
   e.set(EepromImage::kLoaderWait, 3);
@@ -276,6 +334,8 @@ void SampleCard::write(CardWriter& card) {
   card.addText("Welcome.txt",
                "Open the folders with A, go back with B. Documents/Read me.txt tells more.\n");
   card.addText("unknown.xyz", "A file of no known type.\n");
+  addCopyCases(card);
+  addViewCases(card);
 
   card.writeBeside("eeprom.bin", SampleCard::eeprom().bytes());
   card.writeBeside("flash.bin", SampleCard::flash().bytes());

@@ -83,3 +83,18 @@ FRESULT f_rename(const char* oldPath, const char* newPath) {
 FRESULT f_mkdir(const char* path) {
   return onTheCard([&](FatCard& card) { return path ? card.mkdir(path) : FR_INVALID_PARAMETER; });
 }
+
+FRESULT f_chmod(const char* path, uint8_t attr, uint8_t mask) {
+  FatCard* card;
+  FRESULT r = KitCard::mounted(&card);
+  if (r == FR_OK) r = path ? card->chmod(path, attr, mask) : FR_INVALID_PARAMETER;
+  return r;
+}
+
+FRESULT f_utime(const char* path, const FILINFO* info) {
+  FatCard* card;
+  FRESULT r = KitCard::mounted(&card);
+  if (r == FR_OK)
+    r = path && info ? card->utime(path, info->fdate, info->ftime) : FR_INVALID_PARAMETER;
+  return r;
+}
