@@ -58,7 +58,7 @@ class FolderListing {
  private:
   // The places kept: kMarks marks, the n-th (from 1) at entry n * markSpacing_, which
   // doubles when a pass runs past the last of them; and kNear page starts, those nearest the
-  // page last opened. On the device 12 * 16 + 4 * 20 + 12 bytes: 284.
+  // page last opened. On the device 12 * 16 + 4 * 20 bytes and 16 more: 288.
   static constexpr uint32_t kMarks = 12;
   static constexpr uint32_t kNear = 4;
   struct Place {

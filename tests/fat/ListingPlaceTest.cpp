@@ -125,11 +125,13 @@ TEST(ListingPlaceRefused, AfterAWriteInAnotherFolderOrACardTakenOut) {
     std::function<void(CardSession&)> make;
   };
   const std::vector<Change> changes = {
-      {"a file created in the folder", [](CardSession&) { EXPECT_TRUE(CardSession::put("/Big/new.txt", "n")); }},
+      {"a file created in the folder",
+       [](CardSession&) { EXPECT_TRUE(CardSession::put("/Big/new.txt", "n")); }},
       {"one deleted", [](CardSession&) { EXPECT_EQ(f_unlink("/Big/b.txt"), FR_OK); }},
       {"one renamed", [](CardSession&) { EXPECT_EQ(f_rename("/Big/b.txt", "/Big/z.txt"), FR_OK); }},
       {"one moved out", [](CardSession&) { EXPECT_EQ(f_rename("/Big/b.txt", "/Other/b"), FR_OK); }},
-      {"a file written elsewhere", [](CardSession&) { EXPECT_TRUE(CardSession::put("/Other/o.txt", "more")); }},
+      {"a file written elsewhere",
+       [](CardSession&) { EXPECT_TRUE(CardSession::put("/Other/o.txt", "more")); }},
       {"a folder made elsewhere", [](CardSession&) { EXPECT_EQ(f_mkdir("/Other/Sub"), FR_OK); }},
       {"the card out and in again", [](CardSession& card) { card.reload(); }},
   };
