@@ -101,17 +101,21 @@ DirHandle* FolderListing::openAt(uint32_t index) {
 }
 
 struct dirent* FolderListing::readEntry(DirHandle* dir) {
-  if (readIndex_ == (markCount_ + 1u) * markSpacing_) {
+  const bool atMark = readIndex_ == (markCount_ + 1u) * markSpacing_;
+  const DirPosition here = atMark ? dir->tell() : DirPosition{};
+  struct dirent* entry = dir->readdir();
+  if (!entry) return nullptr;
+  // A mark only where there is an entry: the folder's end thins none out.
+  if (atMark) {
     if (markCount_ == kMarks) {
       // Every other mark goes and the rest lie twice as far apart.
       for (uint32_t k = 0; k < kMarks / 2; k++) marks_[k] = marks_[2 * k + 1];
       markCount_ = kMarks / 2;
       markSpacing_ *= 2;
     }
-    if (readIndex_ == (markCount_ + 1u) * markSpacing_) marks_[markCount_++] = dir->tell();
+    if (readIndex_ == (markCount_ + 1u) * markSpacing_) marks_[markCount_++] = here;
   }
-  struct dirent* entry = dir->readdir();
-  if (entry) readIndex_++;
+  readIndex_++;
   return entry;
 }
 
