@@ -186,3 +186,21 @@ TEST(ListingPlaceRefused, APlaceOfAListingAWriteOvertook) {
 }
 
 }  // namespace
+
+// The folder listed last is opened again by its path without a walk, but never once the path
+// may lead elsewhere: folders swapped, or a file where the folder was.
+TEST(ListingPlaceRefused, TheFolderListedLastIsOpenedAgainOnlyWhileItIsThere) {
+  CardSession card(16, 16, false, 4);
+  ASSERT_EQ(f_mkdir("/Big"), FR_OK);
+  ASSERT_EQ(f_mkdir("/Other"), FR_OK);
+  ASSERT_TRUE(CardSession::put("/Big/big.txt", "b"));
+  ASSERT_TRUE(CardSession::put("/Other/other.txt", "o"));
+  EXPECT_EQ(CardSession::list("/Big"), "big.txt");
+  EXPECT_EQ(CardSession::list("/BIG/"), "big.txt");
+  ASSERT_EQ(f_rename("/Big", "/Old"), FR_OK);
+  ASSERT_EQ(f_rename("/Other", "/Big"), FR_OK);
+  EXPECT_EQ(CardSession::list("/Big"), "other.txt");
+  ASSERT_EQ(f_rename("/Big", "/Gone"), FR_OK);
+  ASSERT_TRUE(CardSession::put("/Big", "now a file"));
+  EXPECT_EQ(sdFs->opendir("/Big"), nullptr);
+}
