@@ -1,12 +1,17 @@
 // The folder the card browser lists and the place in it: the folder's path, the page and row
 // shown, the count of its entries and the move or copy held pending. The browser draws it and walks
 // it with the keys; the file actions read and change it without knowing the browser.
-// No entry list is kept: counting and selecting read the folder again from its start.
+// No entry list is kept. Reading goes from the nearest of a few places in the folder that the
+// listing keeps (DirHandle::tell): the start of the page shown and of the pages next to it,
+// and marks spread over the whole folder by the count; the card refuses a place from before
+// it was written, and the listing then reads from the folder's start as a plain walk does.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/DirHandle.h"
 
 class FolderListing {
  public:
@@ -37,6 +42,36 @@ class FolderListing {
   bool copyPending = false;  // a copy waits for its target folder (never with a move)
 
  protected:
+  // The current folder opened at entry `index`, or where it ends when it has fewer entries
+  // (readIndex() says which); null when it cannot be opened (folderLost is then set).
+  DirHandle* openAt(uint32_t index);
+  // The next entry of a listing opened by openAt(); it notes the marks it passes.
+  struct dirent* readEntry(DirHandle* dir);
+  // The entry that readEntry() gives next.
+  uint32_t readIndex() const { return readIndex_; }
+  // Keeps the place a listing has reached (after a full page: the next page's start).
+  void keepPlace(DirHandle* dir);
+
   // Set when the current folder could not be opened; the browser deals with it.
   bool folderLost = false;
+
+ private:
+  // The places kept: kMarks marks, the n-th (from 1) at entry n * markSpacing_, which
+  // doubles when a pass runs past the last of them; and kNear page starts, those nearest the
+  // page last opened. On the device 12 * 16 + 4 * 20 bytes and 16 more: 288.
+  static constexpr uint32_t kMarks = 12;
+  static constexpr uint32_t kNear = 4;
+  struct Place {
+    uint32_t index;
+    DirPosition at;
+  };
+  void forgetPlaces();
+
+  DirPosition marks_[kMarks] = {};
+  Place near_[kNear] = {};
+  uint32_t markSpacing_ = kPageSize;
+  uint8_t markCount_ = 0;
+  uint8_t nearCount_ = 0;
+  uint32_t readIndex_ = 0;  // the entry the open listing gives next
+  uint32_t focus_ = 0;      // the page start last opened at
 };

@@ -280,12 +280,10 @@ void SDBrowse::draw() {
   if (subScreen == kHexViewer) hexViewer->draw();
   if (subScreen) return;
   if (!redraw) return;
-  DirHandle* dir = sdFs ? sdFs->opendir(path.c_str()) : nullptr;
-  if (!dir) {
-    // Nothing to list: the next update() reports it and finds a folder that opens.
-    folderLost = true;
-    return;
-  }
+  // Nothing to list when it cannot be opened: the next update() reports it and finds a folder
+  // that opens.
+  DirHandle* dir = openAt(first);
+  if (!dir) return;
 
   const int16_t right = Display::width;
   Display::setColor(Palette::kListBackground);
@@ -317,13 +315,14 @@ void SDBrowse::draw() {
   if (movePending) drawMark(right - 15, Icons::Actions::Move);
   if (copyPending) drawMark(right - 29, Icons::Actions::Copy);
 
-  bool more = true;
-  for (uint32_t i = 0; i < first && more; i++) more = dir->readdir() != nullptr;
-  for (unsigned row = 0; row < kPageSize && more; row++) {
-    struct dirent* entry = dir->readdir();
+  unsigned row = 0;
+  for (; row < kPageSize && readIndex() == first + row; row++) {
+    struct dirent* entry = readEntry(dir);
     if (!entry) break;
     drawRow(row, entry->d_name, int16_t(27 + 30 * row));
   }
+  // Where the next page starts, for RIGHT and DOWN.
+  if (row == kPageSize) keepPlace(dir);
   dir->closedir();
   redraw = false;
 }

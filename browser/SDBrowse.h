@@ -1,6 +1,7 @@
 // The SD card browser: lists the current folder five entries to a page with type icons,
 // sizes, game icons and authors, walks the folder tree and opens files by their type.
-// No entry list is kept: counting, drawing and selecting read the folder again from its start.
+// No entry list is kept: counting, drawing and selecting read the folder from the nearest place
+// the listing keeps (FolderListing).
 #pragma once
 #include <cstddef>
 #include <cstdint>

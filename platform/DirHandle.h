@@ -1,8 +1,14 @@
 // An open folder on the card. Closed and freed by its own closedir().
 #pragma once
+#include <cstdint>
 
 struct dirent {
   char d_name[256];  // the long name, else the 8.3 name, NUL-terminated
+};
+
+// A place in a listing (DirHandle::tell), opaque to the program: only the handles read it.
+struct DirPosition {
+  uint32_t word[4];
 };
 
 class DirHandle {
@@ -10,6 +16,13 @@ class DirHandle {
   // The next entry in on-card order, or null at the end. ".", "..", deleted entries and the
   // volume label never appear. The entry stays valid until the next call.
   virtual struct dirent* readdir() = 0;
+  // The place of the entry the next readdir() gives (as telldir): a later listing of the same
+  // folder goes back there with seek() and goes on as this one would have.
+  virtual DirPosition tell() = 0;
+  // Goes back to a place tell() gave (as seekdir). Refused (false, the listing stays where it
+  // was) for a place of another folder or another card, or one taken before the card was last
+  // written: the entries before it may have changed, so it may no longer be what it was.
+  [[nodiscard]] virtual bool seek(const DirPosition& position) = 0;
   // Closes the folder and frees the handle. 0 = success.
   virtual int closedir() = 0;
 

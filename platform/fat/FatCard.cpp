@@ -304,6 +304,13 @@ FRESULT FatCard::utime(const char* path, uint16_t date, uint16_t time) {
 }
 
 FRESULT FatCard::openFolder(const char* path, FatDirCursor* out) {
+  if (!volume_.mounted()) return FR_NO_FILESYSTEM;
+  // The folder listed or searched last, opened again (the browser's every page): no walk.
+  uint32_t known;
+  if (volume_.knownFolder(path, &known)) {
+    volume_.openFolder(known, out);
+    return FR_OK;
+  }
   FatLookup at;
   FRESULT r = resolve(path, &at);
   if (r != FR_OK) return r;

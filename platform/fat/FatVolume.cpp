@@ -18,7 +18,12 @@ using namespace FatLayout;
 
 constexpr uint32_t kSlotsPerSector = FatVolume::kSector / kDirEntrySize;  // 16
 
+// Mounts and changes of every volume over the program's life (FatVolume::changeCount).
+uint32_t g_changes = 0;
+
 }  // namespace
+
+uint32_t FatVolume::changeCount() { return g_changes; }
 
 std::u16string FatEntry::name() const {
   if (!longName.empty()) return longName;
@@ -30,6 +35,7 @@ std::u16string FatEntry::name() const {
 
 FRESULT FatVolume::mount(BlockDevice* device) {
   unmount();
+  ++g_changes;
   if (device->sectorCount() == 0) return FR_DISK_ERR;  // not even a boot sector to read
   device_ = device;
   uint8_t* boot = sector(0);
@@ -63,6 +69,7 @@ FRESULT FatVolume::mount(BlockDevice* device) {
 }
 
 void FatVolume::unmount() {
+  ++g_changes;
   device_ = nullptr;
   runCount_ = 0;
   hintValid_ = false;
@@ -218,6 +225,7 @@ uint8_t* FatVolume::sector(uint64_t lba) {
 }
 
 FRESULT FatVolume::writeFatSector(Slot& slot) {
+  ++g_changes;
   uint64_t rel = slot.lba - (start_ + reserved_ + static_cast<uint64_t>(activeFat_) * fatSize_);
   for (uint32_t copy = 0; copy < fats_; ++copy) {
     if (!mirror_ && copy != activeFat_) continue;
@@ -266,6 +274,7 @@ FRESULT FatVolume::commit(uint64_t lba) {
   if (!mine) return FR_INT_ERR;
   FRESULT r = flushFat();
   if (r != FR_OK) return r;
+  ++g_changes;
   if (!device_->write(lba, mine->data, kindOf(lba))) return FR_DISK_ERR;
   return FR_OK;
 }
@@ -296,6 +305,7 @@ bool FatVolume::readData(uint64_t lba, uint8_t* out) {
 bool FatVolume::writeData(uint64_t lba, const uint8_t* data, BlockDevice::Kind kind) {
   if (!device_) return false;
   forgetPlace();  // on a damaged volume, file data may lie in a folder's cluster
+  ++g_changes;
   if (Slot* hit = cached(lba)) std::memcpy(hit->data, data, kSector);
   return device_->write(lba, data, kind);
 }
@@ -357,6 +367,7 @@ FRESULT FatVolume::getFat(uint32_t c, uint32_t* value) {
 FRESULT FatVolume::setFat(uint32_t c, uint32_t value) {
   if (c < 2 || c > clusters_ + 1) return FR_INT_ERR;
   forgetPlace();  // a folder's chain is taken as known no longer
+  ++g_changes;    // also before the FAT sector is written: listings read it from the cache
   runCount_ = 0;
   if (deferred_ && c == deferFrom_) deferred_ = false;  // a new value replaces the link
   uint64_t base = start_ + reserved_ + static_cast<uint64_t>(activeFat_) * fatSize_;
@@ -786,6 +797,34 @@ FRESULT FatVolume::find(uint32_t folder, const std::u16string& name, FatEntry* o
   return FR_NO_FILE;
 }
 
+bool FatVolume::identify(const char* path, uint64_t* hash, uint64_t* parentHash,
+                         std::u16string* last) {
+  auto sep = [](char c) { return c == '/' || c == '\\'; };
+  *hash = *parentHash = FatName::kPathHash;
+  const char* q = path;
+  while (*q && sep(*q)) ++q;
+  while (*q) {
+    const char* end = q;
+    while (*end && !sep(*end)) ++end;
+    bool creatable;
+    if (!FatName::parse(q, static_cast<size_t>(end - q), last, &creatable)) return false;
+    *parentHash = *hash;
+    *hash = FatName::addToPath(*hash, *last);
+    q = end;
+    while (*q && sep(*q)) ++q;
+  }
+  return true;
+}
+
+bool FatVolume::knownFolder(const char* path, uint32_t* start) {
+  if (!hintPath_) return false;
+  uint64_t hash, parentHash;
+  std::u16string last;
+  if (!identify(path, &hash, &parentHash, &last) || hash != hintPathHash_) return false;
+  *start = hintFolder_;
+  return true;
+}
+
 FRESULT FatVolume::lookup(const char* path, FatLookup* out, bool creating) {
   *out = FatLookup{};
   uint32_t folder = rootFolder();
@@ -804,20 +843,9 @@ FRESULT FatVolume::lookup(const char* path, FatLookup* out, bool creating) {
   // The path's identity and that of its parent, read off the text alone. A component that
   // is no valid name leaves it to the walk below to say so where it gets there.
   {
-    uint64_t hash = FatName::kPathHash, parentHash = hash;
+    uint64_t hash, parentHash;
     std::u16string name;
-    bool valid = true;
-    for (const char* q = p; *q && valid;) {
-      const char* end = q;
-      while (*end && !sep(*end)) ++end;
-      bool creatable;
-      valid = FatName::parse(q, static_cast<size_t>(end - q), &name, &creatable);
-      parentHash = hash;
-      hash = FatName::addToPath(hash, name);
-      q = end;
-      while (*q && sep(*q)) ++q;
-    }
-    if (valid) {
+    if (identify(p, &hash, &parentHash, &name)) {
       out->hashed = true;
       out->pathHash = hash;
       if (hintPath_ && hintPathHash_ == parentHash) {

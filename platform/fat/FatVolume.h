@@ -123,8 +123,15 @@ class FatVolume {
   void noteEntry(const FatEntry& entry);
   // Remembers that `folder` is what the path with identity `pathHash` leads to.
   void notePath(uint32_t folder, uint64_t pathHash);
+  // The first cluster of the folder that `path` leads to, when it is the folder last reached
+  // by a path of the same identity (no sector read); false when that is not known.
+  bool knownFolder(const char* path, uint32_t* start);
 
   // --- Folders.
+  // Counts every mount, unmount, FAT entry set and sector written, of any volume, over the
+  // program's life. A place in a listing taken at one count is good while the count stays: no
+  // folder can have changed meanwhile (nor, on a damaged card, file data lying in one).
+  static uint32_t changeCount();
   void openFolder(uint32_t start, FatDirCursor* cursor) const;
   // The next entry a listing shows (no ".", "..", deleted entries, long-name slots, volume
   // label, nor an entry without a name that leads back to it: see FatName::usable); FR_NO_FILE
@@ -214,6 +221,10 @@ class FatVolume {
   // The remembered entry read again from its sectors: FR_OK when it is still there and
   // carries `name`, FR_NO_FILE when it cannot be told without a search.
   [[nodiscard]] FRESULT recall(const std::u16string& name, FatEntry* out);
+  // The identity of a path and of its parent (FatName::addToPath) and its last component;
+  // false when a component is no valid name.
+  static bool identify(const char* path, uint64_t* hash, uint64_t* parentHash,
+                       std::u16string* last);
   void forgetPlace() { hintEntry_ = hintPath_ = false; }
   [[nodiscard]] FRESULT growFolder(FatDirCursor* cursor);
   // One pass over the folder: FR_OK with the entry that matches `name`, else FR_NO_FILE with

@@ -122,6 +122,14 @@ TEST_P(FolderCost, BigFolderAtDeviceSpeed) {
     browser.draw();
     return dev.counters() - before;
   };
+  auto add = [](CardCounters* sum, const CardCounters& k) {
+    sum->reads += k.reads;
+    sum->fatReads += k.fatReads;
+    sum->us += k.us;
+  };
+  auto worse = [](CardCounters* worst, const CardCounters& k) {
+    if (k.us > worst->us) *worst = k;
+  };
   CardCounters pass;
   {
     CardCounters before = dev.counters();
@@ -132,42 +140,94 @@ TEST_P(FolderCost, BigFolderAtDeviceSpeed) {
     pass = dev.counters() - before;
   }
   const uint32_t lastFirst = uint32_t(c.entries) - 5;
+  // Right after the count, as when the folder is entered.
   CardCounters firstPage = draw(0, 0);
   CardCounters lastPage = draw(lastFirst, 0);
+  CardCounters lastAgain = draw(lastFirst, 0);
   CardCounters cursorMove = draw(lastFirst, 1);
-  CardCounters paging;
+  CardCounters lookup;
+  {
+    CardCounters before = dev.counters();
+    std::string name;
+    ASSERT_TRUE(browser.selectedName(&name));
+    EXPECT_EQ(name, nameOf(c.entries - 4));
+    lookup = dev.counters() - before;
+  }
+  // Forward as RIGHT goes, each page with a cursor move on it; then back as UP goes, from the
+  // last row of each page to the last row of the page before.
+  CardCounters paging, worstMove, worstUp, worstJump;
   for (uint32_t first = 0; first < uint32_t(c.entries); first += 5) {
-    CardCounters page = draw(first, 0);
-    paging.reads += page.reads;
-    paging.fatReads += page.fatReads;
-    paging.us += page.us;
+    add(&paging, draw(first, 0));
+    worse(&worstMove, draw(first, 1));
+  }
+  for (uint32_t first = lastFirst; first >= 5; first -= 5) {
+    draw(first, 0);
+    worse(&worstUp, draw(first - 5, 4));
+  }
+  // Pages far from the one shown, as after B restores a position in a folder entered again.
+  for (uint32_t first = 0; first < uint32_t(c.entries); first += 35) {
+    draw((first * 7919) % uint32_t(c.entries) / 5 * 5, 0);
+    worse(&worstJump, draw(first, 0));
   }
   HostCard::remove();
 
+  // The same jobs before the listing kept its places (every page read the folder up to it).
+  struct Before {
+    const char* job;
+    double sectors[4];  // FAT16 500, FAT16 2000, FAT32 500, FAT32 2000
+  };
+  static const Before kBefore[] = {
+      {"draw the first page", {3, 3, 5, 5}},
+      {"draw the last page", {165, 652, 165, 649}},
+      {"one cursor move on the last page", {165, 652, 165, 649}},
+      {"page through every page once", {8369, 131059, 8449, 130652}},
+  };
+  const int column = (c.fat == 32 ? 2 : 0) + (c.entries == 2000 ? 1 : 0);
   std::printf("%s, one pass over the folder: %llu sectors (%llu FAT), %.1f ms\n", label(c).c_str(),
               (unsigned long long)pass.reads, (unsigned long long)pass.fatReads, ms(pass));
   auto row = [&](const char* job, const CardCounters& k) {
-    std::printf("| %s | %s | %llu sectors (%llu FAT), %.1f ms |\n", label(c).c_str(), job,
-                (unsigned long long)k.reads, (unsigned long long)k.fatReads, ms(k));
+    std::string was;
+    for (const Before& b : kBefore) {
+      if (std::string(b.job) == job) {
+        was = std::to_string(int(b.sectors[column])) + " sectors, " +
+              std::to_string(int(b.sectors[column] * 0.3 + 0.5)) + " ms";
+      }
+    }
+    std::printf("| %s | %s | %llu sectors (%llu FAT), %.1f ms | %s |\n", label(c).c_str(), job,
+                (unsigned long long)k.reads, (unsigned long long)k.fatReads, ms(k),
+                was.empty() ? "-" : was.c_str());
   };
+  std::printf("| folder | job | now | before |\n");
   row("draw the first page", firstPage);
   row("draw the last page", lastPage);
+  row("redraw the last page", lastAgain);
   row("one cursor move on the last page", cursorMove);
+  row("find the selected entry on the last page", lookup);
   row("page through every page once", paging);
+  row("a cursor move on a page, the worst page", worstMove);
+  row("UP to the page before, the worst page", worstUp);
+  row("a page far from the last one, the worst", worstJump);
   row("create the n-th file (reads)", createLast);
-  std::printf("| %s | fill the folder | %llu sectors read, %llu written, %.1f s |\n",
+  std::printf("| %s | fill the folder | %llu sectors read, %llu written, %.1f s | |\n",
               label(c).c_str(), (unsigned long long)fill.reads, (unsigned long long)fill.writes,
               fill.us / 1e6);
-  // Goals a listing cannot reach while every readdir hands out its entry's name: the names of
-  // the entries skipped to reach a page lie in the folder's sectors before it, so a page costs
-  // the pass up to it (and paging through all pages grows with the square of the folder).
-  auto goal = [&](const char* what, double got, double limit) {
-    std::printf("  goal %s: %.1f ms against %.1f ms: %s\n", what, got, limit,
-                got <= limit ? "met" : "not met (the skipped entries' names are read)");
-  };
-  goal("last page <= 20 ms", ms(lastPage), 20);
-  goal("cursor move <= 10 ms", ms(cursorMove), 10);
-  goal("paging <= 1.2 passes and the rows", ms(paging), 1.2 * ms(pass) + 5 * (c.entries / 5) * 0.3);
+
+  // The goals, in modelled card time. A page reads its own rows' sectors and the row status
+  // (one sector a row at most); paging through the folder is about one pass.
+  const double rows = 5 * (c.entries / 5) * 0.3;
+  EXPECT_LE(ms(lastPage), 20.0);
+  EXPECT_LE(ms(lastAgain), 20.0);
+  EXPECT_LE(ms(cursorMove), 10.0);
+  EXPECT_LE(ms(worstMove), 10.0);
+  EXPECT_LE(ms(lookup), 10.0);
+  EXPECT_LE(ms(paging), 1.2 * ms(pass) + rows);
+  EXPECT_LE(paging.reads, pass.reads * 12 / 10 + uint64_t(c.entries) / 10);
+  // The first page as before the places: its own few sectors (FAT32: the root's FAT sector and
+  // its cluster too).
+  EXPECT_LE(firstPage.reads, c.fat == 16 ? 3u : 5u);
+  // Away from the pages kept, a page reads at most from the mark before it.
+  EXPECT_LE(ms(worstUp), 20.0);
+  EXPECT_LE(ms(worstJump), 20.0);
 
   // The folder's sectors and the FAT: every folder sector once, and a FAT sector about once
   // per eight pieces of the folder's chain or per FAT sector the chain spans (the files'
@@ -177,12 +237,6 @@ TEST_P(FolderCost, BigFolderAtDeviceSpeed) {
   const uint64_t fatSectorsSpanned = (steps + uint64_t(c.entries)) / (512 / (c.fat / 8)) + 1;
   EXPECT_LE(pass.folderReads, folderSectors + 1);
   EXPECT_LE(pass.fatReads, steps / 8 + fatSectorsSpanned + 2);
-  // The first page reads its own few sectors, as many as before the folder memory (FAT32:
-  // the root's FAT sector and its cluster too).
-  EXPECT_LE(firstPage.reads, c.fat == 16 ? 3u : 5u);
-  // A page costs no more than the pass up to it and its rows' own sectors (one each at most).
-  EXPECT_LE(lastPage.reads, pass.reads + 5);
-  EXPECT_LE(cursorMove.reads, pass.reads + 5);
   // Creating the n-th file reads each of its folder's sectors once at most (one pass), with
   // the parent's path and the file's own FAT sectors.
   EXPECT_LE(createLast.folderReads, folderSectors + 4);

@@ -647,10 +647,10 @@ TEST_F(Browser, LargeFolderPageCost) {
   uint64_t stat = CardSlot::instance().device().readsDone() - reads;
   std::printf("one pass over the folder: %llu sectors; f_stat of its last entry: %llu sectors\n",
               (unsigned long long)pass, (unsigned long long)stat);
-  // The browser itself adds no pass of its own: one pass up to the page plus at most one sector
-  // for each row's status query is all it reads, and the last page draws in under 100 ms.
-  EXPECT_LE(lastSectors, pass + 5);
-  EXPECT_LT(lastUs, 100000u);
+  // Right after the count the last page reads from the count's last mark before it, with at
+  // most one sector for each row's status query: far less than a pass, within 20 ms.
+  EXPECT_LE(lastSectors, pass / 4);
+  EXPECT_LT(lastUs, 20000u);
   EXPECT_LE(firstUs, lastUs);
 }
 

@@ -77,8 +77,8 @@ TEST(Cost, FiveHundredLongNames) {
     EXPECT_LE(m.reads(), folderSectors + 6);
   }
   {
-    // The browser's way: count the entries, then for a page of five near the end, skip to
-    // the entry with readdir and f_stat each of the five.
+    // A page of five near the end by a plain walk: skip to the entry with readdir and f_stat
+    // each of the five.
     Meter m;
     DirHandle* d = sdFs->opendir("/Big");
     for (int i = 0; i < 495; ++i) d->readdir();
@@ -89,8 +89,8 @@ TEST(Cost, FiveHundredLongNames) {
       ASSERT_EQ(f_stat((std::string("/Big/") + e->d_name).c_str(), &info), FR_OK);
     }
     d->closedir();
-    report << "draw the last page of five (skip 495, f_stat 5): " << m.reads() << " sectors read, "
-           << spentUs / 1000.0 << " ms\n";
+    report << "the last page of five by a plain walk (skip 495, f_stat 5): " << m.reads()
+           << " sectors read, " << spentUs / 1000.0 << " ms\n";
   }
   report.close();
   std::cout << std::ifstream("cost-figures.txt").rdbuf();

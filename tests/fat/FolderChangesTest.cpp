@@ -2,7 +2,8 @@
 // remembers (the entry last listed or found, the chain of the folder, the search that prepares
 // a creation) warm: after each step the listing is checked against what the folder must hold,
 // and now and then against a freshly mounted card, which remembers nothing, and against
-// mtools and fsck.fat.
+// mtools and fsck.fat. A place in the listing taken before a step is refused after it, and one
+// taken after it goes on as the listing does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,9 +75,30 @@ TEST_P(FolderChanges, ListingFollowsEveryChange) {
     ASSERT_TRUE(CardSession::put("/Big/" + name, name)) << name;
     model[name] = name;
   }
+  // A place in the listing before each change, which the change must make the card refuse.
+  DirPosition before{};
+  bool held = false;
+  std::mt19937 placeRng(fat);
   auto check = [&](int step) {
     SCOPED_TRACE("step " + std::to_string(step));
     std::vector<std::string> listed = split(CardSession::list("/Big"));
+    // A place from before the change is refused; one taken now goes on as the plain walk.
+    DirHandle* d = sdFs->opendir("/Big");
+    ASSERT_NE(d, nullptr);
+    if (held) {
+      EXPECT_FALSE(d->seek(before));
+    }
+    const size_t at = placeRng() % (listed.size() + 1);
+    for (size_t k = 0; k < at; ++k) ASSERT_NE(d->readdir(), nullptr);
+    before = d->tell();
+    held = true;
+    d->closedir();
+    d = sdFs->opendir("/Big");
+    ASSERT_TRUE(d->seek(before));
+    std::vector<std::string> rest;
+    while (struct dirent* e = d->readdir()) rest.emplace_back(e->d_name);
+    d->closedir();
+    EXPECT_EQ(rest, std::vector<std::string>(listed.begin() + long(at), listed.end()));
     std::vector<std::string> sorted = listed;
     std::sort(sorted.begin(), sorted.end());
     std::vector<std::string> want;

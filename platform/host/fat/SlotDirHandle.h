@@ -10,6 +10,7 @@ class SlotDirHandle : public CardDirHandle {
   SlotDirHandle(FatCard& card, const FatDirCursor& cursor, uint32_t generation)
       : CardDirHandle(card, cursor), generation_(generation) {}
   struct dirent* readdir() override;
+  bool seek(const DirPosition& position) override;
 
  private:
   uint32_t generation_;

@@ -4,6 +4,18 @@
 
 #include "platform/ff.h"
 
+namespace {
+
+// The slot index (up to the end of a listing, FatVolume::kMaxEntries) and the index of its
+// cluster in the folder's chain share one word.
+constexpr int kIndexBits = 17;
+constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
+static_assert(FatVolume::kMaxEntries <= kIndexMask, "a slot index fits its bits");
+static_assert(FatVolume::kMaxEntries / (FatVolume::kSector / 32) < (1u << (32 - kIndexBits)),
+              "a cluster's index in the chain fits the rest of the word");
+
+}  // namespace
+
 struct dirent* CardDirHandle::readdir() {
   FatStat st;
   if (card_.readFolder(&cursor_, &st) != FR_OK) return nullptr;
@@ -16,6 +28,21 @@ struct dirent* CardDirHandle::readdir() {
   std::memcpy(entry_.d_name, st.name.data(), n);
   entry_.d_name[n] = '\0';
   return &entry_;
+}
+
+DirPosition CardDirHandle::tell() {
+  return DirPosition{{cursor_.start, cursor_.cluster,
+                      cursor_.index | (cursor_.clusterIndex << kIndexBits), changes_}};
+}
+
+bool CardDirHandle::seek(const DirPosition& position) {
+  if (!card_.mounted() || position.word[3] != FatVolume::changeCount()) return false;
+  if (position.word[0] != cursor_.start) return false;
+  cursor_.cluster = position.word[1];
+  cursor_.index = position.word[2] & kIndexMask;
+  cursor_.clusterIndex = position.word[2] >> kIndexBits;
+  changes_ = position.word[3];
+  return true;
 }
 
 int CardDirHandle::closedir() {
