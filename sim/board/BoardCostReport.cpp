@@ -63,8 +63,7 @@ std::string BoardCostReport::text() const {
     }
   }
   std::snprintf(line, sizeof line, "\nwhole run: %llu frames, %.1f ms of CPU time\n",
-                static_cast<unsigned long long>(board_.frameStarts().size()),
-                ms(board_.cycles()));
+                static_cast<unsigned long long>(board_.frameStarts().size()), ms(board_.cycles()));
   out += line;
   return out;
 }

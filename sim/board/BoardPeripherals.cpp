@@ -15,8 +15,8 @@ constexpr uint32_t kPint = 0xA0004000;
 constexpr uint32_t kCore = 0xE000E000;
 constexpr uint32_t kIrcHz = 12000000;
 // Power-on values of the SYSCON registers the firmware reads back before writing.
-constexpr uint32_t kResetClockGates = 0x1F;    // the core's own blocks: no peripheral clocked
-constexpr uint32_t kResetPowerDown = 0xEDF0;   // the PLL and the ADC powered down
+constexpr uint32_t kResetClockGates = 0x1F;   // the core's own blocks: no peripheral clocked
+constexpr uint32_t kResetPowerDown = 0xEDF0;  // the PLL and the ADC powered down
 constexpr uint32_t kDeviceId = 0x00007C08;
 constexpr uint32_t kSysTickEnable = 1u << 0, kSysTickInterrupt = 1u << 1;
 constexpr uint32_t kSysTickCountFlag = 1u << 16;
@@ -28,9 +28,9 @@ struct Gate {
   const char* name;
 };
 constexpr Gate kGates[] = {
-    {GPIO, 0x4000, 6, "GPIO"},     {CT32B0, 0x4000, 9, "CT32B0"}, {CT32B1, 0x4000, 10, "CT32B1"},
-    {SSP0, 0x4000, 11, "SSP0"},    {USART0, 0x4000, 12, "USART0"}, {ADC, 0x4000, 13, "ADC"},
-    {IOCON, 0x4000, 16, "IOCON"},  {kPint, 0x1000, 19, "PINT"},   {RTC, 0x4000, 30, "RTC"},
+    {GPIO, 0x4000, 6, "GPIO"},    {CT32B0, 0x4000, 9, "CT32B0"},  {CT32B1, 0x4000, 10, "CT32B1"},
+    {SSP0, 0x4000, 11, "SSP0"},   {USART0, 0x4000, 12, "USART0"}, {ADC, 0x4000, 13, "ADC"},
+    {IOCON, 0x4000, 16, "IOCON"}, {kPint, 0x1000, 19, "PINT"},    {RTC, 0x4000, 30, "RTC"},
 };
 
 bool inBlock(uint32_t address, uint32_t base, uint32_t size) {
@@ -66,8 +66,7 @@ uint64_t BoardPeripherals::microseconds(uint64_t cycles) const {
 
 bool BoardPeripherals::clockOn(uint32_t address) const {
   for (const Gate& g : kGates) {
-    if (inBlock(address, g.base, g.size))
-      return syscon_.at(Syscon::SYSAHBCLKCTRL) & (1u << g.bit);
+    if (inBlock(address, g.base, g.size)) return syscon_.at(Syscon::SYSAHBCLKCTRL) & (1u << g.bit);
   }
   return true;
 }
@@ -151,7 +150,8 @@ std::string BoardPeripherals::write(uint32_t address, unsigned size, uint32_t va
 
 uint32_t BoardPeripherals::readSyscon(uint32_t address) const {
   if (address == Syscon::SYSPLLSTAT)
-    return (syscon_.count(Syscon::PDRUNCFG) && !(syscon_.at(Syscon::PDRUNCFG) & Syscon::kPllPowerDown))
+    return (syscon_.count(Syscon::PDRUNCFG) &&
+            !(syscon_.at(Syscon::PDRUNCFG) & Syscon::kPllPowerDown))
                ? 1
                : 0;
   const auto it = syscon_.find(address);

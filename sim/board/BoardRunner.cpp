@@ -28,8 +28,8 @@ constexpr uint32_t kExcReturnThread = 0xFFFFFFF9;
 constexpr uint32_t kEntryCycles = 15, kReturnCycles = 13;
 constexpr uint32_t kStackedAlign = 1u << 9;
 constexpr uint32_t kThumb = 1u << 24;
-constexpr uint32_t kRomScratch = 32;       // the top of RAM the boot ROM's calls use
-constexpr uint32_t kRomStackNeed = 128;    // what they push below the caller's stack
+constexpr uint32_t kRomScratch = 32;     // the top of RAM the boot ROM's calls use
+constexpr uint32_t kRomStackNeed = 128;  // what they push below the caller's stack
 // Device time of the boot ROM's commands, as the simulator counts them.
 constexpr uint64_t kEepromReadUsPerByte = 2, kEepromWriteUsPerPage = 1000, kEepromPage = 64;
 constexpr uint64_t kEraseUsPer4K = 100000, kProgramUsPerPage = 1000;
@@ -167,21 +167,22 @@ bool BoardRunner::mapMemory(std::string* error) {
   if (e == UC_ERR_OK)
     e = uc_mem_write(uc_, DeviceMemory::kBootRom, bootrom_.data(), bootrom_.size());
   regions_.reserve(3);
-  for (const auto& [base, size] : {std::pair{kApb, kApbSize}, std::pair{kAhbGpio, kAhbGpioSize},
-                                   std::pair{kPpb, kPpbSize}}) {
+  for (const auto& [base, size] :
+       {std::pair{kApb, kApbSize}, std::pair{kAhbGpio, kAhbGpioSize}, std::pair{kPpb, kPpbSize}}) {
     regions_.push_back({this, base});
     if (e == UC_ERR_OK)
       e = uc_mmio_map(uc_, base, size, &RegionHooks::read, &regions_.back(), &RegionHooks::write,
                       &regions_.back());
   }
   uc_hook hook;
-  if (e == UC_ERR_OK) e = uc_hook_add(uc_, &hook, UC_HOOK_BLOCK, reinterpret_cast<void*>(&onBlockHook), this, 1, 0);
+  if (e == UC_ERR_OK)
+    e = uc_hook_add(uc_, &hook, UC_HOOK_BLOCK, reinterpret_cast<void*>(&onBlockHook), this, 1, 0);
   if (e == UC_ERR_OK)
     e = uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&onBootRomHook), this,
                     kIapAddress, kIapAddress);
   if (e == UC_ERR_OK)
-    e = uc_hook_add(uc_, &hook, UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(&onInvalidHook),
-                    this, 1, 0);
+    e = uc_hook_add(uc_, &hook, UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(&onInvalidHook), this,
+                    1, 0);
   if (e != UC_ERR_OK) {
     *error = std::string("the CPU engine: ") + uc_strerror(e);
     return false;
@@ -384,9 +385,9 @@ bool BoardRunner::takeInterrupt(uint32_t returnAddress) {
     xpsr |= kStackedAlign;
   }
   sp -= 32;
-  const uint32_t frame[8] = {reg(UC_ARM_REG_R0),  reg(UC_ARM_REG_R1), reg(UC_ARM_REG_R2),
-                             reg(UC_ARM_REG_R3),  reg(UC_ARM_REG_R12), reg(UC_ARM_REG_LR),
-                             returnAddress & ~1u, xpsr};
+  const uint32_t frame[8] = {
+      reg(UC_ARM_REG_R0),  reg(UC_ARM_REG_R1), reg(UC_ARM_REG_R2),  reg(UC_ARM_REG_R3),
+      reg(UC_ARM_REG_R12), reg(UC_ARM_REG_LR), returnAddress & ~1u, xpsr};
   if (stackLimit_ && sp < stackLimit_) {
     fault("the stack ran into the heap on an interrupt's entry (sp " + hex(sp) + ")",
           returnAddress);
@@ -407,8 +408,8 @@ void BoardRunner::exceptionReturn() {
   uint32_t frame[8];
   for (int i = 0; i < 8; ++i) frame[i] = word(sp + 4 * i);
   sp += 32 + ((frame[7] & kStackedAlign) ? 4 : 0);
-  const int ids[] = {UC_ARM_REG_R0, UC_ARM_REG_R1, UC_ARM_REG_R2, UC_ARM_REG_R3,
-                     UC_ARM_REG_R12, UC_ARM_REG_LR};
+  const int ids[] = {UC_ARM_REG_R0, UC_ARM_REG_R1,  UC_ARM_REG_R2,
+                     UC_ARM_REG_R3, UC_ARM_REG_R12, UC_ARM_REG_LR};
   for (int i = 0; i < 6; ++i) setReg(ids[i], frame[i]);
   setReg(UC_ARM_REG_SP, sp);
   setReg(UC_ARM_REG_XPSR, (frame[7] & ~(0x1FFu | kStackedAlign)) | kThumb);
@@ -435,7 +436,8 @@ void BoardRunner::onBootRom() {
   const uint32_t sp = reg(UC_ARM_REG_SP);
   std::vector<uint8_t> scratch(kRomStackNeed, 0xA5);
   uc_mem_write(uc_, Chip::kRamEnd - kRomScratch, scratch.data(), kRomScratch);
-  if (sp - kRomStackNeed >= Chip::kRamStart) uc_mem_write(uc_, sp - kRomStackNeed, scratch.data(), kRomStackNeed);
+  if (sp - kRomStackNeed >= Chip::kRamStart)
+    uc_mem_write(uc_, sp - kRomStackNeed, scratch.data(), kRomStackNeed);
   setReg(UC_ARM_REG_PC, lr);
 }
 
@@ -485,7 +487,9 @@ void BoardRunner::eraseFlash(uint32_t from, uint32_t to) {
 }
 
 uint32_t BoardRunner::iapFlash(const uint32_t* command) {
-  const auto sectorStart = [](uint32_t s) { return s < 24 ? s * 0x1000 : 0x18000 + (s - 24) * 0x8000; };
+  const auto sectorStart = [](uint32_t s) {
+    return s < 24 ? s * 0x1000 : 0x18000 + (s - 24) * 0x8000;
+  };
   const auto preparedFor = [this](uint32_t from, uint32_t to) {
     for (uint32_t s = sectorOf(from); s <= sectorOf(to - 1); ++s) {
       if (!(prepared_ & (1u << s))) return false;
@@ -503,7 +507,8 @@ uint32_t BoardRunner::iapFlash(const uint32_t* command) {
   if (command[0] == BootRom::kErasePages) {
     const uint32_t pages = Chip::kFlashSize / BootRom::kPageSize;
     if (command[1] > command[2] || command[2] >= pages) return kParamError;
-    const uint32_t from = command[1] * BootRom::kPageSize, to = (command[2] + 1) * BootRom::kPageSize;
+    const uint32_t from = command[1] * BootRom::kPageSize,
+                   to = (command[2] + 1) * BootRom::kPageSize;
     if (!preparedFor(from, to)) return kSectorNotPrepared;
     eraseFlash(from, to);
     return kCmdSuccess;
@@ -536,7 +541,8 @@ bool BoardRunner::save(std::string* error) {
   if (setup_.card.empty() || !peripherals_->cardWritten()) return true;
   const std::vector<uint8_t>& image = peripherals_->card().image();
   std::ofstream out(setup_.card, std::ios::binary | std::ios::in | std::ios::out);
-  out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  out.write(reinterpret_cast<const char*>(image.data()),
+            static_cast<std::streamsize>(image.size()));
   out.close();
   if (!out) {
     *error = "cannot write the card image '" + setup_.card + "'";
@@ -574,6 +580,7 @@ std::vector<std::pair<std::string, uint64_t>> BoardRunner::costsByFunction() con
     byName[name] += runs * b.cycles;
   }
   std::vector<std::pair<std::string, uint64_t>> out(byName.begin(), byName.end());
-  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::sort(out.begin(), out.end(),
+            [](const auto& a, const auto& b) { return a.second > b.second; });
   return out;
 }

@@ -15,9 +15,9 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/host/KeySource.h"
@@ -30,9 +30,9 @@ struct uc_struct;
 class BoardRunner {
  public:
   struct Setup {
-    std::string image;  // the program image (quernfold.bin)
-    std::string elf;    // its symbols (quernfold.elf); "" = none
-    std::string card;   // the card image file; "" = no card
+    std::string image;                   // the program image (quernfold.bin)
+    std::string elf;                     // its symbols (quernfold.elf); "" = none
+    std::string card;                    // the card image file; "" = no card
     std::string eeprom, flash, bootrom;  // state files; "" = fresh (bootrom: synthetic)
     int64_t epoch = 0;
     double battery = 3.7;

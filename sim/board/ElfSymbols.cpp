@@ -38,7 +38,12 @@ bool ElfSymbols::load(const std::string& path, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<uint8_t> f((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
-  if (f.size() < 52 || std::memcmp(f.data(), "\x7F" "ELF", 4) != 0 || f[4] != 1 || f[5] != 1) {
+  if (f.size() < 52 ||
+      std::memcmp(f.data(),
+                  "\x7F"
+                  "ELF",
+                  4) != 0 ||
+      f[4] != 1 || f[5] != 1) {
     if (error) *error = "'" + path + "' is not a 32-bit little-endian ELF file";
     return false;
   }
@@ -81,7 +86,7 @@ const ElfSymbols::Symbol* ElfSymbols::functionSymbol(uint32_t address) const {
   --it;
   // A function without a size (hand-written code) reaches to the next one.
   const auto next = std::next(it);
-  const uint64_t end = it->size ? uint64_t(it->value) + it->size
+  const uint64_t end = it->size                   ? uint64_t(it->value) + it->size
                        : next != functions_.end() ? next->value
                                                   : uint64_t(it->value) + 0x1000;
   if (address >= end) return nullptr;

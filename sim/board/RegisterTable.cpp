@@ -34,20 +34,27 @@ void addSyscon(Table& t) {
     const char* name;
     bool readOnly;
   } regs[] = {
-      {0x000, "SYSMEMREMAP", false},  {0x004, "PRESETCTRL", false},   {0x008, "SYSPLLCTRL", false},
-      {0x00C, "SYSPLLSTAT", true},    {0x010, "USBPLLCTRL", false},   {0x014, "USBPLLSTAT", true},
-      {0x01C, "RTCOSCCTRL", false},   {0x020, "SYSOSCCTRL", false},   {0x024, "WDTOSCCTRL", false},
-      {0x030, "SYSRSTSTAT", false},   {0x040, "SYSPLLCLKSEL", false}, {0x044, "SYSPLLCLKUEN", false},
-      {0x048, "USBPLLCLKSEL", false}, {0x04C, "USBPLLCLKUEN", false}, {0x070, "MAINCLKSEL", false},
-      {0x074, "MAINCLKUEN", false},   {0x078, "SYSAHBCLKDIV", false}, {0x080, "SYSAHBCLKCTRL", false},
-      {0x094, "SSP0CLKDIV", false},   {0x098, "USART0CLKDIV", false}, {0x09C, "SSP1CLKDIV", false},
-      {0x0A0, "FRGCLKDIV", false},    {0x0C0, "USBCLKSEL", false},    {0x0C4, "USBCLKUEN", false},
-      {0x0C8, "USBCLKDIV", false},    {0x0E0, "CLKOUTSEL", false},    {0x0E4, "CLKOUTUEN", false},
-      {0x0E8, "CLKOUTDIV", false},    {0x0F0, "UARTFRGDIV", false},   {0x0F4, "UARTFRGMULT", false},
-      {0x0FC, "EXTTRACECMD", false},  {0x150, "BODCTRL", false},      {0x154, "SYSTCKCAL", false},
-      {0x158, "AHBMATRIXPRIO", false}, {0x170, "IRQLATENCY", false},  {0x174, "NMISRC", false},
-      {0x198, "USBCLKCTRL", false},   {0x19C, "USBCLKST", true},      {0x204, "STARTERP0", false},
-      {0x214, "STARTERP1", false},    {0x230, "PDSLEEPCFG", false},   {0x234, "PDAWAKECFG", false},
+      {0x000, "SYSMEMREMAP", false},  {0x004, "PRESETCTRL", false},
+      {0x008, "SYSPLLCTRL", false},   {0x00C, "SYSPLLSTAT", true},
+      {0x010, "USBPLLCTRL", false},   {0x014, "USBPLLSTAT", true},
+      {0x01C, "RTCOSCCTRL", false},   {0x020, "SYSOSCCTRL", false},
+      {0x024, "WDTOSCCTRL", false},   {0x030, "SYSRSTSTAT", false},
+      {0x040, "SYSPLLCLKSEL", false}, {0x044, "SYSPLLCLKUEN", false},
+      {0x048, "USBPLLCLKSEL", false}, {0x04C, "USBPLLCLKUEN", false},
+      {0x070, "MAINCLKSEL", false},   {0x074, "MAINCLKUEN", false},
+      {0x078, "SYSAHBCLKDIV", false}, {0x080, "SYSAHBCLKCTRL", false},
+      {0x094, "SSP0CLKDIV", false},   {0x098, "USART0CLKDIV", false},
+      {0x09C, "SSP1CLKDIV", false},   {0x0A0, "FRGCLKDIV", false},
+      {0x0C0, "USBCLKSEL", false},    {0x0C4, "USBCLKUEN", false},
+      {0x0C8, "USBCLKDIV", false},    {0x0E0, "CLKOUTSEL", false},
+      {0x0E4, "CLKOUTUEN", false},    {0x0E8, "CLKOUTDIV", false},
+      {0x0F0, "UARTFRGDIV", false},   {0x0F4, "UARTFRGMULT", false},
+      {0x0FC, "EXTTRACECMD", false},  {0x150, "BODCTRL", false},
+      {0x154, "SYSTCKCAL", false},    {0x158, "AHBMATRIXPRIO", false},
+      {0x170, "IRQLATENCY", false},   {0x174, "NMISRC", false},
+      {0x198, "USBCLKCTRL", false},   {0x19C, "USBCLKST", true},
+      {0x204, "STARTERP0", false},    {0x214, "STARTERP1", false},
+      {0x230, "PDSLEEPCFG", false},   {0x234, "PDAWAKECFG", false},
       {0x238, "PDRUNCFG", false},     {0x3F4, "DEVICE_ID", true},
   };
   for (const auto& r : regs) add(t, b, s, r.offset, r.name, r.readOnly);
@@ -60,7 +67,7 @@ void addTimer(Table& t, uint32_t b, const char* s) {
   const struct {
     uint32_t offset;
     const char* name;
-  } regs[] = {{0x00, "IR"}, {0x04, "TCR"}, {0x08, "TC"}, {0x0C, "PR"}, {0x10, "PC"},
+  } regs[] = {{0x00, "IR"},  {0x04, "TCR"}, {0x08, "TC"},  {0x0C, "PR"},   {0x10, "PC"},
               {0x14, "MCR"}, {0x28, "CCR"}, {0x3C, "EMR"}, {0x70, "CTCR"}, {0x74, "PWMC"}};
   for (const auto& r : regs) add(t, b, s, r.offset, r.name);
   addRun(t, b, s, 0x18, 4, "MR");
@@ -74,13 +81,14 @@ void addUsart(Table& t) {
     uint32_t offset;
     const char* name;
     bool readOnly;
-  } regs[] = {{0x00, "RBR/THR/DLL", false}, {0x04, "IER/DLM", false}, {0x08, "IIR/FCR", false},
-              {0x0C, "LCR", false},         {0x10, "MCR", false},     {0x14, "LSR", true},
-              {0x18, "MSR", true},          {0x1C, "SCR", false},     {0x20, "ACR", false},
-              {0x24, "ICR", false},         {0x28, "FDR", false},     {0x2C, "OSR", false},
-              {0x30, "TER", false},         {0x40, "HDEN", false},    {0x48, "SCICTRL", false},
-              {0x4C, "RS485CTRL", false},   {0x50, "RS485ADRMATCH", false},
-              {0x54, "RS485DLY", false},    {0x58, "SYNCCTRL", false}};
+  } regs[] = {
+      {0x00, "RBR/THR/DLL", false}, {0x04, "IER/DLM", false},       {0x08, "IIR/FCR", false},
+      {0x0C, "LCR", false},         {0x10, "MCR", false},           {0x14, "LSR", true},
+      {0x18, "MSR", true},          {0x1C, "SCR", false},           {0x20, "ACR", false},
+      {0x24, "ICR", false},         {0x28, "FDR", false},           {0x2C, "OSR", false},
+      {0x30, "TER", false},         {0x40, "HDEN", false},          {0x48, "SCICTRL", false},
+      {0x4C, "RS485CTRL", false},   {0x50, "RS485ADRMATCH", false}, {0x54, "RS485DLY", false},
+      {0x58, "SYNCCTRL", false}};
   for (const auto& r : regs) add(t, b, s, r.offset, r.name, r.readOnly);
 }
 
@@ -91,10 +99,10 @@ void addAdc(Table& t) {
     uint32_t offset;
     const char* name;
     bool readOnly;
-  } regs[] = {{0x00, "CTRL", false},       {0x08, "SEQA_CTRL", false}, {0x0C, "SEQB_CTRL", false},
-              {0x10, "SEQA_GDAT", true},   {0x14, "SEQB_GDAT", true},  {0x50, "THR0_LOW", false},
-              {0x54, "THR1_LOW", false},   {0x58, "THR0_HIGH", false}, {0x5C, "THR1_HIGH", false},
-              {0x60, "CHAN_THRSEL", false}, {0x64, "INTEN", false},    {0x68, "FLAGS", false},
+  } regs[] = {{0x00, "CTRL", false},        {0x08, "SEQA_CTRL", false}, {0x0C, "SEQB_CTRL", false},
+              {0x10, "SEQA_GDAT", true},    {0x14, "SEQB_GDAT", true},  {0x50, "THR0_LOW", false},
+              {0x54, "THR1_LOW", false},    {0x58, "THR0_HIGH", false}, {0x5C, "THR1_HIGH", false},
+              {0x60, "CHAN_THRSEL", false}, {0x64, "INTEN", false},     {0x68, "FLAGS", false},
               {0x6C, "TRM", false}};
   for (const auto& r : regs) add(t, b, s, r.offset, r.name, r.readOnly);
   addRun(t, b, s, 0x20, 12, "DAT", true);
@@ -115,8 +123,8 @@ void addSmallBlocks(Table& t) {
   add(t, kFlashCtrl, "FLASHCTRL", 0x20, "FMSSTART");
   add(t, kFlashCtrl, "FLASHCTRL", 0x24, "FMSSTOP");
   add(t, kFlashCtrl, "FLASHCTRL", 0x2C, "FMSW0", true);
-  const char* pint[] = {"ISEL", "IENR", "SIENR", "CIENR", "IENF", "SIENF", "CIENF",
-                        "RISE", "FALL", "IST",  "PMCTRL", "PMSRC", "PMCFG"};
+  const char* pint[] = {"ISEL", "IENR", "SIENR", "CIENR",  "IENF",  "SIENF", "CIENF",
+                        "RISE", "FALL", "IST",   "PMCTRL", "PMSRC", "PMCFG"};
   for (uint32_t i = 0; i < 13; ++i) add(t, kPint, "PINT", 4 * i, pint[i]);
   const char* gpio[] = {"DIR", "MASK", "PIN", "MPIN", "SET", "CLR", "NOT"};
   for (uint32_t r = 0; r < 7; ++r) {
