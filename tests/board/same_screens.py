@@ -2,8 +2,9 @@
 """Plays whole-program key scripts on the simulator and on the board runner, each on a fresh
 copy of the sample card, EEPROM and flash, and holds the two to the same result: every
 captured screen equal pixel for pixel, the same exit code, and the EEPROM, flash and card
-files equal byte for byte. A difference names the scenario, the capture (and its frame) and
-both pictures.
+files equal byte for byte, and a card the runs wrote clean by fsck.fat -n (the program in the
+environment's FSCK_FAT, else fsck.fat on the path). A difference names the scenario, the
+capture (and its frame) and both pictures.
 
 usage: same_screens.py SIM BOARD SAMPLE_DIR WORK_DIR START_SH SCENARIOS [NAME...]
 """
@@ -151,6 +152,13 @@ def compare(name, script, masks, sim, board, sample_dir, work):
         if open(os.path.join(sim_dir, f), "rb").read() != open(os.path.join(board_dir, f), "rb").read():
             problems.append(f"{f} differs after the run: sim {os.path.join(sim_dir, f)}, "
                             f"board {os.path.join(board_dir, f)}")
+    card = os.path.join(board_dir, "card.img")
+    if open(card, "rb").read() != open(os.path.join(sample_dir, "card.img"), "rb").read():
+        fsck = os.environ.get("FSCK_FAT") or shutil.which("fsck.fat") or "/usr/sbin/fsck.fat"
+        checked = subprocess.run([fsck, "-n", card], capture_output=True, text=True)
+        if checked.returncode != 0:
+            problems.append(f"fsck.fat -n finds faults on the board's card {card}: "
+                            f"{checked.stdout.strip()}")
     return name, len(captures), problems
 
 
