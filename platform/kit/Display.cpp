@@ -130,6 +130,19 @@ void drawGlyph(int x, int y, unsigned char code) {
   const bool fgVisible = !invisible(g_color);
   const bool bgVisible = !invisible(g_background);
   const uint8_t fg = g_color & 0x0F, bg = g_background & 0x0F;
+  // Text without a background at size 1, wholly on the screen: only the glyph's set pixels,
+  // with no clipping.
+  if (size == 1 && !bgVisible && x >= 0 && y >= 0 && x + gw <= kW && y + gh <= kH) {
+    if (!fgVisible || !rows) return;
+    for (int r = 0; r < gh; ++r) {
+      const unsigned bits = rows[r];
+      if (!bits) continue;
+      for (int c = 0; c < gw; ++c) {
+        if (bits & (0x80u >> c)) put(x + c, y + r, fg);
+      }
+    }
+    return;
+  }
   for (int r = 0; r < gh; ++r) {
     const unsigned bits = rows ? rows[r] : 0;
     for (int c = 0; c < gw; ++c) {

@@ -2,8 +2,9 @@
 """Plays whole-program key scripts on the simulator and on the board runner, each on a fresh
 copy of the sample card, EEPROM and flash, and holds the two to the same result: every
 captured screen equal pixel for pixel, the same exit code, and the EEPROM, flash and card
-files equal byte for byte, and a card the runs wrote clean by fsck.fat -n (the program in the
-environment's FSCK_FAT, else fsck.fat on the path). A difference names the scenario, the
+files equal byte for byte (a card's files by their names and bytes: the times a file is
+stamped with come from each run's own clock), and a card the runs wrote clean by fsck.fat -n
+(the program in the environment's FSCK_FAT, else fsck.fat on the path). A difference names the scenario, the
 capture (and its frame) and both pictures.
 
 usage: same_screens.py SIM BOARD SAMPLE_DIR WORK_DIR START_SH SCENARIOS [NAME...]
@@ -123,6 +124,31 @@ def first_difference(a, b):
     return "the pictures differ in size"
 
 
+def tree(folder):
+    """Every file below folder by its path, with its bytes."""
+    out = {}
+    for root, _dirs, files in os.walk(folder):
+        for f in files:
+            path = os.path.join(root, f)
+            out[os.path.relpath(path, folder)] = open(path, "rb").read()
+    return out
+
+
+def same_card_files(a, b, work):
+    """Whether two card images hold the same files with the same bytes (mtools' mcopy)."""
+    if open(a, "rb").read() == open(b, "rb").read():
+        return True
+    trees = []
+    for image, side in ((a, "sim-files"), (b, "board-files")):
+        folder = os.path.join(work, side)
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        subprocess.run(["mcopy", "-s", "-n", "-i", image, "::/", folder], check=True,
+                       capture_output=True)
+        trees.append(tree(folder))
+    return trees[0] == trees[1]
+
+
 def compare(name, script, masks, sim, board, sample_dir, work):
     problems = []
     sim_dir, sim_run = run_side(name, script, "sim", sim, sample_dir, work)
@@ -149,7 +175,10 @@ def compare(name, script, masks, sim, board, sample_dir, work):
                             f"{first_difference(a, b)}; sim {os.path.join(sim_dir, png)}, "
                             f"board {os.path.join(board_dir, png)}")
     for f in STATE_FILES:
-        if open(os.path.join(sim_dir, f), "rb").read() != open(os.path.join(board_dir, f), "rb").read():
+        a_file, b_file = os.path.join(sim_dir, f), os.path.join(board_dir, f)
+        if f == "card.img" and same_card_files(a_file, b_file, os.path.join(work, name)):
+            continue
+        if open(a_file, "rb").read() != open(b_file, "rb").read():
             problems.append(f"{f} differs after the run: sim {os.path.join(sim_dir, f)}, "
                             f"board {os.path.join(board_dir, f)}")
     card = os.path.join(board_dir, "card.img")
