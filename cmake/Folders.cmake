@@ -24,7 +24,7 @@ set(QUERNFOLD_FLOORS
   "browser eeprom settings"        #   these three use ui and not one another,
   app                              #   the application uses them all
   sim/core                         # the simulator's core, over the simulated kit and app
-  "sim/window sim/web"             # the simulator's front ends
+  "sim/window sim/web sim/board"   # the simulator's front ends, and the board runner
   sim/headless                     # the command line, which opens the window
   tools
   tests)

@@ -18,8 +18,8 @@ constexpr uint16_t kRowWindowEnd = 0x36;
 constexpr uint16_t kRowWindowStart = 0x37;
 constexpr uint16_t kColumnWindowEnd = 0x38;
 constexpr uint16_t kColumnWindowStart = 0x39;
-// Pixels per turn of the screen push's inner loop (one buffer byte).
-constexpr int kPushPixelsPerTurn = 2;
+// Pixels per turn of the screen push's inner loop (one word of the buffer).
+constexpr int kPushPixelsPerTurn = 8;
 }  // namespace Lcd
 
 // The screen push is compiled for speed where the compiler takes an optimisation level per
@@ -106,7 +106,17 @@ class LcdDriver {
     setWindow(static_cast<uint8_t>(y0), static_cast<uint8_t>(x0), static_cast<uint8_t>(y1 - 1),
               static_cast<uint8_t>(x1 - 1));
     if (x0 == 0 && x1 == Lcd::kWidth) {
-      pushPairs(buffer + y0 * (Lcd::kWidth / 2), (y1 - y0) * (Lcd::kWidth / 2), words);
+      // Whole rows: the bytes up to the first whole word of the buffer and after the last one
+      // go one at a time, the words between them eight pixels at a time.
+      const uint8_t* src = buffer + y0 * (Lcd::kWidth / 2);
+      int bytes = (y1 - y0) * (Lcd::kWidth / 2);
+      const int head = static_cast<int>((4 - (reinterpret_cast<uintptr_t>(src) & 3)) & 3);
+      const int n = head < bytes ? head : bytes;
+      pushBytes(src, n, words);
+      src += n;
+      bytes -= n;
+      pushPairs(src, bytes / 4, words);
+      pushBytes(src + (bytes & ~3), bytes & 3, words);
       return;
     }
     for (int row = y0; row < y1; ++row) {
@@ -119,22 +129,44 @@ class LcdDriver {
   }
 
  private:
-  // The screen push's inner loop: one buffer byte, two bus words. WR is toggled low and high
-  // again through the port's NOT register, so the loop needs one register address less; it
-  // is compiled for speed, as it moves 38,720 words a frame.
-  __attribute__((noinline)) LCD_PUSH_SPEED void pushPairs(const uint8_t* src, int bytes,
+  // The screen push's inner loop: eight pixels from each word of the buffer (src 4-byte
+  // aligned), each bus word looked up by its byte offset in the table (the nibble shifted
+  // into bits 2-5, so no multiply), then latched by toggling WR low and high again through
+  // the port's NOT register: 10 cycles a pixel. It is compiled for speed, as it moves 38,720
+  // words a frame.
+  __attribute__((noinline)) LCD_PUSH_SPEED void pushPairs(const uint8_t* src, int count,
                                                           const uint32_t* words) {
     const uint32_t mpin = Chip::gpioMpin(Board::kLcdDataPort);
     const uint32_t toggle = Chip::gpioNot(Board::kLcdWr.port);
     const uint32_t wr = Board::kLcdWr.mask();
+    // Words read through these may alias the byte buffer they lie in.
+    using Word = uint32_t __attribute__((may_alias, aligned(4)));
+    const uint8_t* table = reinterpret_cast<const uint8_t*>(words);
+    const auto put = [&](uint32_t offset) {
+      bus_.write(mpin, *reinterpret_cast<const Word*>(table + offset));
+      bus_.write(toggle, wr);
+      bus_.write(toggle, wr);
+    };
+    for (const uint8_t* end = src + 4 * count; src != end; src += 4) {
+      // The first byte is the word's low one; the left pixel of a byte is its high nibble.
+      const uint32_t w = *reinterpret_cast<const Word*>(src);
+      put((w >> 2) & 0x3C);
+      put((w << 2) & 0x3C);
+      put((w >> 10) & 0x3C);
+      put((w >> 6) & 0x3C);
+      put((w >> 18) & 0x3C);
+      put((w >> 14) & 0x3C);
+      put((w >> 26) & 0x3C);
+      put((w >> 22) & 0x3C);
+    }
+  }
+
+  // One buffer byte, two bus words, at a time.
+  __attribute__((noinline)) void pushBytes(const uint8_t* src, int bytes, const uint32_t* words) {
     for (int n = bytes; n > 0; --n) {
       const uint32_t b = *src++;
-      bus_.write(mpin, words[b >> 4]);
-      bus_.write(toggle, wr);
-      bus_.write(toggle, wr);
-      bus_.write(mpin, words[b & 0x0F]);
-      bus_.write(toggle, wr);
-      bus_.write(toggle, wr);
+      pixel(words[b >> 4]);
+      pixel(words[b & 0x0F]);
     }
   }
 

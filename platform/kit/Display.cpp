@@ -130,6 +130,19 @@ void drawGlyph(int x, int y, unsigned char code) {
   const bool fgVisible = !invisible(g_color);
   const bool bgVisible = !invisible(g_background);
   const uint8_t fg = g_color & 0x0F, bg = g_background & 0x0F;
+  // Text without a background at size 1, wholly on the screen: only the glyph's set pixels,
+  // with no clipping.
+  if (size == 1 && !bgVisible && x >= 0 && y >= 0 && x + gw <= kW && y + gh <= kH) {
+    if (!fgVisible || !rows) return;
+    for (int r = 0; r < gh; ++r) {
+      const unsigned bits = rows[r];
+      if (!bits) continue;
+      for (int c = 0; c < gw; ++c) {
+        if (bits & (0x80u >> c)) put(x + c, y + r, fg);
+      }
+    }
+    return;
+  }
   for (int r = 0; r < gh; ++r) {
     const unsigned bits = rows ? rows[r] : 0;
     for (int c = 0; c < gw; ++c) {
@@ -358,6 +371,35 @@ void drawBitmap(int16_t x, int16_t y, const uint8_t* bitmap) {
   const int c0 = std::max(0, -x), c1 = std::min(bw, kW - x);
   const int r0 = std::max(0, -y), r1 = std::min(bh, kH - y);
   if (r0 >= r1 || c0 >= c1) return;
+  const auto pixel = [&](int r, int c) {
+    const int i = r * bw + c;
+    const uint8_t b = px[i >> 1];
+    const uint8_t v = (i & 1) ? (b & 0x0F) : (b >> 4);
+    if (v != g_invisible) put(x + c, y + r, v);
+  };
+  // An even width at an even x: each bitmap byte lands on one buffer byte, so two pixels go
+  // at once (a byte with an invisible pixel keeps the buffer's nibble there).
+  if (!(bw & 1) && !(x & 1)) {
+    for (int r = r0; r < r1; ++r) {
+      int c = c0, end = c1;
+      if (c & 1) pixel(r, c++);
+      if (end & 1) pixel(r, --end);
+      const uint8_t* from = px + (r * bw + c) / 2;
+      uint8_t* to = &g_pixels[(y + r) * kRowBytes + (x + c) / 2];
+      for (; c < end; c += 2) {
+        const uint8_t b = *from++;
+        const bool left = (b >> 4) != g_invisible, right = (b & 0x0F) != g_invisible;
+        if (left && right)
+          *to = b;
+        else if (left)
+          *to = static_cast<uint8_t>((*to & 0x0F) | (b & 0xF0));
+        else if (right)
+          *to = static_cast<uint8_t>((*to & 0xF0) | (b & 0x0F));
+        ++to;
+      }
+    }
+    return;
+  }
   for (int r = r0; r < r1; ++r) {
     const int base = r * bw;
     for (int c = c0; c < c1; ++c) {

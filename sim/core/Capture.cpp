@@ -32,9 +32,18 @@ bool writeFile(const std::string& path, const void* data, size_t size, std::stri
   return ok;
 }
 
+Capture::Screen g_screen;
+
+const uint16_t* lcdPicture() { return g_screen.lcd ? g_screen.lcd() : HostDevice::lcd(); }
+const uint8_t* bufferPicture() {
+  return g_screen.screenBuffer ? g_screen.screenBuffer() : HostDevice::screenBuffer();
+}
+
 }  // namespace
 
 namespace Capture {
+
+void setScreen(const Screen& screen) { g_screen = screen; }
 
 std::vector<uint8_t> encodePng(const uint8_t* rgb, int width, int height) {
   std::vector<uint8_t> raw;
@@ -62,7 +71,7 @@ std::vector<uint8_t> encodePng(const uint8_t* rgb, int width, int height) {
 bool writePng(const std::string& path, std::string* error) {
   const int w = HostDevice::kWidth, h = HostDevice::kHeight;
   std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
-  const uint16_t* lcd = HostDevice::lcd();
+  const uint16_t* lcd = lcdPicture();
   for (int i = 0; i < w * h; ++i) toRgb888(lcd[i], &rgb[i * 3]);
   const std::vector<uint8_t> png = encodePng(rgb.data(), w, h);
   return writeFile(path, png.data(), png.size(), error);
@@ -71,13 +80,13 @@ bool writePng(const std::string& path, std::string* error) {
 bool writeLcd(const std::string& path, std::string* error) {
   const int n = HostDevice::kWidth * HostDevice::kHeight;
   std::vector<uint8_t> bytes(static_cast<size_t>(n) * 2);
-  const uint16_t* lcd = HostDevice::lcd();
+  const uint16_t* lcd = lcdPicture();
   for (int i = 0; i < n; ++i) LittleEndian::write16(&bytes[2 * i], lcd[i]);
   return writeFile(path, bytes.data(), bytes.size(), error);
 }
 
 bool writeFb(const std::string& path, std::string* error) {
-  return writeFile(path, HostDevice::screenBuffer(),
+  return writeFile(path, bufferPicture(),
                    static_cast<size_t>(HostDevice::kWidth) * HostDevice::kHeight, error);
 }
 

@@ -1,10 +1,20 @@
-// Captures of the simulated screen: the LCD as PNG or raw RGB565, the screen buffer raw.
+// Captures of the simulated screen: the LCD as PNG or raw RGB565, the screen buffer raw. They
+// show the simulated kit's LCD and screen buffer, or another device's once setScreen names it
+// (the board runner's model of the console).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace Capture {
+
+// Where captures take the picture from: the LCD (220 x 176 RGB565 words) and the screen buffer
+// (one palette index a byte). Null functions: the simulated kit's (HostDevice).
+struct Screen {
+  const uint16_t* (*lcd)() = nullptr;
+  const uint8_t* (*screenBuffer)() = nullptr;
+};
+void setScreen(const Screen& screen);
 
 // The LCD as an RGB PNG; each RGB565 channel widened to 8 bits by bit replication.
 bool writePng(const std::string& path, std::string* error);

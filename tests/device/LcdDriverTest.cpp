@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "DrawingScenes.h"
-#include "LcdControllerModel.h"
 #include "PopWriter.h"
 #include "platform/Display.h"
 #include "platform/LittleEndian.h"
 #include "platform/device/LcdDriver.h"
 #include "platform/host/HostDevice.h"
 #include "platform/kit/ScreenBuffer.h"
+#include "sim/board/LcdControllerModel.h"
 #include "sim/core/SimHarness.h"
 #include "tests/support/CardImage.h"
 #include "tests/support/SimRun.h"

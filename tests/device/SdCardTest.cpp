@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "SdCardModel.h"
 #include "platform/device/SdBlockDevice.h"
 #include "platform/device/SdCard.h"
 #include "platform/fat/FatCard.h"
 #include "platform/ff.h"
+#include "sim/board/SdCardModel.h"
 #include "tests/support/CardImage.h"
 #include "tests/support/HostFiles.h"
 

@@ -1,4 +1,4 @@
-#include "LcdControllerModel.h"
+#include "sim/board/LcdControllerModel.h"
 
 #include "platform/device/Board.h"
 #include "platform/device/Chip.h"

@@ -1,4 +1,4 @@
-#include "SdCardModel.h"
+#include "sim/board/SdCardModel.h"
 
 #include <algorithm>
 
