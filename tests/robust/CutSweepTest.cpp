@@ -216,7 +216,7 @@ std::vector<Action> actions() {
       // The first cookie (HISCORE) deleted, then its backup (the third file offered) restored:
       // a key the store does not have.
       {"cookie restore",
-       {Cut::Power},
+       {Cut::Power, Cut::Read},
        cookies + "press A\nwait 1\n" + down(2) +
            "press A\nwait 5\npress B\nwait 3\npress A\nwait 1\npress A\nwait 3\n" + down(2) +
            "press A\nwait 5\n",
@@ -303,7 +303,7 @@ std::vector<Action> actions() {
        {"/Quernfold/benchmark.bin"},
        [](const Device&, const Device& a) { return hasFile(a, "/Quernfold/benchmark.bin", 0); }},
       {"loader installation",
-       {Cut::Power},
+       {Cut::Power, Cut::Read},
        browser + down(4) + "press A\nwait 3\npress A\nwait 3\npress A\nwait 20\n",
        {},
        [](const Device& b, const Device& a) {

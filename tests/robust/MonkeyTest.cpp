@@ -9,9 +9,11 @@
 // never held more on the heap than its budget.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/Quernfold.h"
 #include "browser/LoaderInstall.h"
@@ -157,7 +159,7 @@ class Monkey : public KeySource {
 
 // One boot: the monkey's keys until `frames` are used up or the program hands over.
 struct Boot {
-  uint64_t frames = 0, longestStillUs = 0, writes = 0, peakHeap = 0;
+  uint64_t frames = 0, longestStillUs = 0, writes = 0, peakHeap = 0, virtualUs = 0;
   bool hexEditorSeen = false, handedOver = false;
   unsigned screens = 0, segmentsChecked = 0;
   std::string stop, mapFault;
@@ -179,6 +181,7 @@ Boot boot(const Device& d, uint32_t seed, uint64_t frames) {
     std::string stop = "returned";
     bool handedOver = false;
     HeapMeter::restartPeak();
+    const uint64_t startUs = VirtualTime::nowUs();
     try {
       const HeapMeter::Counting counting;  // as SimHarness::run counts the program's heap
       quernfold_entry();
@@ -193,8 +196,10 @@ Boot boot(const Device& d, uint32_t seed, uint64_t frames) {
         CardSlot::instance().device().writesDone() + HostDevice::persistentWrites();
     // The user takes the card out: files still open get their entries written.
     HostCard::remove();
-    std::fprintf(report, "%llu %llu %llu %llu %d %d %u %u %s\n", (unsigned long long)monkey.frames_,
-                 (unsigned long long)writes, (unsigned long long)HeapMeter::peakBytes(),
+    std::fprintf(report, "%llu %llu %llu %llu %llu %d %d %u %u %s\n",
+                 (unsigned long long)(VirtualTime::nowUs() - startUs),
+                 (unsigned long long)monkey.frames_, (unsigned long long)writes,
+                 (unsigned long long)HeapMeter::peakBytes(),
                  (unsigned long long)monkey.longestStillUs, monkey.hexEditorSeen ? 1 : 0,
                  handedOver ? 1 : 0, monkey.screensEntered, monkey.segmentsChecked, stop.c_str());
     if (!monkey.mapFault.empty()) std::fprintf(report, "map: %s\n", monkey.mapFault.c_str());
@@ -204,9 +209,10 @@ Boot boot(const Device& d, uint32_t seed, uint64_t frames) {
   unsigned long long f = 0, s = 0;
   int hex = 0, over = 0;
   char why[256] = {};
-  unsigned long long w = 0, heap = 0;
-  if (std::sscanf(c.report.c_str(), "%llu %llu %llu %llu %d %d %u %u %255[^\n]", &f, &w, &heap, &s,
-                  &hex, &over, &b.screens, &b.segmentsChecked, why) >= 8) {
+  unsigned long long w = 0, heap = 0, us = 0;
+  if (std::sscanf(c.report.c_str(), "%llu %llu %llu %llu %llu %d %d %u %u %255[^\n]", &us, &f, &w,
+                  &heap, &s, &hex, &over, &b.screens, &b.segmentsChecked, why) >= 9) {
+    b.virtualUs = us;
     b.writes = w;
     b.peakHeap = heap;
     b.frames = f;
@@ -275,6 +281,37 @@ TEST_P(MonkeyRun, RandomKeysLeaveTheCardTheEepromMapAndTheProgramIntact) {
       hexEditorSeen ? " (the others had the hex editor open)" : "", (unsigned long long)peakHeap);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyRun, ::testing::Values(1u, 2u, 3u, 4u));
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyRun, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+
+// Twelve boots in a row on the same files, each with the same keys: what the program holds on
+// the heap at its peak, and the device time a frame takes, do not grow from boot to boot (the
+// card gains what the keys make, but nothing the program keeps may pile up with it).
+TEST(MonkeyBoots, TwelveBootsInARowDoNotGrow) {
+  const Device d = sampleCopy("boots");
+  constexpr unsigned kBoots = 12;
+  constexpr uint64_t kFrames = 6000;
+  std::vector<uint64_t> heap;
+  std::vector<double> usPerFrame;
+  std::string table;
+  for (unsigned i = 0; i < kBoots; ++i) {
+    // A boot that hands over to the loader ends early and is measured as far as it went.
+    const Boot b = boot(d, 77, kFrames);
+    ASSERT_GT(b.frames, 0u) << "boot " << i + 1 << " stopped: " << b.stop;
+    heap.push_back(b.peakHeap);
+    usPerFrame.push_back(double(b.virtualUs) / double(b.frames));
+    table += " " + std::to_string(b.peakHeap) + " B/" + std::to_string(int(usPerFrame.back())) +
+             " us/" + std::to_string(b.screens) + " screens";
+  }
+  const auto firstHeap = *std::max_element(heap.begin(), heap.begin() + 4);
+  const auto lastHeap = *std::max_element(heap.end() - 4, heap.end());
+  double first = 0, last = 0;
+  for (unsigned i = 0; i < 4; ++i) {
+    first += usPerFrame[i] / 4;
+    last += usPerFrame[kBoots - 4 + i] / 4;
+  }
+  EXPECT_LE(lastHeap, firstHeap) << "heap peak and time per frame, boot by boot:" << table;
+  EXPECT_LE(last, first * 1.1) << "heap peak and time per frame, boot by boot:" << table;
+  std::printf("twelve boots, heap peak and device time per frame:%s\n", table.c_str());
+}
 
 }  // namespace
