@@ -39,7 +39,7 @@ const char* SimOptions::optionHelp() {
          "                      lcd F, fb F, quit); K is LEFT UP RIGHT DOWN A B C\n"
          "  --headless          no window\n"
          "  --audio-out FILE    record what the speaker played to a WAV file\n"
-         "  --max-frames N      stop with exit code 4 after N frames\n"
+         "  --max-frames N      stop with exit code 6 after N frames\n"
          "  --cost-report FILE  when the run ends, write what it cost the card: sectors read\n"
          "                      and written (FAT and folder sectors among them) and card time,\n"
          "                      for the whole run and for each frame over 20 ms of card time,\n"

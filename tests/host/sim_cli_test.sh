@@ -73,6 +73,8 @@ zeros=$(head -c 4032 cut.e2 | tr -d '\377' | wc -c)
 [ "$zeros" = 192 ] || { echo "FAIL power cut: $zeros bytes formatted, not 192"; fail=1; }
 mkfs.fat -C pulled.img 4096 >/dev/null
 check "pulled at a read" 0 "" -- "$sim" --headless --card pulled.img --script good.txt --pull-card-at-read 1
+printf 'wait 50\n' >long.txt
+check "frame limit" 6 "frame limit of 10 frames reached" -- "$sim" --headless --no-card --script long.txt --max-frames 10
 
 # --card-dir: a file is no folder; what the card cannot hold is left out with the card tool's
 # warnings, and the run goes on.
