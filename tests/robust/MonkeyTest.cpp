@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -282,6 +284,76 @@ TEST_P(MonkeyRun, RandomKeysLeaveTheCardTheEepromMapAndTheProgramIntact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyRun, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+
+// The sample card damaged three ways: cut short (the volume runs past the card's end, and
+// so do some of its files), two FAT sectors (in both copies) overwritten with a pattern
+// (chains broken, looped or run out of the volume), and the root folder's first sector's
+// second half overwritten with one. The monkey runs on each: every boot ends by the frame
+// limit or the loader's jump, never by a fault, within the heap's budget, never standing
+// still longer than the bound, with the EEPROM map no worse and the flash below the loader
+// as they were. fsck.fat is no judge here: the damage was there before.
+struct Damage {
+  const char* name;
+  void (*apply)(const std::string& image);
+};
+
+void overwrite(const std::string& image, uint64_t at, size_t n) {
+  std::fstream f(image, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(std::streamoff(at));
+  for (size_t i = 0; i < n; ++i) f.put(char(i * 37 + 11));
+}
+
+// The sample card: FAT32, 32 reserved sectors, two FATs of 1009 sectors, the root at the
+// first data sector (2050).
+const Damage kDamages[] = {
+    {"cut short", [](const std::string& img) { std::filesystem::resize_file(img, 2u << 20); }},
+    {"FAT sectors overwritten",
+     [](const std::string& img) {
+       for (uint64_t fat : {32u, 32u + 1009u}) overwrite(img, (fat + 1) * 512, 1024);
+     }},
+    {"root folder overwritten",
+     [](const std::string& img) { overwrite(img, 2050 * 512 + 256, 256); }},
+};
+
+class DamagedCardMonkey : public ::testing::TestWithParam<int> {};
+
+TEST_P(DamagedCardMonkey, RandomKeysNeitherFaultNorOverrunTheHeap) {
+  const Damage& damage = kDamages[GetParam()];
+  const Device d = sampleCopy("damaged");
+  damage.apply(d.card);
+  const Bytes flashBefore = support::readHostFile(d.flash);
+  const uint64_t budget = 5000;
+  uint64_t done = 0, peakHeap = 0, longest = 0;
+  unsigned boots = 0, screens = 0;
+  while (done < budget && boots < 10) {
+    const Boot b = boot(d, 500 + boots, budget - done);
+    ++boots;
+    ASSERT_GT(b.frames, 0u) << damage.name << ", boot " << boots << " stopped: " << b.stop;
+    done += b.frames;
+    screens += b.screens;
+    peakHeap = std::max(peakHeap, b.peakHeap);
+    longest = std::max(longest, b.longestStillUs);
+    EXPECT_TRUE(b.handedOver || b.stop.find("frame") != std::string::npos)
+        << damage.name << ", boot " << boots << " ended by: " << b.stop;
+    EXPECT_EQ(b.mapFault, "") << damage.name << ", boot " << boots;
+  }
+  EXPECT_LE(peakHeap, HeapBudget::kBytes) << damage.name;
+  EXPECT_LE(longest, kStillBoundUs) << damage.name;
+  const Bytes flash = support::readHostFile(d.flash);
+  EXPECT_TRUE(
+      std::equal(flash.begin(), flash.begin() + LoaderInstall::kAreaStart, flashBefore.begin()))
+      << damage.name;
+  std::printf("%s: %llu frames in %u boots, %u screens entered, heap at its peak %llu bytes\n",
+              damage.name, (unsigned long long)done, boots, screens, (unsigned long long)peakHeap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedCardMonkey, ::testing::Range(0, 3),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           std::string name = kDamages[info.param].name;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
 
 // Twelve boots in a row on the same files, each with the same keys: what the program holds on
 // the heap at its peak, and the device time a frame takes, do not grow from boot to boot (the
