@@ -3,7 +3,12 @@
 // a slot without a key (such a block would stay taken for as long as any key exists).
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,6 +86,29 @@ Bytes twoKeys() {
   return store;
 }
 
+// Runs `body` in a child process: what it says ("" when all is well).
+std::string inChild(const std::function<std::string()>& body) {
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const std::string said = body();
+    if (!said.empty() && write(fds[1], said.data(), said.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string said;
+  char buf[256];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) said += " (the child died)";
+  return said;
+}
+
 struct WholeCase {
   const char* name;
   Bytes image;  // the backup restored; empty: a format
@@ -148,31 +176,34 @@ TEST(EepromPowerCut, FormatAndRestoreLeaveNoBlockWithoutItsKey) {
         EXPECT_TRUE(manager.restore(path));
       }
     };
-    auto runJob = [&](uint64_t cut) {
+    auto runJob = [&](uint64_t cut, std::string* message) {
       setEeprom(old);
       std::string error;
       EXPECT_TRUE(device.sim().script(script, &error)) << error;
       const uint64_t first = HostDevice::persistentWrites();
       if (cut) HostDevice::cutPowerAtWrite(cut);
-      const SimHarness::Result r = device.sim().run(job);
-      if (cut) {
-        EXPECT_EQ(r.message, "power cut") << c.name << ", write " << cut;
-      }
+      *message = device.sim().run(job).message;
       return HostDevice::persistentWrites() - first;
     };
-    const uint64_t writes = runJob(0);
+    std::string message;
+    const uint64_t writes = runJob(0, &message);
     ASSERT_EQ(eeprom(), want) << c.name;
     ASSERT_GE(writes, EEPROMManager::kChunkCount) << c.name;
     for (uint64_t k = 1; k <= writes; ++k) {
-      runJob(k);
-      const Bytes now = eeprom();
-      const std::string where = std::string(c.name) + ", power cut at write " + std::to_string(k) +
-                                " of " + std::to_string(writes);
-      EXPECT_EQ(keylessBlock(now), -1) << where;
-      EXPECT_EQ(chunksOldOrNew(old, now, want), "") << where;
-      EXPECT_TRUE(std::equal(now.begin() + EEPROMManager::kAreaSize, now.end(),
-                             old.begin() + EEPROMManager::kAreaSize))
-          << where;
+      // In a child of its own: the cut leaves what the job held (its open file) unfreed, as
+      // the device would, and only the child has to end with it.
+      const std::string why = inChild([&] {
+        runJob(k, &message);
+        const Bytes now = eeprom();
+        if (message != "power cut") return "the run ended by: " + message;
+        if (keylessBlock(now) != -1)
+          return "block " + std::to_string(keylessBlock(now)) + " owned by a slot without a key";
+        if (!std::equal(now.begin() + EEPROMManager::kAreaSize, now.end(),
+                        old.begin() + EEPROMManager::kAreaSize))
+          return std::string("the last 64 bytes changed");
+        return chunksOldOrNew(old, now, want);
+      });
+      EXPECT_EQ(why, "") << c.name << ", power cut at write " << k << " of " << writes;
     }
   }
 }
