@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "eeprom/BackupFiles.h"
+#include "eeprom/Cookie.h"
 #include "eeprom/CookiesManager.h"
 #include "eeprom/HexEditor.h"
 #include "platform/Pokitto.h"
@@ -29,6 +30,36 @@ constexpr uint32_t kProgressSteps = 64;
 
 uint16_t chunkAddress(uint32_t chunk) {
   return static_cast<uint16_t>(EEPROMManager::kChunkSize * chunk);
+}
+
+// The chunks that hold the cookie store's block table.
+constexpr uint32_t kTableFirst = Pokitto::Cookie::kBlockTable / EEPROMManager::kChunkSize;
+constexpr uint32_t kTableLast =
+    (Pokitto::Cookie::kBlockTable + Pokitto::Cookie::kBlocks - 1) / EEPROMManager::kChunkSize;
+
+// The new bytes of chunk i: the file's, or zeros without a file. False when the file cannot
+// give them (its length was checked: a short read is the card failing).
+bool newChunk(FileHandle* file, uint32_t i, uint8_t* chunk) {
+  std::memset(chunk, 0, EEPROMManager::kChunkSize);
+  if (file == nullptr) return true;
+  const off_t at = static_cast<off_t>(EEPROMManager::kChunkSize) * i;
+  if (file->lseek(at, 0) != at) return false;
+  return file->read(chunk, EEPROMManager::kChunkSize) ==
+         static_cast<ssize_t>(EEPROMManager::kChunkSize);
+}
+
+// Marks every block of the table part in chunk i free; true when that changed a byte.
+bool freeBlocks(uint32_t i, uint8_t* chunk) {
+  bool owned = false;
+  for (uint32_t k = 0; k < EEPROMManager::kChunkSize; ++k) {
+    const uint32_t address = EEPROMManager::kChunkSize * i + k;
+    if (address < Pokitto::Cookie::kBlockTable ||
+        address >= uint32_t(Pokitto::Cookie::kBlockTable) + Pokitto::Cookie::kBlocks)
+      continue;
+    owned = owned || chunk[k] != 0;
+    chunk[k] = 0;
+  }
+  return owned;
 }
 
 }  // namespace
@@ -136,27 +167,45 @@ void EEPROMManager::chooseAndRestore() {
 bool EEPROMManager::restore(std::string path) {
   FileHandle* file = sdFs ? sdFs->open(path.c_str(), O_RDONLY_) : nullptr;
   if (file == nullptr) return false;
-  uint8_t chunk[kChunkSize];
-  for (uint32_t i = 0; i < kChunkCount; ++i) {
-    // What a short file does not fill stays zero, as after a format.
-    std::memset(chunk, 0, sizeof chunk);
-    if (file->read(chunk, kChunkSize) < 0) {
-      file->close();
-      return false;
-    }
-    writeEEPROM(chunkAddress(i), chunk, kChunkSize);
-    Popup::progressBar("Restoring EEPROM ", 100 * i / kProgressSteps);
-  }
+  // A file shorter than a backup is what a cut left of one: nothing of it is written.
+  const bool ok =
+      file->flen() >= static_cast<off_t>(kAreaSize) && rewrite(file, "Restoring EEPROM ");
   file->close();
-  return true;
+  return ok;
 }
 
 void EEPROMManager::format() {
   if (!Popup::YesNo("Are you sure?", "WARNING: Formatting will erase\nALL data on EEPROM")) return;
-  uint8_t zeros[kChunkSize] = {};
-  for (uint32_t i = 0; i < kChunkCount; ++i) {
-    writeEEPROM(chunkAddress(i), zeros, kChunkSize);
-    Popup::progressBar("Formatting", 100 * i / kProgressSteps);
-  }
+  (void)rewrite(nullptr, "Formatting");  // zeros come from no file and never fail
   Popup::InfoBox("Formatting EEPROM", "Format Complete.");
+}
+
+bool EEPROMManager::rewrite(FileHandle* file, const char* title) {
+  // The cookie store never holds a block whose owner has no key, whichever write a power cut
+  // stops at: its block table is cleared first (every key then owns nothing, which the store
+  // reads as keys to remove), then the keys, the data and everything else are written, and the
+  // new block table last, when the keys it names are there.
+  uint8_t chunk[kChunkSize];
+  uint32_t step = 0;
+  auto put = [&](uint32_t i) {
+    writeEEPROM(chunkAddress(i), chunk, kChunkSize);
+    Popup::progressBar(title, 100 * step++ / kProgressSteps);
+  };
+  for (uint32_t i = kTableFirst; i <= kTableLast; ++i) {
+    if (!newChunk(file, i, chunk)) return false;
+    freeBlocks(i, chunk);  // what it held is written at the end
+    put(i);
+  }
+  for (uint32_t i = 0; i < kChunkCount; ++i) {
+    if (i >= kTableFirst && i <= kTableLast) continue;
+    if (!newChunk(file, i, chunk)) return false;
+    put(i);
+  }
+  for (uint32_t i = kTableFirst; i <= kTableLast; ++i) {
+    if (!newChunk(file, i, chunk)) return false;
+    uint8_t cleared[kChunkSize];
+    std::memcpy(cleared, chunk, kChunkSize);
+    if (freeBlocks(i, cleared)) writeEEPROM(chunkAddress(i), chunk, kChunkSize);
+  }
+  return true;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 class CookiesManager;
+class FileHandle;
 class HexEditor;
 
 class EEPROMManager {
@@ -35,7 +36,8 @@ class EEPROMManager {
   // and the file is closed. Says what failed itself; a partial file is removed.
   bool backup();
   // Copies the file into the EEPROM; true when all chunks were processed and the file closed.
-  // Shows no error itself. A file shorter than AREA_SIZE leaves zeros after its end.
+  // Shows no error itself. A file shorter than kAreaSize (what a cut backup leaves) is refused
+  // before anything is written; only the first kAreaSize bytes of a longer one are used.
   bool restore(std::string path);
 
   uint32_t subScreen = OWN_MENU;
@@ -47,4 +49,7 @@ class EEPROMManager {
   void act();
   void chooseAndRestore();
   void format();
+  // Writes the file's first kAreaSize bytes (zeros without a file) in an order that leaves
+  // the cookie store consistent at every write; false when the file fails to give them.
+  bool rewrite(FileHandle* file, const char* title);
 };

@@ -37,7 +37,7 @@ void sampleButtonsForFrame() {
   // The key source is the simulator's (a script with its captures, a front end, a test).
   const HeapMeter::Paused paused;
   if (g_frameLimit && g_frames >= g_frameLimit) {
-    throw SimStop{SimStop::FrameLimit, SimExit::kFault,
+    throw SimStop{SimStop::FrameLimit, SimExit::kFrameLimit,
                   "frame limit of " + std::to_string(g_frameLimit) + " frames reached"};
   }
   const uint8_t mask = g_source ? g_source->nextFrame() : g_held;

@@ -88,6 +88,11 @@ StreamStats streamStats();
 using LcdHook = void (*)(void* user);
 void setLcdHook(LcdHook hook, void* user);
 void lcdPushed();  // calls the hook
+// Whether a push turns the screen buffer into LCD pixels (true unless switched off). Off, the
+// LCD keeps its last picture and a push costs only its virtual time and the hook: for runs
+// that look at no picture (the fuzz targets), where the pixels are most of the time. Kept
+// across reset().
+void setLcdShown(bool shown);
 
 // Power cuts: the k-th write from now on to the EEPROM or the flash (a byte, a block or a
 // page, one write each) does not land, and the device stops there: SimStop::Fault with the

@@ -16,6 +16,7 @@ constexpr int kW = HostDevice::kWidth;
 constexpr int kH = HostDevice::kHeight;
 
 uint16_t g_lcd[kW * kH];
+bool g_lcdShown = true;
 int g_winX1 = 0, g_winX2 = kW - 1, g_winY1 = 0, g_winY2 = kH - 1;
 int g_posX = 0, g_posY = 0;
 uint16_t g_register = 0;
@@ -112,7 +113,10 @@ void lcdPushed() {
   if (g_lcdHook) g_lcdHook(g_lcdHookUser);
 }
 
+void setLcdShown(bool shown) { g_lcdShown = shown; }
+
 void pushToLcd(int x, int y, int w, int h) {
+  if (!g_lcdShown) return;
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int x1 = std::min(x + w, kW), y1 = std::min(y + h, kH);
   const uint8_t* fb = ScreenBuffer::pixels();

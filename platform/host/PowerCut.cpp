@@ -25,7 +25,7 @@ void persistentWrite() {
   if (g_cutAt != 0 && g_writes >= g_cutAt) {
     g_cutAt = 0;
     const HeapMeter::Paused paused;  // the message is the simulator's
-    throw SimStop{SimStop::Fault, SimExit::kFault, "power cut"};
+    throw SimStop{SimStop::Fault, SimExit::kPowerCut, "power cut"};
   }
 }
 

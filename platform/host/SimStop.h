@@ -18,5 +18,7 @@ namespace SimExit {
 constexpr int kNormal = 0;            // the script ended (or `quit`)
 constexpr int kUsage = 2;             // a bad option, script line or state file
 constexpr int kStartApplication = 3;  // the program handed the chip to another image
-constexpr int kFault = 4;             // a device fault (bad memory access), or the frame limit
+constexpr int kFault = 4;             // a device fault (bad memory access)
+constexpr int kPowerCut = 5;          // the power was cut (--cut-power-at-write)
+constexpr int kFrameLimit = 6;        // the frame limit was reached (--max-frames)
 }  // namespace SimExit

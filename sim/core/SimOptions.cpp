@@ -8,6 +8,7 @@
 
 #include "platform/host/HostCard.h"
 #include "platform/host/HostDevice.h"
+#include "platform/host/fat/CardSlot.h"
 #include "sim/core/CardCheck.h"
 
 const char* SimOptions::usage() {
@@ -15,7 +16,9 @@ const char* SimOptions::usage() {
          "                     [--flash FILE] [--bootrom FILE] [--time EPOCH] [--battery VOLTS]\n"
          "                     [--battery-reference-zero] [--script FILE|-] [--headless]\n"
          "                     [--audio-out FILE.wav] [--max-frames N] [--cost-report FILE]\n"
-         "                     [--read-only]\n";
+         "                     [--read-only]\n"
+         "                     [--pull-card-at-write K [--pull-mode lost|torn|landed]]\n"
+         "                     [--pull-card-at-read K] [--cut-power-at-write K]\n";
 }
 
 const char* SimOptions::optionHelp() {
@@ -36,13 +39,54 @@ const char* SimOptions::optionHelp() {
          "                      lcd F, fb F, quit); K is LEFT UP RIGHT DOWN A B C\n"
          "  --headless          no window\n"
          "  --audio-out FILE    record what the speaker played to a WAV file\n"
-         "  --max-frames N      stop with exit code 4 after N frames\n"
+         "  --max-frames N      stop with exit code 6 after N frames\n"
          "  --cost-report FILE  when the run ends, write what it cost the card: sectors read\n"
          "                      and written (FAT and folder sectors among them) and card time,\n"
          "                      for the whole run and for each frame over 20 ms of card time,\n"
          "                      and the most the program held on the heap\n"
          "  --read-only         the card is write-protected: it refuses every write and the\n"
-         "                      image stays as it is (also when the image cannot be written)\n";
+         "                      image stays as it is (also when the image cannot be written)\n"
+         "  --pull-card-at-write K  pull the card at its K-th sector write from power-on: that\n"
+         "                      write and every transfer after it fail; the card stays pulled\n"
+         "  --pull-mode MODE    what that write leaves: lost (nothing, the default), torn (its\n"
+         "                      first half) or landed (all of it, though the card says failed)\n"
+         "  --pull-card-at-read K  pull the card at its K-th sector read from power-on\n"
+         "  --cut-power-at-write K  cut the power at the K-th EEPROM or flash write from\n"
+         "                      power-on, which does not land; the run stops with exit code 5\n";
+}
+
+namespace {
+
+// A count of transfers from 1 on, or false.
+bool transferCount(const std::string& v, uint64_t* out) {
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+  if (errno || *end || v.empty() || v[0] == '-' || n == 0) return false;
+  *out = n;
+  return true;
+}
+
+}  // namespace
+
+bool SimOptions::faultOption(const std::string& opt, const std::function<bool(std::string*)>& value,
+                             std::string* error) {
+  uint64_t* count = opt == "--pull-card-at-write"   ? &pullCardAtWrite
+                    : opt == "--pull-card-at-read"  ? &pullCardAtRead
+                    : opt == "--cut-power-at-write" ? &cutPowerAtWrite
+                                                    : nullptr;
+  if (count == nullptr && opt != "--pull-mode") return false;
+  error->clear();
+  std::string v;
+  if (!value(&v)) return true;
+  if (count == nullptr) {
+    if (v != "lost" && v != "torn" && v != "landed")
+      *error = "option --pull-mode: '" + v + "' is none of lost, torn and landed";
+    pullMode = v;
+  } else if (!transferCount(v, count)) {
+    *error = "option " + opt + ": '" + v + "' is not a count of writes or reads from 1";
+  }
+  return true;
 }
 
 bool SimOptions::parse(int argc, const char* const* argv, std::string* error) {
@@ -110,12 +154,18 @@ bool SimOptions::parse(int argc, const char* const* argv, std::string* error) {
       if (!value(&costReport)) return false;
     } else if (opt == "--read-only") {
       readOnly = true;
+    } else if (faultOption(opt, value, error)) {
+      if (!error->empty()) return false;
     } else if (opt == "--help" || opt == "-h") {
       help = true;
     } else {
       *error = "unknown option '" + opt + "'";
       return false;
     }
+  }
+  if (pullMode != "lost" && pullCardAtWrite == 0) {
+    *error = "option --pull-mode needs --pull-card-at-write";
+    return false;
   }
   if (!card.empty() && noCard) {
     *error = "options --card and --no-card exclude each other";
@@ -190,4 +240,25 @@ DeviceConfig SimOptions::deviceConfig() const {
   c.referenceZero = referenceZero;
   c.audioOutPath = audioOut;
   return c;
+}
+
+void SimOptions::armFaults() const {
+  if (HostCard::hasCard()) {
+    ImageDevice& card = CardSlot::instance().device();
+    const BlockDevice::Cut cut = pullMode == "torn"     ? BlockDevice::kTorn
+                                 : pullMode == "landed" ? BlockDevice::kLanded
+                                                        : BlockDevice::kLost;
+    if (pullCardAtWrite) card.failWriteAfter(pullCardAtWrite, cut);
+    if (pullCardAtRead) card.failReadAfter(pullCardAtRead);
+  }
+  if (cutPowerAtWrite) HostDevice::cutPowerAtWrite(cutPowerAtWrite);
+}
+
+std::string SimOptions::faultArguments() const {
+  std::string s;
+  if (pullCardAtWrite) s += " --pull-card-at-write " + std::to_string(pullCardAtWrite);
+  if (pullCardAtWrite && pullMode != "lost") s += " --pull-mode " + pullMode;
+  if (pullCardAtRead) s += " --pull-card-at-read " + std::to_string(pullCardAtRead);
+  if (cutPowerAtWrite) s += " --cut-power-at-write " + std::to_string(cutPowerAtWrite);
+  return s.empty() ? s : s.substr(1);
 }

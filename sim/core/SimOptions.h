@@ -3,8 +3,11 @@
 //                 [--bootrom FILE] [--time EPOCH] [--battery VOLTS] [--battery-reference-zero]
 //                 [--script FILE|-] [--headless] [--audio-out FILE.wav] [--max-frames N]
 //                 [--cost-report FILE] [--read-only]
+//                 [--pull-card-at-write K [--pull-mode lost|torn|landed]]
+//                 [--pull-card-at-read K] [--cut-power-at-write K]
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +30,16 @@ struct SimOptions {
   bool readOnly = false;   // --read-only: a write-protected card
   bool help = false;
 
+  // Faults at one transfer, each counted from power-on; 0 = none. The card pulled at its K-th
+  // sector write (that write lost, torn in half, or landed although the card reports it
+  // failed) or at its K-th sector read: that transfer and every one after it fail, and the
+  // card stays pulled. The power cut at the K-th EEPROM or flash write, which does not land:
+  // the run ends with SimExit::kPowerCut.
+  uint64_t pullCardAtWrite = 0;
+  std::string pullMode = "lost";
+  uint64_t pullCardAtRead = 0;
+  uint64_t cutPowerAtWrite = 0;
+
   // False with a message naming the bad option.
   bool parse(int argc, const char* const* argv, std::string* error);
   // Which files the run uses, decided here for every front end: with none of --card,
@@ -45,7 +58,17 @@ struct SimOptions {
   // The device configuration. The clock starts at --time, else at the host clock for
   // interactive runs and at HostDevice::kScriptedEpoch for scripted ones.
   DeviceConfig deviceConfig() const;
+  // Arms the faults the options name, once the device is reset and the card is in the slot.
+  void armFaults() const;
+  // The options that arm these faults again, as a command line has them ("" for none).
+  std::string faultArguments() const;
   static const char* usage();
   // What each option means, printed after usage() by --help.
   static const char* optionHelp();
+
+ private:
+  // One of the fault options: true when `opt` is one, with a message in `error` when its
+  // value is bad (empty when good).
+  bool faultOption(const std::string& opt, const std::function<bool(std::string*)>& value,
+                   std::string* error);
 };

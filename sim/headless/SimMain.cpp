@@ -1,7 +1,8 @@
 // quernfold-sim: runs the program on the simulated device. See SimOptions.h for the command
 // line and KeyScript.h for the scripts. Exit codes: 0 the script ended (or `quit`), 2 a bad
 // option, script line or state file, or a card image another program writes, 3 the program started
-// another image (start_application), 4 a device fault or the frame limit.
+// another image (start_application), 4 a device fault, 5 a power cut (--cut-power-at-write),
+// 6 the frame limit (--max-frames).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quernfold-sim: %s\n", error.c_str());
     return SimExit::kUsage;
   }
+  options.armFaults();
   sim.setFrameLimit(options.maxFrames);
   if (!options.costReport.empty()) CostReport::start();
 

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   if (!sim.ok()) return fail(sim.error());
   if (!options.noCard && !options.card.empty() && !HostCard::insertImage(options.card, &error))
     return fail(error);
+  options.armFaults();
 
   WebFrames frames;
   HostDevice::setSoundTap(&WebFrames::soundPlayed, &frames);

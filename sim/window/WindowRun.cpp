@@ -109,6 +109,7 @@ int quernfold_window_run(int argc, char** argv) {
                         shots && *shots ? shots : QUERNFOLD_SCREENSHOT_DIR);
     if (audio.isOpen()) HostDevice::setSoundTap(&SdlAudio::tap, &audio);
     HostDevice::setLcdHook(&WindowFrames::lcdPushed, &frames);
+    options.armFaults();
     sim.setFrameLimit(options.maxFrames);
     if (!options.costReport.empty()) CostReport::start();
     const SimHarness::Result r = sim.run([&] {

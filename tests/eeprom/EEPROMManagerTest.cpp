@@ -288,14 +288,16 @@ TEST(EEPROMRestoreChoice, NoBackupFolder) {
 struct RestoreCase {
   const char* what;
   size_t fileSize;
+  bool restored;  // else refused: "File Read failed", the EEPROM as it was
 };
 
-TEST(EEPROMRestore, TheFileComesInAndTheLast64BytesStay) {
+TEST(EEPROMRestore, ABackupComesInAndTheLast64BytesStayAShorterFileIsRefused) {
   const RestoreCase cases[] = {
-      {"exact image", 4032},
-      {"longer file: its first 4032 bytes", 5000},
-      {"short file: zeros after its end", 100},
-      {"empty file", 0},
+      {"exact image", 4032, true},
+      {"longer file: its first 4032 bytes", 5000, true},
+      {"one byte short", 4031, false},
+      {"short file", 100, false},
+      {"empty file, as a pulled card leaves one", 0, false},
   };
   for (const auto& c : cases) {
     const Bytes file = filled(c.fileSize, 0x11, 7);
@@ -304,9 +306,15 @@ TEST(EEPROMRestore, TheFileComesInAndTheLast64BytesStay) {
     EEPROMManager manager{};
     ProgressLog progress("Restoring EEPROM ");
     device.run(manager, kOpenRestore + "press A\nwait 2\n" + device.fb("done"));
+    if (!c.restored) {
+      EXPECT_TRUE(dialog(device.shot("done"), "Error 0", "File Read failed", 11)) << c.what;
+      EXPECT_EQ(eeprom(), before) << c.what;
+      EXPECT_TRUE(progress.widths.empty()) << c.what;
+      continue;
+    }
     EXPECT_TRUE(dialog(device.shot("done"), "Restoring", "Restore Complete.", 14)) << c.what;
     Bytes expected = before;
-    for (size_t i = 0; i < 4032; ++i) expected[i] = i < file.size() ? file[i] : 0;
+    std::copy(file.begin(), file.begin() + 4032, expected.begin());
     EXPECT_EQ(eeprom(), expected) << c.what;
     ASSERT_EQ(progress.widths.size(), 63u) << c.what;
     EXPECT_EQ(progress.titled, 63) << c.what;
@@ -315,27 +323,39 @@ TEST(EEPROMRestore, TheFileComesInAndTheLast64BytesStay) {
   }
 }
 
-TEST(EEPROMRestore, AReadErrorStopsAtTheChunkItHits) {
+TEST(EEPROMRestore, AReadErrorLeavesEachChunkOldOrNewAndTheBlockTableFree) {
   const Bytes file = filled(4032, 0x21, 3);
   const Bytes before = patternEeprom(8);
   const std::string image = card({{kRomFolder + "/EEPROM_00.rom", file}});
-  ScreenRun device(image, before);
-  EEPROMManager manager{};
-  device.call("wait 1\n", [&] {
-    // The card goes after the file's first sectors.
-    CardSlot::instance().device().failReadAfter(4);
-    EXPECT_FALSE(manager.restore(kRomFolder + "/EEPROM_00.rom"));
-    CardSlot::instance().device().failReadAfter(0);
-  });
-  const Bytes after = eeprom();
-  size_t same = 0;
-  while (same < 4032 && after[same] == file[same]) ++same;
-  EXPECT_EQ(same % 64, 0u);
-  EXPECT_LT(same, 4032u);
-  EXPECT_TRUE(std::equal(after.begin() + same, after.end(), before.begin() + same));
-  // The file is closed: it opens again.
-  device.call("wait 1\n", [&] { EXPECT_TRUE(manager.restore(kRomFolder + "/EEPROM_00.rom")); });
-  EXPECT_EQ(rom(eeprom()), file);
+  for (uint64_t reads = 1; reads <= 12; ++reads) {
+    ScreenRun device(image, before);
+    EEPROMManager manager{};
+    device.call("wait 1\n", [&] {
+      // The card goes after the file's first sectors.
+      CardSlot::instance().device().failReadAfter(reads);
+      EXPECT_FALSE(manager.restore(kRomFolder + "/EEPROM_00.rom")) << reads;
+      CardSlot::instance().device().failReadAfter(0);
+    });
+    const Bytes after = eeprom();
+    EXPECT_TRUE(std::equal(after.begin() + 4032, after.end(), before.begin() + 4032));
+    for (size_t at = 0; at < 4032; at += 64) {
+      const bool table = at == 384 || at == 448;  // cleared first, refilled last
+      const bool oldChunk =
+          std::equal(after.begin() + at, after.begin() + at + 64, before.begin() + at);
+      const bool newChunk =
+          std::equal(after.begin() + at, after.begin() + at + 64, file.begin() + at);
+      if (table && !oldChunk && !newChunk) {
+        for (size_t b = std::max<size_t>(at, 384); b < std::min<size_t>(at + 64, 496); ++b) {
+          EXPECT_EQ(after[b], 0) << reads << ", byte " << b;
+        }
+        continue;
+      }
+      EXPECT_TRUE(oldChunk || newChunk) << reads << ", chunk at " << at;
+    }
+    // The file is closed: it opens again.
+    device.call("wait 1\n", [&] { EXPECT_TRUE(manager.restore(kRomFolder + "/EEPROM_00.rom")); });
+    EXPECT_EQ(rom(eeprom()), file);
+  }
 }
 
 TEST(EEPROMRestore, AMissingFileFailsAndWritesNothing) {

@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -239,20 +240,48 @@ TEST_F(CardToolEdges, ImportLeavesOutWhatTheCardCannotHoldAndSaysSo) {
   EXPECT_NE(none.out.find(host + "/README is not a folder"), std::string::npos) << none.out;
 }
 
-TEST_F(CardToolEdges, AFileTheCardHasNoRoomForIsRemoved) {
+TEST_F(CardToolEdges, AFileTheCardHasNoRoomForIsRemovedAndTheImportGoesOn) {
   const std::string img = dir + "/c.img";
   write("host/a.bin", std::string(300000, 'a'));
   write("host/big.bin", std::string(2000000, 'b'));
   write("host/c.txt", "after\n");
+  write("host/huge.bin", "");
+  // Sparse: 4 GiB on the host cost nothing, and FAT cannot hold them on any card.
+  fs::resize_file(dir + "/host/huge.bin", uintmax_t(4) << 30);
   ASSERT_EQ(card("create " + q(img) + " 1").rc, 0);
   const Result r = card("import " + q(img) + " " + q(dir + "/host"));
   EXPECT_EQ(r.rc, 1) << r.out;
   EXPECT_NE(r.out.find("the card is full: /big.bin does not fit (the part written is removed)"),
             std::string::npos)
       << r.out;
+  EXPECT_NE(r.out.find("huge.bin skipped: FAT holds files up to 4 GiB - 1 byte"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("2 entries were not copied"), std::string::npos) << r.out;
   EXPECT_TRUE(clean(img));
-  EXPECT_EQ(mtools("mdir -b -i " + q(img) + " ::/"), "::/a.bin\n");
+  EXPECT_EQ(mtools("mdir -b -i " + q(img) + " ::/"), "::/a.bin\n::/c.txt\n");
   EXPECT_EQ(mtools("mtype -i " + q(img) + " ::/a.bin"), std::string(300000, 'a'));
+}
+
+TEST_F(CardToolEdges, AFullRootIsSaidOnceAndTheImportGoesOnWithTheNextFolder) {
+  const std::string img = dir + "/c.img";
+  // The folder comes first in name order and is copied whole; a FAT16 root of 512 entries
+  // takes 510 more of the short names.
+  write("host/A folder/inside.txt", "in\n");
+  for (int i = 0; i < 600; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "host/F%03d", i % 1000);
+    write(name, "x");
+  }
+  ASSERT_EQ(card("create " + q(img) + " 16 --fat 16").rc, 0);
+  const Result r = card("import " + q(img) + " " + q(dir + "/host"));
+  EXPECT_EQ(r.rc, 1) << r.out;
+  EXPECT_NE(r.out.find("the root folder is full (a FAT12 or FAT16 root holds a fixed number of "
+                       "entries), and so are the "),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("1 entry was not copied"), std::string::npos) << r.out;
+  EXPECT_TRUE(clean(img));
+  EXPECT_EQ(mtools("mtype -i " + q(img) + " '::/A folder/inside.txt'"), "in\n");
 }
 
 TEST_F(CardToolEdges, ImportKeepsTheHostModificationTimes) {

@@ -11,6 +11,7 @@
 #include "platform/Pokitto.h"
 #include "platform/SDFileSystem.h"
 #include "platform/host/HostCard.h"
+#include "platform/host/HostDevice.h"
 #include "platform/host/HostMemory.h"
 #include "platform/host/fat/CardImport.h"
 #include "platform/host/fat/CardSlot.h"
@@ -31,6 +32,8 @@ void removeCard() {
 
 SimHarness* start() {
   auto* sim = new SimHarness();
+  // No target looks at the LCD: the pushes' pixels would be most of each input's time.
+  HostDevice::setLcdShown(false);
   char tmpl[] = "/tmp/quernfold-fuzz-XXXXXX";
   if (!mkdtemp(tmpl)) fail("no temporary folder");
   g_dir = tmpl;

@@ -1,6 +1,7 @@
-// libFuzzer target: an EEPROM restore from any ".rom" file. Afterwards the EEPROM holds the
-// file's first bytes (up to the restored area) and zeros after a short file's end, and the
-// last 64 bytes, which the tools never touch, are unchanged.
+// libFuzzer target: an EEPROM restore from any ".rom" file. A file shorter than a backup is
+// refused and the EEPROM stays as it was; a longer one leaves the file's first bytes (up to
+// the restored area) in the EEPROM. The last 64 bytes, which the tools never touch, are
+// unchanged either way.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,10 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EEPROMManager manager;
     ok = manager.restore(path);
   });
-  if (!ok) fuzz::fail("restore from a readable file failed");
+  const bool whole = size >= EEPROMManager::kAreaSize;
+  if (ok != whole) fuzz::fail(whole ? "restore from a whole backup failed" : "short file taken");
   const fuzz::Bytes after = fuzz::eeprom();
   for (size_t i = 0; i < kEepromSize; ++i) {
-    const uint8_t want = i >= EEPROMManager::kAreaSize ? before[i] : i < size ? data[i] : 0;
+    const uint8_t want = i >= EEPROMManager::kAreaSize || !whole ? before[i] : data[i];
     if (after[i] != want) fuzz::fail("EEPROM byte " + std::to_string(i) + " not as restored");
   }
   return 0;

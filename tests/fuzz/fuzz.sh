@@ -19,7 +19,32 @@ take() { mcopy -n -i "$card" "$@" "$seeds/" 2>/dev/null || true; }
 eeprom4k() { head -c 4096 "$1" > "$2"; truncate -s 4096 "$2"; }
 case $name in
   pop) take '::/Games/*.pop'; take '::/Games/Damaged/*.pop' ;;
-  bmp) take '::/Pictures/*.bmp'; take '::/Pictures/*.Bmp'; take '::/Pictures/Broken/*.bmp' ;;
+  bmp)
+    take '::/Pictures/*.bmp'; take '::/Pictures/*.Bmp'; take '::/Pictures/Broken/*.bmp'
+    # At the format's size extremes, within the inputs' length: 1 x 1 at 1 and 24 bits, one
+    # stored top-down, the whole screen at 4 bits, a column 4000 high at 8 bits and a row
+    # 6000 wide at 24.
+    python3 - "$seeds" <<'PY'
+import struct, sys
+def bmp(name, w, h, bits, top_down=False):
+    colours = 1 << bits if bits <= 8 else 0
+    row = (w * bits + 31) // 32 * 4
+    pixels = bytes((i * 7) & 0xFF for i in range(row * h))
+    palette = b''.join(struct.pack('<BBBB', i * 3 & 255, i * 5 & 255, i * 11 & 255, 0)
+                       for i in range(colours))
+    offset = 54 + len(palette)
+    head = struct.pack('<2sIHHI', b'BM', offset + len(pixels), 0, 0, offset)
+    info = struct.pack('<IiiHHIIiiII', 40, w, -h if top_down else h, 1, bits, 0, len(pixels),
+                       2835, 2835, colours, 0)
+    open(sys.argv[1] + '/' + name, 'wb').write(head + info + palette + pixels)
+bmp('one-pixel-1bit.bmp', 1, 1, 1)
+bmp('one-pixel-24bit.bmp', 1, 1, 24)
+bmp('one-pixel-top-down.bmp', 1, 1, 8, True)
+bmp('whole-screen-4bit.bmp', 220, 176, 4)
+bmp('column-8bit.bmp', 1, 4000, 8)
+bmp('row-24bit.bmp', 6000, 1, 24)
+PY
+    ;;
   rom) take '::/Quernfold/EEPROM/*.rom' ;;
   loader) take '::/Loaders/*.der'; take '::/Loaders/*.DER' ;;
   pck | cookies)

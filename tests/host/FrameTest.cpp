@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TestDevice.h"
+#include "platform/host/SimStop.h"
 #include "platform/host/VirtualTime.h"
 
 using namespace Pokitto;
@@ -108,7 +109,7 @@ TEST(FrameTest, TheFrameLimitEndsARunThatNeverReturns) {
     for (;;) Core::update();
   });
   EXPECT_EQ(r.outcome, SimHarness::FrameLimit);
-  EXPECT_NE(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, SimExit::kFrameLimit);
   EXPECT_EQ(r.frames, 50u);
 }
 

@@ -55,6 +55,27 @@ check "pixmap.py --help" 0 "usage: pixmap.py OUT.cpp SOURCE..." -- python3 "$src
 mkfifo card.fifo
 check "card image is a FIFO" 2 "card image card.fifo is not a regular file" -- timeout 10 "$sim" --card card.fifo --script good.txt
 
+# Faults from the command line: bad values are refused; the power cut at the 4th EEPROM write
+# of a format (the block table's two chunks and chunk 0 land, chunk 1 not) ends the run with
+# its own code; a card pulled at its first read stays pulled and the run goes on.
+check "bad pull mode" 2 "option --pull-mode: 'half' is none of lost, torn and landed" -- \
+  "$sim" --no-card --script good.txt --pull-card-at-write 3 --pull-mode half
+check "pull mode alone" 2 "option --pull-mode needs --pull-card-at-write" -- \
+  "$sim" --no-card --script good.txt --pull-mode torn
+check "write 0" 2 "option --cut-power-at-write: '0' is not a count" -- \
+  "$sim" --no-card --script good.txt --cut-power-at-write 0
+head -c 4096 /dev/zero | tr '\0' '\377' >cut.e2
+printf 'wait 15\npress RIGHT\npress A\nwait 3\npress DOWN\npress DOWN\npress DOWN\npress A\nwait 2\npress A\nwait 5\n' >format.txt
+mkfs.fat -C blank.img 4096 >/dev/null
+check "power cut" 5 "quernfold-sim: power cut" -- \
+  "$sim" --headless --card blank.img --eeprom cut.e2 --script format.txt --cut-power-at-write 4
+zeros=$(head -c 4032 cut.e2 | tr -d '\377' | wc -c)
+[ "$zeros" = 192 ] || { echo "FAIL power cut: $zeros bytes formatted, not 192"; fail=1; }
+mkfs.fat -C pulled.img 4096 >/dev/null
+check "pulled at a read" 0 "" -- "$sim" --headless --card pulled.img --script good.txt --pull-card-at-read 1
+printf 'wait 50\n' >long.txt
+check "frame limit" 6 "frame limit of 10 frames reached" -- "$sim" --headless --no-card --script long.txt --max-frames 10
+
 # --card-dir: a file is no folder; what the card cannot hold is left out with the card tool's
 # warnings, and the run goes on.
 check "card-dir on a file" 2 "good.txt is not a folder" -- "$sim" --headless --card-dir good.txt --script good.txt

@@ -1,14 +1,23 @@
 // The cut sweep: every action that writes, run through the whole program on a copy of the
-// sample card, is cut at every k-th sector write (the card pulled) or at every k-th EEPROM or
-// flash write (the power gone, the card with it). The device then boots again on what is
-// left. Each cut must leave the files the action did not touch as they were, a volume without
-// a loop or a chain out of the volume (fsck.fat -n judges), an EEPROM map no worse than
-// before, the flash below the loader's area unchanged, and a program that starts and lists
-// the card. Each case prints its row of the sweep's table.
+// sample card, is cut at its sector writes (the card pulled, the write lost, torn in half or
+// landed although the card reports a failure), at its EEPROM or flash writes (the power gone,
+// the card with it) or, where it reads a file, at its sector reads. The cuts are armed as the
+// simulator's command line arms them (SimOptions), and a cut at fault names the command line
+// that replays it. The device then boots again on what is left. Each cut must leave the files
+// the action did not touch as they were, a volume without a loop or a chain out of the volume
+// (fsck.fat -n judges, each line classified), an EEPROM that is the old one, the new one or a
+// consistent one (no block owned by a slot without a key), the flash below the loader's area
+// unchanged, and a program that starts and lists the card; a partial backup left by a cut is
+// refused by a restore. Each case prints its row of the sweep's table.
+//
+// The test command cuts at a sample of the writes of each action and mode (the first three,
+// the last two and about six between); QUERNFOLD_CUT_SWEEP=every cuts at every one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -22,6 +31,7 @@
 #include "platform/host/SimStop.h"
 #include "platform/host/fat/CardSlot.h"
 #include "sim/core/SimHarness.h"
+#include "sim/core/SimOptions.h"
 #include "tests/fuzz/StoreCheck.h"
 #include "tests/robust/Boot.h"
 #include "tests/support/CardImage.h"
@@ -32,18 +42,27 @@ namespace {
 using namespace robust;
 using support::KeyboardScript;
 
-enum class Cut { Card, Power };
+// Where a cut falls: the card pulled at a sector write (three ways), the power at an EEPROM or
+// flash write, the card pulled at a sector read.
+enum class Cut { Lost, Torn, Landed, Power, Read };
+const char* const kCutNames[] = {"lost", "torn", "landed", "power", "read"};
+const std::vector<Cut> kCardCuts = {Cut::Lost, Cut::Torn, Cut::Landed};
 
 struct Action {
   const char* name;
-  Cut cut;
+  std::vector<Cut> cuts;
   std::string keys;  // from the start, through the action, to its last dialog
   // Card paths (files, or folders with all below them) that the action may change.
   std::vector<std::string> touches;
   // After the uncut run: "" when the action did its work.
   std::function<std::string(const Device& before, const Device& after)> done;
-  // A file the action moves or renames: after every cut one of these paths holds its bytes.
+  // A file or folder (ending in /) the action moves or renames, at its old and its new path:
+  // after every cut each of its files is at one of the two, byte for byte.
   std::vector<std::string> oneOf = {};
+  // Made on the pristine card before the action (a file to restore, a full folder).
+  std::function<void(const Device&)> prepare = nullptr;
+  // A backup: a partial file a cut leaves at this path is refused by a restore.
+  std::string backup = "";
 };
 
 std::string times(const std::string& line, int n) {
@@ -86,6 +105,58 @@ constexpr int kWelcomeRow = 10;
 constexpr int kDocumentsRow = 5;
 // After them, the folder Copy and view, whose first entry is the folder Copy me.
 constexpr int kCopyAndViewRow = 12;
+constexpr int kMusicRow = 2;
+constexpr int kSortingRow = 7;
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+void mtools(const std::string& image, const std::string& command) {
+  ASSERT_EQ(support::shell("MTOOLS_SKIP_CHECK=1 " + command + " -i " + quoted(image) + " 2>&1"), 0)
+      << command;
+}
+
+// The sample EEPROM with its first key alone: the others' entries and blocks freed.
+Bytes fewerKeys(const Bytes& eeprom) {
+  Bytes e(eeprom.begin(), eeprom.begin() + EEPROMManager::kAreaSize);
+  for (unsigned slot = 1; slot < 48; ++slot) {
+    for (unsigned b : storemap::blocksOf(e, slot)) e[384 + b] = 0;
+    std::fill(e.begin() + 8 * slot, e.begin() + 8 * slot + 8, 0);
+  }
+  return e;
+}
+const char* const kFewerRom = "/Quernfold/EEPROM/Fewer keys.rom";
+
+// A root folder /FULL whose one cluster (16 entries) is full: ".", ".." and 14 short names.
+void fullFolder(const Device& d) {
+  const std::string dir = support::tempPath("full-folder");
+  std::filesystem::create_directories(dir);
+  std::string names;
+  for (int i = 0; i < 14; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "F%02d", i);
+    support::writeHostFile(dir + "/" + name, std::string(name));
+    names += " " + quoted(dir + "/" + name);
+  }
+  mtools(d.card, "mmd ::/FULL");
+  mtools(d.card, "mcopy" + names + " ::/FULL/");
+}
+constexpr int kFullRow = 13;  // after Copy and view
+std::string eepromIs(const Device& d, const Bytes& want) {
+  const Bytes e = support::readHostFile(d.eeprom);
+  return std::equal(want.begin(), want.end(), e.begin()) ? "" : "the EEPROM is not as restored";
+}
+
+// Every file below `from` (a folder, ending in /) now below `to`.
+std::string folderAt(const Device& b, const Device& a, const std::string& from,
+                     const std::string& to) {
+  const auto before = files(b), after = files(a);
+  for (const auto& [path, bytes] : before) {
+    if (path.rfind(from, 0) != 0) continue;
+    const auto it = after.find(to + path.substr(from.size()));
+    if (it == after.end() || it->second != bytes) return path + " not at " + to;
+    if (after.count(path)) return path + " still there";
+  }
+  return "";
+}
 
 std::vector<Action> actions() {
   const std::string eeprom = entry(1);
@@ -93,22 +164,50 @@ std::vector<Action> actions() {
   const std::string settings = entry(2);
   const std::string browser = entry(0);
   const std::string onWelcome = browser + down(kWelcomeRow);
+  const std::string renameBang = KeyboardScript().back().type("!").enter().script() + "wait 3\n";
+  // In the move's folder chooser: into the highlighted folder, then C and "Move here".
+  const std::string moveHere = "press A\nwait 3\npress C\nwait 1\npress A\nwait 3\n";
+  const std::string restoreOffered = eeprom + down(2) + "press A\nwait 3\n";
   return {
       {"EEPROM backup",
-       Cut::Card,
+       kCardCuts,
        eeprom + "press DOWN\npress A\nwait 5\n",
        {"/Quernfold/EEPROM/EEPROM_01.rom"},
        [](const Device&, const Device& a) {
          return hasFile(a, "/Quernfold/EEPROM/EEPROM_01.rom", 4032);
-       }},
+       },
+       {},
+       nullptr,
+       "/Quernfold/EEPROM/EEPROM_01.rom"},
       // "Full store.rom", the second file offered.
       {"EEPROM restore",
-       Cut::Power,
-       eeprom + down(2) + "press A\nwait 3\npress DOWN\npress A\nwait 5\n",
+       {Cut::Power, Cut::Read},
+       restoreOffered + "press DOWN\npress A\nwait 5\n",
        {},
        [](const Device& b, const Device& a) { return eepromChanged(b, a); }},
+      // A backup of the sample's first key alone, the third file offered.
+      {"EEPROM restore, fewer keys",
+       {Cut::Power, Cut::Read},
+       restoreOffered + down(2) + "press A\nwait 5\n",
+       {},
+       [](const Device& b, const Device& a) {
+         return eepromIs(a, fewerKeys(support::readHostFile(b.eeprom)));
+       },
+       {},
+       [](const Device& d) {
+         const std::string host = support::tempPath("fewer.rom");
+         support::writeHostFile(host, fewerKeys(support::readHostFile(d.eeprom)));
+         mtools(d.card, "mcopy " + quoted(host) + " " + quoted(std::string("::") + kFewerRom));
+       }},
+      {"EEPROM format",
+       {Cut::Power},
+       eeprom + down(3) + "press A\nwait 2\npress A\nwait 5\n",
+       {},
+       [](const Device&, const Device& a) {
+         return eepromIs(a, Bytes(EEPROMManager::kAreaSize, 0));
+       }},
       {"cookie backup",
-       Cut::Card,
+       kCardCuts,
        cookies + "press A\nwait 1\npress DOWN\npress A\nwait 5\n",
        {"/Quernfold/Cookies/"},
        [](const Device& b, const Device& a) {
@@ -117,7 +216,7 @@ std::vector<Action> actions() {
       // The first cookie (HISCORE) deleted, then its backup (the third file offered) restored:
       // a key the store does not have.
       {"cookie restore",
-       Cut::Power,
+       {Cut::Power, Cut::Read},
        cookies + "press A\nwait 1\n" + down(2) +
            "press A\nwait 5\npress B\nwait 3\npress A\nwait 1\npress A\nwait 3\n" + down(2) +
            "press A\nwait 5\n",
@@ -127,38 +226,44 @@ std::vector<Action> actions() {
          return storemap::slotOf(e, "HISCORE ") >= 0 ? "" : "HISCORE not restored";
        }},
       {"cookie delete",
-       Cut::Power,
+       {Cut::Power},
        cookies + "press A\nwait 1\n" + down(2) + "press A\nwait 5\n",
        {},
        [](const Device& b, const Device& a) { return eepromChanged(b, a); }},
       {"new file",
-       Cut::Card,
+       kCardCuts,
        browser + fileMenu(6) + KeyboardScript().type("cut.txt").enter().script() + "wait 3\n",
        {"/cut.txt"},
        [](const Device&, const Device& a) { return hasFile(a, "/cut.txt", 0); }},
       {"new folder",
-       Cut::Card,
+       kCardCuts,
        browser + fileMenu(7) + KeyboardScript().enter().script() + "wait 3\n",
        {"/New Folder"},
        [](const Device&, const Device& a) {
          return support::CardImage::hasFolder(a.card, "/New Folder") ? "" : "no /New Folder";
        }},
       {"rename",
-       Cut::Card,
-       onWelcome + fileMenu(5) + KeyboardScript().back().type("!").enter().script() + "wait 3\n",
+       kCardCuts,
+       onWelcome + fileMenu(5) + renameBang,
        {"/Welcome.txt", "/Welcome.tx!"},
        [](const Device&, const Device& a) { return hasFile(a, "/Welcome.tx!", 75); },
        {"/Welcome.txt", "/Welcome.tx!"}},
+      // The entry of /Sorting straddles two folder sectors.
+      {"folder rename",
+       kCardCuts,
+       browser + down(kSortingRow) + fileMenu(5) + renameBang,
+       {"/Sorting/", "/Sortin!/"},
+       [](const Device& b, const Device& a) { return folderAt(b, a, "/Sorting/", "/Sortin!/"); },
+       {"/Sorting/", "/Sortin!/"}},
       {"move",
-       Cut::Card,
-       onWelcome + fileMenu(3) + times("press UP\n", kWelcomeRow - kDocumentsRow) +
-           "press A\nwait 3\npress C\nwait 1\npress A\nwait 3\n",
+       kCardCuts,
+       onWelcome + fileMenu(3) + times("press UP\n", kWelcomeRow - kDocumentsRow) + moveHere,
        {"/Welcome.txt", "/Documents/Welcome.txt"},
        [](const Device&, const Device& a) { return hasFile(a, "/Documents/Welcome.txt", 75); },
        {"/Welcome.txt", "/Documents/Welcome.txt"}},
       // The folder Copy and view/Copy me, copied whole into Documents.
       {"copy",
-       Cut::Card,
+       kCardCuts,
        browser + down(kCopyAndViewRow) + "press A\nwait 3\n" + fileMenu(2) + "press B\nwait 3\n" +
            times("press UP\n", kCopyAndViewRow - kDocumentsRow) +
            "press A\nwait 3\npress C\nwait 1\npress A\nwait 3\n",
@@ -166,23 +271,39 @@ std::vector<Action> actions() {
        [](const Device&, const Device& a) {
          return hasFile(a, "/Documents/Copy me/Saves/Old/First try.txt", 37);
        }},
+      {"folder move",
+       kCardCuts,
+       browser + down(kMusicRow) + fileMenu(3) + down(kDocumentsRow - kMusicRow) + moveHere,
+       {"/Music/", "/Documents/Music/"},
+       [](const Device& b, const Device& a) {
+         return folderAt(b, a, "/Music/", "/Documents/Music/");
+       },
+       {"/Music/", "/Documents/Music/"}},
+      // Into a folder whose one cluster is full: the move gives it a second.
+      {"move into a full folder",
+       kCardCuts,
+       onWelcome + fileMenu(3) + down(kFullRow - kWelcomeRow) + moveHere,
+       {"/Welcome.txt", "/FULL/Welcome.txt"},
+       [](const Device&, const Device& a) { return hasFile(a, "/FULL/Welcome.txt", 75); },
+       {"/Welcome.txt", "/FULL/Welcome.txt"},
+       fullFolder},
       {"delete",
-       Cut::Card,
+       kCardCuts,
        onWelcome + fileMenu(4) + "press A\nwait 3\n",
        {"/Welcome.txt"},
        [](const Device&, const Device& a) { return gone(a, "/Welcome.txt"); }},
       {"boot-ROM dump",
-       Cut::Card,
+       kCardCuts,
        settings + down(3) + "press A\nwait 10\n",
        {"/Quernfold/BootRom.bin"},
        [](const Device&, const Device& a) { return hasFile(a, "/Quernfold/BootRom.bin", 32768); }},
       {"benchmark",
-       Cut::Card,
+       kCardCuts,
        settings + down(4) + "press A\nwait 3\npress A\nwait 600\n",
        {"/Quernfold/benchmark.bin"},
        [](const Device&, const Device& a) { return hasFile(a, "/Quernfold/benchmark.bin", 0); }},
       {"loader installation",
-       Cut::Power,
+       {Cut::Power, Cut::Read},
        browser + down(4) + "press A\nwait 3\npress A\nwait 3\npress A\nwait 20\n",
        {},
        [](const Device& b, const Device& a) {
@@ -193,15 +314,43 @@ std::vector<Action> actions() {
   };
 }
 
+// Each action with each of its cuts: one case of the sweep.
+struct Case {
+  size_t action;
+  Cut cut;
+};
+std::vector<Case> cases() {
+  std::vector<Case> all;
+  const std::vector<Action> list = actions();
+  for (size_t i = 0; i < list.size(); ++i)
+    for (Cut c : list[i].cuts) all.push_back({i, c});
+  return all;
+}
+
 bool touched(const Action& a, const std::string& path) {
   for (const std::string& t : a.touches)
     if (path == t || (t.back() == '/' && path.rfind(t, 0) == 0)) return true;
   return false;
 }
 
-// One boot that runs the action, cut at the `cut`-th write of its kind (0: not cut): the
-// writes of that kind it made.
-uint64_t runAction(const Device& d, const Action& a, uint64_t cut) {
+// The options that arm a cut at the k-th transfer of its kind, as the command line has them.
+SimOptions cutOptions(Cut cut, uint64_t k) {
+  SimOptions o;
+  if (k == 0) return o;
+  if (cut == Cut::Power) {
+    o.cutPowerAtWrite = k;
+  } else if (cut == Cut::Read) {
+    o.pullCardAtRead = k;
+  } else {
+    o.pullCardAtWrite = k;
+    o.pullMode = kCutNames[int(cut)];
+  }
+  return o;
+}
+
+// One boot that runs the action, cut at the `cut`-th transfer of its kind (0: not cut): the
+// transfers of that kind it made.
+uint64_t runAction(const Device& d, const Action& a, Cut kind, uint64_t cut) {
   const Child c = inChild([&](std::FILE* report) {
     DeviceConfig config;
     config.eepromPath = d.eeprom;
@@ -211,20 +360,68 @@ uint64_t runAction(const Device& d, const Action& a, uint64_t cut) {
     if (!HostCard::insertImage(d.card, &error)) return 1;
     ImageDevice& card = CardSlot::instance().device();
     const uint64_t persistent = HostDevice::persistentWrites();
-    if (cut && a.cut == Cut::Card) card.failWriteAfter(cut);
-    if (cut && a.cut == Cut::Power) HostDevice::cutPowerAtWrite(cut);
+    cutOptions(kind, cut).armFaults();
     if (!sim.script(a.keys + kTail)) return 2;
     const SimHarness::Result r = sim.run(quernfold_entry);
-    const uint64_t writes =
-        a.cut == Cut::Card ? card.writesDone() : HostDevice::persistentWrites() - persistent;
+    const uint64_t done = kind == Cut::Power  ? HostDevice::persistentWrites() - persistent
+                          : kind == Cut::Read ? card.readsDone()
+                                              : card.writesDone();
     // With the power the card goes too: nothing more reaches it.
     if (r.message == "power cut") card.failWriteAfter(1);
     HostCard::remove();
-    std::fprintf(report, "%llu %s\n", (unsigned long long)writes, r.message.c_str());
+    std::fprintf(report, "%llu %s\n", (unsigned long long)done, r.message.c_str());
     return 0;
   });
   EXPECT_EQ(c.code, 0) << c.report;
   return std::strtoull(c.report.c_str(), nullptr, 10);
+}
+
+// A partial backup a cut left is refused by a restore; a whole one holds the EEPROM as it is.
+// Either way the EEPROM does not change. "" when so.
+std::string backupRefused(const Device& d, const std::string& path) {
+  const Bytes before = support::readHostFile(d.eeprom);
+  const Child c = inChild([&](std::FILE* report) {
+    DeviceConfig config;
+    config.eepromPath = d.eeprom;
+    config.flashPath = d.flash;
+    SimHarness sim(config);
+    std::string error;
+    if (!HostCard::insertImage(d.card, &error)) return 1;
+    sim.script("wait 1\n");
+    sim.run([&] {
+      EEPROMManager manager{};
+      std::fprintf(report, "%d", manager.restore(path) ? 1 : 0);
+    });
+    HostCard::remove();
+    return 0;
+  });
+  if (c.code != 0) return "the restore's boot failed";
+  return support::readHostFile(d.eeprom) == before ? ""
+                                                   : "restoring " + path + " changed the EEPROM";
+}
+
+// Whether the EEPROM is the old one, the new one, or one the cookie store reads as consistent.
+std::string oldNewOrConsistent(const Bytes& old, const Bytes& now, const Bytes& whole) {
+  if (now == old || now == whole) return "";
+  const std::string broken = storemap::broken(now);
+  if (!broken.empty() && storemap::broken(old).empty()) return broken;
+  return storemap::worse(old, now);
+}
+
+// The cuts made: every one with QUERNFOLD_CUT_SWEEP=every, else the first three, the last two
+// and about six between.
+std::vector<uint64_t> cutPoints(uint64_t n) {
+  std::set<uint64_t> at;
+  const char* every = std::getenv("QUERNFOLD_CUT_SWEEP");
+  if (every && std::string(every) == "every") {
+    for (uint64_t k = 1; k <= n; ++k) at.insert(k);
+  } else {
+    for (uint64_t k : {uint64_t(1), uint64_t(2), uint64_t(3), n - 1, n})
+      if (k >= 1 && k <= n) at.insert(k);
+    const uint64_t step = std::max<uint64_t>(1, (n + 6) / 7);
+    for (uint64_t k = step; k < n; k += step) at.insert(k);
+  }
+  return {at.begin(), at.end()};
 }
 
 // fsck.fat's findings, one line each, without its banner and its closing summary.
@@ -241,17 +438,32 @@ std::vector<std::string> findings(const std::string& verdict) {
   return out;
 }
 
+std::string withoutSlash(std::string path) {
+  if (!path.empty() && path.back() == '/') path.pop_back();
+  return path;
+}
+std::string baseName(const std::string& path) {
+  const std::string p = withoutSlash(path);
+  return p.substr(p.rfind('/') + 1);
+}
+
 // Whether a cut may leave this finding. Any cut: clusters taken but not yet linked (lost), a
 // free count not yet brought up to date, FAT copies of which only the first was written. A
-// rename or move cut between writing the new entry and removing the old one: both entries,
-// sharing the file's clusters, and what fsck would do about it; the lines naming the two
-// paths are the action's own.
+// rename, move or delete cut between the two sectors of an entry that straddles them: the
+// long-name slots of the entry being removed (its 8.3 slot goes first), which fsck would
+// remove. A rename or move cut between writing the new entry and removing the old one: both
+// entries, sharing the file's clusters, and what fsck would do about it; the lines naming the
+// two paths are the action's own; a moved folder's ".." not yet pointed at its new parent.
 bool allowed(const Action& a, std::string line) {
   while (!line.empty() && line.front() == ' ') line.erase(0, 1);
   for (const char* any :
        {"Reclaimed ", "Free cluster summary wrong", "FATs differ but appear to be intact.",
         "Using first FAT.", "Auto-correcting."})
     if (line.rfind(any, 0) == 0) return true;
+  const std::string removed = !a.oneOf.empty() ? a.oneOf[0] : a.touches.empty() ? "" : a.touches[0];
+  if (!removed.empty() && (line == "Orphaned long file name part \"" + baseName(removed) + "\"" ||
+                           line == "Auto-deleting."))
+    return true;
   if (a.oneOf.empty()) return false;
   for (const char* shared :
        {"share clusters.", "Truncating second to 0 bytes.", "Truncating file to 0 bytes."})
@@ -259,35 +471,62 @@ bool allowed(const Action& a, std::string line) {
   if (line.rfind("File size is ", 0) == 0 &&
       line.find("cluster chain length is 0 bytes.") != std::string::npos)
     return true;
+  if (a.oneOf[0].back() == '/' && line.find("'..'") != std::string::npos) return true;
   if (line.size() > 5 && line.compare(line.size() - 5, 5, "  and") == 0)
     line.resize(line.size() - 5);
-  return std::find(a.oneOf.begin(), a.oneOf.end(), line) != a.oneOf.end();
+  for (const std::string& path : a.oneOf)
+    if (line == withoutSlash(path)) return true;
+  return false;
+}
+
+// Every file below (or at) the action's old path is at the old or the new one, byte for byte.
+std::string keptAtOneOf(const Action& a, const std::map<std::string, Bytes>& before,
+                        const std::map<std::string, Bytes>& after) {
+  if (a.oneOf.empty()) return "";
+  const std::string& from = a.oneOf[0];
+  const std::string& to = a.oneOf[1];
+  for (const auto& [path, bytes] : before) {
+    if (!(path == from || (from.back() == '/' && path.rfind(from, 0) == 0))) continue;
+    const std::string moved = to + path.substr(from.size());
+    const bool kept = (after.count(path) && after.at(path) == bytes) ||
+                      (after.count(moved) && after.at(moved) == bytes);
+    if (!kept) return path + " lost";
+  }
+  return "";
 }
 
 class CutSweep : public ::testing::TestWithParam<int> {};
 
 TEST_P(CutSweep, EveryCutLeavesUntouchedFilesAVolumeWithoutLoopsAndAProgramThatStarts) {
-  const Action a = actions()[size_t(GetParam())];
+  const Case k = cases()[size_t(GetParam())];
+  const Action a = actions()[k.action];
   const Device pristine = sampleCopy("pristine");
+  if (a.prepare) a.prepare(pristine);
   const std::map<std::string, Bytes> before = files(pristine);
   const Bytes eepromBefore = support::readHostFile(pristine.eeprom);
   const Bytes flashBefore = support::readHostFile(pristine.flash);
+  const std::string keysFile = support::testDir() + "/keys.txt";
+  support::writeHostFile(keysFile, a.keys + kTail);
 
-  // The action uncut: it does its work, and the number of its writes sets the cut points.
+  // The action uncut: it does its work, and the number of its transfers sets the cut points.
   const Device whole = copyOf(pristine, "whole");
-  const uint64_t writes = runAction(whole, a, 0);
+  const uint64_t transfers = runAction(whole, a, k.cut, 0);
   ASSERT_EQ(a.done(pristine, whole), "") << a.name;
-  ASSERT_GT(writes, 0u) << a.name;
-  const uint64_t k = std::max<uint64_t>(1, (writes + 7) / 8);
+  ASSERT_GT(transfers, 0u) << a.name;
+  const Bytes eepromWhole = support::readHostFile(whole.eeprom);
 
   std::set<std::string> said;
   unsigned points = 0, changed = 0;
-  for (uint64_t cut = k; cut <= writes; cut += k) {
+  for (uint64_t cut : cutPoints(transfers)) {
     ++points;
-    const std::string where = std::string(a.name) + ", cut at write " + std::to_string(cut) +
-                              " of " + std::to_string(writes);
+    const std::string where = std::string(a.name) + ", " + kCutNames[int(k.cut)] + " cut at " +
+                              std::to_string(cut) + " of " + std::to_string(transfers) +
+                              " (replay on copies of " + pristine.card + " and its EEPROM and " +
+                              "flash: quernfold-sim --headless --card card.img --eeprom " +
+                              "eeprom.bin --flash flash.bin --script " + keysFile + " " +
+                              cutOptions(k.cut, cut).faultArguments() + ")";
     const Device d = copyOf(pristine, "cut");
-    runAction(d, a, cut);
+    runAction(d, a, k.cut, cut);
     int rc = 0;
     const std::string verdict = fsck(d.card, &rc);
     for (const std::string& line : findings(verdict)) {
@@ -295,12 +534,7 @@ TEST_P(CutSweep, EveryCutLeavesUntouchedFilesAVolumeWithoutLoopsAndAProgramThatS
       EXPECT_TRUE(allowed(a, line)) << where << ", fsck.fat -n:\n" << verdict;
     }
     const std::map<std::string, Bytes> after = files(d);
-    if (!a.oneOf.empty()) {
-      bool kept = false;
-      for (const std::string& path : a.oneOf)
-        kept = kept || (after.count(path) && after.at(path) == before.at(a.oneOf[0]));
-      EXPECT_TRUE(kept) << where << ": " << a.oneOf[0] << " lost";
-    }
+    EXPECT_EQ(keptAtOneOf(a, before, after), "") << where;
     for (const auto& [path, bytes] : before) {
       if (touched(a, path)) continue;
       const auto it = after.find(path);
@@ -310,26 +544,33 @@ TEST_P(CutSweep, EveryCutLeavesUntouchedFilesAVolumeWithoutLoopsAndAProgramThatS
       }
     }
     const Bytes e = support::readHostFile(d.eeprom);
-    EXPECT_EQ(storemap::worse(eepromBefore, e), "") << where;
+    EXPECT_EQ(oldNewOrConsistent(eepromBefore, e, eepromWhole), "") << where;
     EXPECT_TRUE(std::equal(e.begin() + EEPROMManager::kAreaSize, e.end(),
                            eepromBefore.begin() + EEPROMManager::kAreaSize))
         << where << ": the last 64 bytes of the EEPROM changed";
     const Bytes f = support::readHostFile(d.flash);
     EXPECT_TRUE(std::equal(f.begin(), f.begin() + LoaderInstall::kAreaStart, flashBefore.begin()))
         << where << ": flash below the loader's area changed";
+    if (!a.backup.empty() && after.count(a.backup)) {
+      EXPECT_EQ(backupRefused(d, a.backup), "") << where;
+    }
     EXPECT_EQ(bootsAndLists(d), "") << where;
   }
   std::string fsckSaid;
   for (const std::string& line : said) fsckSaid += (fsckSaid.empty() ? "" : "; ") + line;
-  std::printf("| %s | %s, every %llu of %llu | %u | %s | %u |\n", a.name,
-              a.cut == Cut::Card ? "card at sector writes" : "power at EEPROM and flash writes",
-              (unsigned long long)k, (unsigned long long)writes, points,
-              fsckSaid.empty() ? "clean" : fsckSaid.c_str(), changed);
+  const char* what = k.cut == Cut::Power  ? "power at EEPROM and flash writes"
+                     : k.cut == Cut::Read ? "card at sector reads"
+                                          : "card at sector writes";
+  std::printf("| %s | %s, %s | %u of %llu | %s | %u |\n", a.name, what, kCutNames[int(k.cut)],
+              points, (unsigned long long)transfers, fsckSaid.empty() ? "clean" : fsckSaid.c_str(),
+              changed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, CutSweep, ::testing::Range(0, 14),
+INSTANTIATE_TEST_SUITE_P(Actions, CutSweep, ::testing::Range(0, int(cases().size())),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           std::string name = actions()[size_t(info.param)].name;
+                           const Case k = cases()[size_t(info.param)];
+                           std::string name =
+                               std::string(actions()[k.action].name) + " " + kCutNames[int(k.cut)];
                            for (char& c : name)
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;

@@ -9,9 +9,13 @@
 // never held more on the heap than its budget.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/Quernfold.h"
 #include "browser/LoaderInstall.h"
@@ -157,7 +161,7 @@ class Monkey : public KeySource {
 
 // One boot: the monkey's keys until `frames` are used up or the program hands over.
 struct Boot {
-  uint64_t frames = 0, longestStillUs = 0, writes = 0, peakHeap = 0;
+  uint64_t frames = 0, longestStillUs = 0, writes = 0, peakHeap = 0, virtualUs = 0;
   bool hexEditorSeen = false, handedOver = false;
   unsigned screens = 0, segmentsChecked = 0;
   std::string stop, mapFault;
@@ -179,6 +183,7 @@ Boot boot(const Device& d, uint32_t seed, uint64_t frames) {
     std::string stop = "returned";
     bool handedOver = false;
     HeapMeter::restartPeak();
+    const uint64_t startUs = VirtualTime::nowUs();
     try {
       const HeapMeter::Counting counting;  // as SimHarness::run counts the program's heap
       quernfold_entry();
@@ -193,8 +198,10 @@ Boot boot(const Device& d, uint32_t seed, uint64_t frames) {
         CardSlot::instance().device().writesDone() + HostDevice::persistentWrites();
     // The user takes the card out: files still open get their entries written.
     HostCard::remove();
-    std::fprintf(report, "%llu %llu %llu %llu %d %d %u %u %s\n", (unsigned long long)monkey.frames_,
-                 (unsigned long long)writes, (unsigned long long)HeapMeter::peakBytes(),
+    std::fprintf(report, "%llu %llu %llu %llu %llu %d %d %u %u %s\n",
+                 (unsigned long long)(VirtualTime::nowUs() - startUs),
+                 (unsigned long long)monkey.frames_, (unsigned long long)writes,
+                 (unsigned long long)HeapMeter::peakBytes(),
                  (unsigned long long)monkey.longestStillUs, monkey.hexEditorSeen ? 1 : 0,
                  handedOver ? 1 : 0, monkey.screensEntered, monkey.segmentsChecked, stop.c_str());
     if (!monkey.mapFault.empty()) std::fprintf(report, "map: %s\n", monkey.mapFault.c_str());
@@ -204,9 +211,10 @@ Boot boot(const Device& d, uint32_t seed, uint64_t frames) {
   unsigned long long f = 0, s = 0;
   int hex = 0, over = 0;
   char why[256] = {};
-  unsigned long long w = 0, heap = 0;
-  if (std::sscanf(c.report.c_str(), "%llu %llu %llu %llu %d %d %u %u %255[^\n]", &f, &w, &heap, &s,
-                  &hex, &over, &b.screens, &b.segmentsChecked, why) >= 8) {
+  unsigned long long w = 0, heap = 0, us = 0;
+  if (std::sscanf(c.report.c_str(), "%llu %llu %llu %llu %llu %d %d %u %u %255[^\n]", &us, &f, &w,
+                  &heap, &s, &hex, &over, &b.screens, &b.segmentsChecked, why) >= 9) {
+    b.virtualUs = us;
     b.writes = w;
     b.peakHeap = heap;
     b.frames = f;
@@ -275,6 +283,107 @@ TEST_P(MonkeyRun, RandomKeysLeaveTheCardTheEepromMapAndTheProgramIntact) {
       hexEditorSeen ? " (the others had the hex editor open)" : "", (unsigned long long)peakHeap);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyRun, ::testing::Values(1u, 2u, 3u, 4u));
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyRun, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+
+// The sample card damaged three ways: cut short (the volume runs past the card's end, and
+// so do some of its files), two FAT sectors (in both copies) overwritten with a pattern
+// (chains broken, looped or run out of the volume), and the root folder's first sector's
+// second half overwritten with one. The monkey runs on each: every boot ends by the frame
+// limit or the loader's jump, never by a fault, within the heap's budget, never standing
+// still longer than the bound, with the EEPROM map no worse and the flash below the loader
+// as they were. fsck.fat is no judge here: the damage was there before.
+struct Damage {
+  const char* name;
+  void (*apply)(const std::string& image);
+};
+
+void overwrite(const std::string& image, uint64_t at, size_t n) {
+  std::fstream f(image, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(std::streamoff(at));
+  for (size_t i = 0; i < n; ++i) f.put(char(i * 37 + 11));
+}
+
+// The sample card: FAT32, 32 reserved sectors, two FATs of 1009 sectors, the root at the
+// first data sector (2050).
+const Damage kDamages[] = {
+    {"cut short", [](const std::string& img) { std::filesystem::resize_file(img, 2u << 20); }},
+    {"FAT sectors overwritten",
+     [](const std::string& img) {
+       for (uint64_t fat : {32u, 32u + 1009u}) overwrite(img, (fat + 1) * 512, 1024);
+     }},
+    {"root folder overwritten",
+     [](const std::string& img) { overwrite(img, 2050 * 512 + 256, 256); }},
+};
+
+class DamagedCardMonkey : public ::testing::TestWithParam<int> {};
+
+TEST_P(DamagedCardMonkey, RandomKeysNeitherFaultNorOverrunTheHeap) {
+  const Damage& damage = kDamages[GetParam()];
+  const Device d = sampleCopy("damaged");
+  damage.apply(d.card);
+  const Bytes flashBefore = support::readHostFile(d.flash);
+  const uint64_t budget = 5000;
+  uint64_t done = 0, peakHeap = 0, longest = 0;
+  unsigned boots = 0, screens = 0;
+  while (done < budget && boots < 10) {
+    const Boot b = boot(d, 500 + boots, budget - done);
+    ++boots;
+    ASSERT_GT(b.frames, 0u) << damage.name << ", boot " << boots << " stopped: " << b.stop;
+    done += b.frames;
+    screens += b.screens;
+    peakHeap = std::max(peakHeap, b.peakHeap);
+    longest = std::max(longest, b.longestStillUs);
+    EXPECT_TRUE(b.handedOver || b.stop.find("frame") != std::string::npos)
+        << damage.name << ", boot " << boots << " ended by: " << b.stop;
+    EXPECT_EQ(b.mapFault, "") << damage.name << ", boot " << boots;
+  }
+  EXPECT_LE(peakHeap, HeapBudget::kBytes) << damage.name;
+  EXPECT_LE(longest, kStillBoundUs) << damage.name;
+  const Bytes flash = support::readHostFile(d.flash);
+  EXPECT_TRUE(
+      std::equal(flash.begin(), flash.begin() + LoaderInstall::kAreaStart, flashBefore.begin()))
+      << damage.name;
+  std::printf("%s: %llu frames in %u boots, %u screens entered, heap at its peak %llu bytes\n",
+              damage.name, (unsigned long long)done, boots, screens, (unsigned long long)peakHeap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedCardMonkey, ::testing::Range(0, 3),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           std::string name = kDamages[info.param].name;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+// Twelve boots in a row on the same files, each with the same keys: what the program holds on
+// the heap at its peak, and the device time a frame takes, do not grow from boot to boot (the
+// card gains what the keys make, but nothing the program keeps may pile up with it).
+TEST(MonkeyBoots, TwelveBootsInARowDoNotGrow) {
+  const Device d = sampleCopy("boots");
+  constexpr unsigned kBoots = 12;
+  constexpr uint64_t kFrames = 6000;
+  std::vector<uint64_t> heap;
+  std::vector<double> usPerFrame;
+  std::string table;
+  for (unsigned i = 0; i < kBoots; ++i) {
+    // A boot that hands over to the loader ends early and is measured as far as it went.
+    const Boot b = boot(d, 77, kFrames);
+    ASSERT_GT(b.frames, 0u) << "boot " << i + 1 << " stopped: " << b.stop;
+    heap.push_back(b.peakHeap);
+    usPerFrame.push_back(double(b.virtualUs) / double(b.frames));
+    table += " " + std::to_string(b.peakHeap) + " B/" + std::to_string(int(usPerFrame.back())) +
+             " us/" + std::to_string(b.screens) + " screens";
+  }
+  const auto firstHeap = *std::max_element(heap.begin(), heap.begin() + 4);
+  const auto lastHeap = *std::max_element(heap.end() - 4, heap.end());
+  double first = 0, last = 0;
+  for (unsigned i = 0; i < 4; ++i) {
+    first += usPerFrame[i] / 4;
+    last += usPerFrame[kBoots - 4 + i] / 4;
+  }
+  EXPECT_LE(lastHeap, firstHeap) << "heap peak and time per frame, boot by boot:" << table;
+  EXPECT_LE(last, first * 1.1) << "heap peak and time per frame, boot by boot:" << table;
+  std::printf("twelve boots, heap peak and device time per frame:%s\n", table.c_str());
+}
 
 }  // namespace

@@ -235,21 +235,31 @@ std::string unreadable(const fs::directory_entry& e) {
   return "";
 }
 
-bool copyFile(FatCard& card, const fs::path& from, const std::string& target, std::string* error) {
+// What became of a copy: done, or left out with the reason in `error` (the card or a FAT12/16
+// root has no room; the import goes on), or failed (the import stops).
+enum class Copy { Done, NoRoom, RootFull, Failed };
+
+// A FAT12 or FAT16 root has a fixed number of entries: a new one there fails with FR_DENIED.
+Copy refusedEntry(FRESULT r, const std::string& cardDir) {
+  return r == FR_DENIED && cardDir.empty() ? Copy::RootFull : Copy::Failed;
+}
+
+Copy copyFile(FatCard& card, const fs::path& from, const std::string& cardDir,
+              const std::string& target, std::string* error) {
   std::ifstream in(from, std::ios::binary);
   if (!in) {
     *error = "cannot read " + from.string() + ": " + std::strerror(errno);
-    return false;
+    return Copy::Failed;
   }
   FatFile* f;
   FRESULT r =
       card.open(target.c_str(), FatCard::kReadWrite | FatCard::kCreate | FatCard::kTruncate, &f);
   if (r != FR_OK) {
     *error = "cannot create " + target + code(r);
-    return false;
+    return refusedEntry(r, cardDir);
   }
   std::vector<char> buf(64 * 1024);
-  bool ok = true;
+  bool ok = true, full = false;
   while (ok && in) {
     in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
     std::streamsize n = in.gcount();
@@ -258,6 +268,7 @@ bool copyFile(FatCard& card, const fs::path& from, const std::string& target, st
     if (w != n) {
       *error = w < 0 ? "cannot write " + target + ": the card image cannot be written there"
                      : "the card is full: " + target + " does not fit";
+      full = w >= 0;
       ok = false;
     }
   }
@@ -272,8 +283,11 @@ bool copyFile(FatCard& card, const fs::path& from, const std::string& target, st
   }
   // A part of the file would look like the whole of it.
   if (!ok && card.unlink(target.c_str()) == FR_OK) *error += " (the part written is removed)";
-  return ok;
+  return ok ? Copy::Done : full ? Copy::NoRoom : Copy::Failed;
 }
+
+// The largest file FAT holds: its size field has 32 bits.
+constexpr uintmax_t kLargestFile = 0xFFFFFFFFu;
 
 bool importFolder(FatCard& card, const std::string& hostDir, const std::string& cardDir,
                   std::string* error, const Skip& skip) {
@@ -291,7 +305,20 @@ bool importFolder(FatCard& card, const std::string& hostDir, const std::string& 
   };
   // The names copied so far, as the card compares them.
   std::vector<std::pair<std::u16string, std::string>> taken;
-  for (const auto& e : entries) {
+  // A full root takes no more entries: the rest of the folder is left out in one line.
+  auto rootFull = [&](size_t at) {
+    const size_t rest = entries.size() - at - 1;
+    leaveOut(
+        entries[at],
+        "the root folder is full (a FAT12 or FAT16 root holds a fixed number "
+        "of entries)" +
+            (rest ? ", and so are the " + std::to_string(rest) + " entries after it in " + hostDir
+                  : std::string()));
+    error->clear();
+    return true;
+  };
+  for (size_t at = 0; at < entries.size(); ++at) {
+    const fs::directory_entry& e = entries[at];
     std::string name = e.path().filename().string();
     std::u16string fatName;
     if (!FatName::parse(name.data(), name.size(), &fatName) || FatName::toUtf8(fatName) != name) {
@@ -319,11 +346,27 @@ bool importFolder(FatCard& card, const std::string& hostDir, const std::string& 
       if (r == FR_EXIST && card.stat(target.c_str(), &st) == FR_OK && (st.attr & AM_DIR)) r = FR_OK;
       if (r != FR_OK) {
         *error = "cannot make folder " + target + code(r);
+        if (refusedEntry(r, cardDir) == Copy::RootFull) return rootFull(at);
         return false;
       }
       if (!importFolder(card, e.path().string(), target, error, skip)) return false;
-    } else if (!copyFile(card, e.path(), target, error)) {
-      return false;
+      continue;
+    }
+    if (e.file_size(ec) > kLargestFile) {
+      leaveOut(e, "FAT holds files up to 4 GiB - 1 byte");
+      continue;
+    }
+    switch (copyFile(card, e.path(), cardDir, target, error)) {
+      case Copy::Done:
+        break;
+      case Copy::NoRoom:
+        leaveOut(e, *error);
+        error->clear();
+        break;
+      case Copy::RootFull:
+        return rootFull(at);
+      case Copy::Failed:
+        return false;
     }
   }
   return true;
@@ -345,7 +388,8 @@ bool importFile(FatCard& card, const std::string& hostFile, const std::string& c
   const FatHooks::ClockFn clock = FatHooks::clock();
   g_stamp = fatStamp(hostFile);
   FatHooks::setClock(&importStamp);
-  const bool ok = copyFile(card, hostFile, cardPath, error);
+  const std::string cardDir = cardPath.substr(0, cardPath.rfind('/'));
+  const bool ok = copyFile(card, hostFile, cardDir, cardPath, error) == Copy::Done;
   FatHooks::setClock(clock);
   return ok;
 }
