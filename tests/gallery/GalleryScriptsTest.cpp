@@ -56,8 +56,9 @@ TEST(GalleryScripts, EachReachesItsPictureFromPowerOn) {
     DeviceConfig config = options.deviceConfig();
     config.eepromPath = sample + "/eeprom.bin";
     config.flashPath = sample + "/flash.bin";
-    const support::Run r = support::runEntry(
-        quernfold_entry, options.noCard ? std::string() : sample + "/card.img", s.shot->keys, config);
+    const support::Run r =
+        support::runEntry(quernfold_entry, options.noCard ? std::string() : sample + "/card.img",
+                          s.shot->keys, config);
     ++replayed;
     if (!s.shot->sample && !options.noCard) {
       // The test's own card (and maybe its own EEPROM or flash) is not the sample: the script

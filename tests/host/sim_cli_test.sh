@@ -37,6 +37,10 @@ mkdir folder
 check "script is a folder" 2 "script 'folder' is a folder, not a file" -- "$sim" --no-card --script folder
 check "script that cannot be read" 2 "cannot read script '/proc/self/mem'" -- "$sim" --no-card --script /proc/self/mem
 check "help" 0 "usage: quernfold-sim" -- "$sim" --help
+grep -qF "lcd FILE  the LCD raw: 220 x 176 RGB565 words" out.txt || { echo "FAIL the capture formats in --help"; fail=1; }
+check "window help" 0 "usage: quernfold-window [--card IMAGE" -- "$(dirname "$sim")/quernfold-window" --help
+grep -qF -- "--record FILE" out.txt && grep -qF "P pauses" out.txt || { echo "FAIL the window's own options"; cat out.txt; fail=1; }
+check "window gif scale" 2 "--gif-scale takes a whole number from 1 to 8, not '0'" -- "$(dirname "$sim")/quernfold-window" --gif-scale 0
 # Every script's --help: its usage, and nothing set up, built or run (timeout stops one that
 # would start its work instead).
 check "run.sh --web --help" 0 "usage: ./run.sh --web [--port N]" -- timeout 20 bash "$src/run.sh" --web --help
