@@ -475,6 +475,19 @@ try {
       if (!hit || seen !== 1 << button) missed.push(`${button}${hit ? '' : ' (covered)'}: ${seen}`);
     }
     check(missed.length === 0, `${screen.name}: a tap on every button reaches the program (${missed.join(', ') || 'all seven'})`);
+    if (screen.width === 1920) {
+      // Full screen on request, and back; the console keeps the keys.
+      await phone.click('#fullscreen');
+      const full = await phone.waitForFunction(() => document.fullscreenElement?.id === 'stage' &&
+        document.getElementById('fullscreen').textContent === 'Leave full screen', null, { timeout: 5000 })
+        .then(() => true).catch(() => false);
+      const label = await phone.textContent('#fullscreen');
+      await phone.keyboard.press('Escape');
+      await phone.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+      const focused = await phone.evaluate(() => document.activeElement.id);
+      check(full && label === 'Leave full screen' && focused === 'console',
+        `${screen.name}: full screen on request (${full}, "${label}", focus on ${focused})`);
+    }
     await emulated.close();
   }
 
