@@ -22,6 +22,14 @@ GifColorType rgbOf(uint16_t c) {
   return {widen5(c >> 11), widen6((c >> 5) & 0x3F), widen5(c & 0x1F)};
 }
 
+// The nearest of the 3-3-2 colours (red and green in 8 levels, blue in 4).
+GifPixelType nearest332(uint16_t c) {
+  const GifColorType rgb = rgbOf(c);
+  const int r = (rgb.Red * 7 + 127) / 255, g = (rgb.Green * 7 + 127) / 255,
+            b = (rgb.Blue * 3 + 127) / 255;
+  return static_cast<GifPixelType>(r << 5 | g << 2 | b);
+}
+
 }  // namespace
 
 GifRecorder::~GifRecorder() {
@@ -95,16 +103,15 @@ bool GifRecorder::put(int delayCs) {
   GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, delayCs, NO_TRANSPARENT_COLOR};
   GifByteType extension[4];
   const size_t length = EGifGCBToExtension(&control, extension);
-  bool ok = map && EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length),
-                                    extension) == GIF_OK &&
+  bool ok = map &&
+            EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
+                GIF_OK &&
             EGifPutImageDesc(gif_, 0, 0, kW * scale_, kH * scale_, false, map) == GIF_OK;
   std::vector<GifPixelType> line(static_cast<size_t>(kW * scale_));
   for (int y = 0; ok && y < kH; ++y) {
     for (int x = 0; x < kW; ++x) {
       const uint16_t c = pending_[static_cast<size_t>(y * kW + x)];
-      const GifPixelType p =
-          exact ? index[c]
-                : static_cast<GifPixelType>((c >> 13) << 5 | ((c >> 8) & 7) << 2 | ((c >> 3) & 3));
+      const GifPixelType p = exact ? index[c] : nearest332(c);
       std::fill_n(line.begin() + x * scale_, scale_, p);
     }
     for (int r = 0; ok && r < scale_; ++r)
@@ -127,7 +134,8 @@ bool GifRecorder::close(uint64_t nowUs, std::string* error) {
   gif_ = nullptr;
   pending_.clear();
   if (!ok || closed != GIF_OK) {
-    *error = "cannot write the GIF '" + path_ + "'" + (closed != GIF_OK ? std::string(": ") + GifErrorString(code) : "");
+    *error = "cannot write the GIF '" + path_ + "'" +
+             (closed != GIF_OK ? std::string(": ") + GifErrorString(code) : "");
     return false;
   }
   return true;

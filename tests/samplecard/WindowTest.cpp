@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "GifRecorder.h"
 #include "platform/LittleEndian.h"
 #include "tests/support/CardImage.h"
 #include "tests/support/HostFiles.h"
@@ -398,4 +399,54 @@ TEST_F(WindowTest, PauseStepRecordAndGif) {
   EXPECT_GE(sizes.size(), 4u) << "the splash, the menu, Help and the menu again";
   EXPECT_TRUE(
       std::all_of(sizes.begin(), sizes.end(), [](const std::string& s) { return s == "440 352"; }));
+}
+
+// The window's GIF writer on its own, read back by ImageMagick: a picture for each change of the
+// LCD, each as long as the device showed it, at the scale asked; a picture of up to 256
+// colours exact, one of more cut to 3-3-2 bits.
+TEST(GifRecorder, PicturesDelaysScaleAndColours) {
+  const std::string dir = testing::TempDir() + "gif_" + std::to_string(getpid());
+  fs::create_directories(dir);
+  std::vector<uint16_t> few(size_t(kW * kH)), many(size_t(kW * kH));
+  for (int i = 0; i < kW * kH; ++i) {
+    few[size_t(i)] = i % kW < 110 ? 0xF800 : 0x07FF;
+    many[size_t(i)] = uint16_t(i * 2654435761u >> 16);  // thousands of colours
+  }
+  GifRecorder gif;
+  std::string error;
+  ASSERT_TRUE(gif.open(dir + "/run.gif", 2, &error)) << error;
+  gif.frame(few.data(), 1000000);
+  gif.frame(few.data(), 1050000);  // the same picture: no new one
+  gif.frame(many.data(), 1100000);
+  ASSERT_TRUE(gif.close(1150000, &error)) << error;
+  EXPECT_EQ(gif.pictures(), 2);
+
+  ASSERT_EQ(runCommand({QUERNFOLD_CONVERT, dir + "/run.gif", "-format", "%w %h %T\n",
+                        "info:" + dir + "/info.txt"},
+                       {}),
+            0);
+  std::ifstream info(dir + "/info.txt");
+  std::string lines((std::istreambuf_iterator<char>(info)), {});
+  EXPECT_EQ(lines, "440 352 10\n440 352 5\n");
+  for (int picture = 0; picture < 2; ++picture) {
+    const std::string rgb = dir + "/" + std::to_string(picture) + ".rgb";
+    ASSERT_EQ(runCommand({QUERNFOLD_CONVERT, dir + "/run.gif[" + std::to_string(picture) + "]",
+                          "-depth", "8", "rgb:" + rgb},
+                         {}),
+              0);
+    const std::vector<uint8_t> got = readHostFile(rgb);
+    ASSERT_EQ(got.size(), size_t(kW * kH * 4 * 3));
+    const std::vector<uint16_t>& lcd = picture == 0 ? few : many;
+    int worst = 0;
+    for (int y = 0; y < kH * 2; ++y)
+      for (int x = 0; x < kW * 2; ++x) {
+        uint8_t want[3];
+        widen(lcd[size_t(y / 2 * kW + x / 2)], want);
+        for (int c = 0; c < 3; ++c)
+          worst = std::max(worst, std::abs(int(got[size_t((y * kW * 2 + x) * 3 + c)]) - want[c]));
+      }
+    // Exact, or each channel within half a step of its 3-3-2 level.
+    EXPECT_LE(worst, picture == 0 ? 0 : 43) << "picture " << picture;
+  }
+  fs::remove_all(dir);
 }
