@@ -4,7 +4,8 @@
 // key script captures (BUILD/quernfold-sim). Also: the user's own card image through the file
 // picker (and the files it refuses), the changed card saved back as a file, the EEPROM and the
 // flash kept in the browser's storage across a reload and started afresh by the reset button,
-// a card without a FAT volume explained as the simulator explains it, the progress of opening
+// host files dropped onto the page added to the card with the card tool's warnings, a card
+// without a FAT volume explained as the simulator explains it, the progress of opening
 // and saving a large card, the keys going to the console and not to a control used before, and
 // no request leaving the page's own files. Then the page on the screens of phones (portrait and
 // landscape) and desktops, through the browser's device emulation: the LCD, the seven buttons
@@ -367,6 +368,38 @@ try {
       await shows(page, ownExpected.lcds[0], `refused-${card.name}`, 2000),
     `a card of ${card.size} bytes is refused and the program runs on (${message})`);
   }
+
+  // Host files dropped onto the page go into the card's root by the card tool's rules, its
+  // warnings on the page; the program runs again on the card, which holds them.
+  const dropped = await page.evaluate(() => {
+    const files = new DataTransfer();
+    files.items.add(new File(['Dropped on the page.\n'], 'letter.txt', { lastModified: Date.UTC(2025, 5, 1) }));
+    files.items.add(new File(['x'], 'a:b.txt'));
+    return document.getElementById('lcd').dispatchEvent(new DragEvent('drop',
+      { dataTransfer: files, bubbles: true, cancelable: true }));
+  });
+  const dropSays = 'Added 1 file to the card\'s root. warning: a:b.txt skipped: a FAT name cannot hold this name';
+  const dropSaid = await page.waitForFunction((t) => document.getElementById('status').textContent === t,
+    dropSays, { timeout: 20000 }).then(() => dropSays).catch(() => page.textContent('#status'));
+  const [dropDownload] = await Promise.all([page.waitForEvent('download'), page.click('#save-card')]);
+  const droppedCard = path.join(work, 'dropped-card.img');
+  await dropDownload.saveAs(droppedCard);
+  const letter = path.join(work, 'letter.txt');
+  let onCard = '';
+  try {
+    execFileSync('mcopy', ['-n', '-o', '-i', droppedCard, '::/letter.txt', letter]);
+    onCard = fs.readFileSync(letter, 'utf8');
+  } catch (e) {
+    onCard = String(e);
+  }
+  let droppedFsck = '';
+  try {
+    execFileSync('fsck.fat', ['-n', droppedCard], { stdio: 'pipe' });
+  } catch (e) {
+    droppedFsck = String(e.stdout);
+  }
+  check(!dropped && dropSaid === dropSays && onCard === 'Dropped on the page.\n' && droppedFsck === '',
+    `files dropped onto the page go onto the card, its warnings shown (${dropSaid}; ${JSON.stringify(onCard)})`);
 
   // A card image without a FAT volume runs as the device would, and the page says so in the
   // simulator's own sentence (naming the card as the user knows it).

@@ -518,6 +518,76 @@
     start(card, cardName);
   });
 
+  // ---- Host files dropped onto the page ---------------------------------------------------------
+
+  // The dropped files go into the card's root by the card tool's rules (its warnings shown), in
+  // a module that never starts the program; then the program starts again on the card.
+  async function importFiles(files) {
+    if (!module || paused) return;
+    const card = currentCard();
+    if (!card) return;
+    const folders = files.filter((f) => f.folder).map((f) => f.name);
+    const plain = files.filter((f) => !f.folder);
+    const left = folders.length ? ` Folders are not copied (${folders.join(', ')}): drop the files in them.` : '';
+    if (plain.length === 0) {
+      say(`Nothing to add to the card.${left}`, true);
+      return;
+    }
+    persist();
+    module.stopped = true;
+    module = null;
+    say(`Adding ${plain.length} file${plain.length === 1 ? '' : 's'} to the card…`);
+    let said, bytes;
+    try {
+      const contents = await Promise.all(plain.map((f) => f.file.arrayBuffer()));
+      const importer = {
+        noInitialRun: true,
+        print: (text) => console.log(text),
+        printErr: (text) => console.warn(text),
+        preRun: [() => {
+          importer.FS.mkdir('/card');
+          importer.FS.mkdir('/dropped');
+          importer.FS.writeFile(CARD, card, { canOwn: true });
+          plain.forEach((f, i) => {
+            importer.FS.writeFile(`/dropped/${f.name}`, new Uint8Array(contents[i]));
+            const when = f.file.lastModified / 1000;
+            importer.FS.utime(`/dropped/${f.name}`, when, when);
+          });
+        }],
+      };
+      await createQuernfold(importer);
+      said = importer.ccall('quernfold_import', 'string', ['string', 'string', 'string'], [CARD, '/dropped', '']);
+      bytes = importer.FS.readFile(CARD);
+    } catch (e) {
+      said = `error: ${e.message || e}\n`;
+      bytes = card;
+    }
+    const lines = said.split('\n').filter((l) => l).map((l) => l.split('/dropped/').join(''));
+    const failed = lines.some((l) => l.startsWith('error: '));
+    const skipped = lines.filter((l) => l.startsWith('warning: ')).length;
+    const added = plain.length - skipped;
+    await start(bytes, cardName);
+    const summary = failed ? 'The files could not all be added.'
+      : `Added ${added} file${added === 1 ? '' : 's'} to the card's root.`;
+    say([summary, ...lines].join(' ') + left, failed || skipped > 0 || folders.length > 0);
+  }
+
+  document.addEventListener('dragover', (e) => {
+    if (!e.dataTransfer || !e.dataTransfer.types.includes('Files')) return;
+    e.preventDefault();
+    e.dataTransfer.dropEffect = 'copy';
+  });
+  document.addEventListener('drop', (e) => {
+    if (!e.dataTransfer || e.dataTransfer.files.length === 0) return;
+    e.preventDefault();
+    const items = [...e.dataTransfer.items];
+    const files = [...e.dataTransfer.files].map((file, i) => {
+      const entry = items[i] && items[i].webkitGetAsEntry ? items[i].webkitGetAsEntry() : null;
+      return { name: file.name, file, folder: !!(entry && entry.isDirectory) };
+    });
+    importFiles(files).then(focusConsole);
+  });
+
   // A control used gives the keys back to the console (Enter or Space would use it again).
   for (const element of controls.querySelectorAll('button, input')) {
     element.addEventListener(element.tagName === 'INPUT' ? 'change' : 'click', focusConsole);
