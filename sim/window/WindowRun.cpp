@@ -16,7 +16,6 @@
 #include "WindowFrames.h"
 #include "app/Quernfold.h"
 #include "platform/host/HostDevice.h"
-#include "platform/host/VirtualTime.h"
 #include "sim/core/CostReport.h"
 #include "sim/core/SimHarness.h"
 #include "sim/core/SimOptions.h"
@@ -163,7 +162,9 @@ int quernfold_window_run(int argc, char** argv) {
 
   int code;
   {
-    SimHarness sim(options.deviceConfig());
+    // The clock's start, once: a recording names it for its replay.
+    const DeviceConfig config = options.deviceConfig();
+    SimHarness sim(config);
     if (!sim.ok()) {
       std::fprintf(stderr, "quernfold-window: %s\n", sim.error().c_str());
       return SimExit::kUsage;
@@ -204,7 +205,7 @@ int quernfold_window_run(int argc, char** argv) {
       std::fprintf(stderr, "quernfold-window: %s\n", note.c_str());
     if (!frames.endGif(&error)) std::fprintf(stderr, "quernfold-window: %s\n", error.c_str());
     if (!own.record.empty()) {
-      const int64_t epoch = options.deviceConfig().epoch.value_or(HostDevice::kScriptedEpoch);
+      const int64_t epoch = config.epoch.value_or(HostDevice::kScriptedEpoch);
       const std::string header =
           "# The buttons pressed in quernfold-window, " + std::to_string(keys.frames()) +
           " frames. Replay on the files the run started with:\n#   quernfold-sim --time " +
