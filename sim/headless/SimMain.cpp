@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!options.parse(argc, argv, &error)) return usageError(error);
   if (options.help) {
-    std::printf("%s%s", SimOptions::usage(), SimOptions::optionHelp());
+    std::printf("%s%s%s", SimOptions::usage(), SimOptions::optionHelp(), quernfold_capture_help());
     return 0;
   }
 

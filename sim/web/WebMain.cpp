@@ -5,10 +5,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "WebFrames.h"
 #include "app/Quernfold.h"
-#include "platform/host/HostCard.h"
 #include "platform/host/HostDevice.h"
 #include "sim/core/SimHarness.h"
 #include "sim/core/SimOptions.h"
@@ -16,6 +16,8 @@
 // Tells the page that the run is over, with quernfold-sim's exit code and why.
 EM_JS(void, quernfold_page_ended, (int code, const char* why),
       { Module.pageEnded(code, UTF8ToString(why)); });
+// Tells the page what the user should know of the card that went in (one sentence each).
+EM_JS(void, quernfold_page_note, (const char* text), { Module.pageNote(UTF8ToString(text)); });
 
 namespace {
 
@@ -33,8 +35,10 @@ int main(int argc, char** argv) {
   if (!options.parse(argc, argv, &error)) return fail(error);
   SimHarness sim(options.deviceConfig());
   if (!sim.ok()) return fail(sim.error());
-  if (!options.noCard && !options.card.empty() && !HostCard::insertImage(options.card, &error))
-    return fail(error);
+  std::vector<std::string> notes;
+  const bool inserted = options.insertCard(&error, &notes);
+  for (const std::string& n : notes) quernfold_page_note(n.c_str());
+  if (!inserted) return fail(error);
   options.armFaults();
 
   WebFrames frames;

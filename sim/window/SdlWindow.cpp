@@ -4,6 +4,12 @@
 
 #include <cstring>
 
+namespace {
+const char* const kTitle =
+    "Quernfold  (arrows; Z/Enter = A, X/Backspace = B, C; F12 = picture, G = GIF; P = pause, "
+    "N = step, F = 4x)";
+}  // namespace
+
 SdlWindow::~SdlWindow() {
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -13,8 +19,7 @@ SdlWindow::~SdlWindow() {
 bool SdlWindow::open(std::string* error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: crisp 3 x 3 pixels
   // The window can be made larger; the picture then grows by whole multiples, centred.
-  window_ = SDL_CreateWindow("Quernfold  (arrows; Z/Enter = A, X/Backspace = B, C; F12 = picture)",
-                             SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 220 * kScale,
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 220 * kScale,
                              176 * kScale, SDL_WINDOW_RESIZABLE);
   if (window_) SDL_SetWindowMinimumSize(window_, 220, 176);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -88,6 +93,10 @@ void SdlWindow::poll() {
         if (e.key.repeat) break;
         if (e.key.keysym.sym == SDLK_ESCAPE) closed_ = true;
         if (e.key.keysym.sym == SDLK_F12) ++screenshots_;
+        if (e.key.keysym.sym == SDLK_p) ++requests_[kPause];
+        if (e.key.keysym.sym == SDLK_n) ++requests_[kStep];
+        if (e.key.keysym.sym == SDLK_f) ++requests_[kFast];
+        if (e.key.keysym.sym == SDLK_g) ++requests_[kGif];
         if (int b = buttonForKey(e.key.keysym.sym); b >= 0) {
           held_ |= uint8_t(1u << b);
           tapped_ |= uint8_t(1u << b);
@@ -113,6 +122,17 @@ uint8_t SdlWindow::takeButtons() {
   const uint8_t mask = held_ | tapped_;
   tapped_ = 0;
   return mask;
+}
+
+bool SdlWindow::takeRequest(Request r) {
+  if (!requests_[r]) return false;
+  --requests_[r];
+  return true;
+}
+
+void SdlWindow::setState(const std::string& state) {
+  const std::string title = state.empty() ? kTitle : "Quernfold [" + state + "]" + (kTitle + 9);
+  SDL_SetWindowTitle(window_, title.c_str());
 }
 
 bool SdlWindow::takeScreenshotRequest() {

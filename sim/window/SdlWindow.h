@@ -1,6 +1,7 @@
 // The simulator's window: the LCD scaled by 3 with square pixels, and the keyboard as the
 // device's seven buttons (arrows; Z or Enter = A, X or Backspace = B, C = C). F12 asks for a
-// PNG of the screen; closing the window or Escape ends the run.
+// PNG of the screen, G starts or ends a GIF; P pauses or resumes the run, N steps one frame, F
+// runs it at 4x speed or back at 1x; closing the window or Escape ends the run.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -31,6 +32,11 @@ class SdlWindow {
   bool closed() const { return closed_; }
   // True once for each F12 press.
   bool takeScreenshotRequest();
+  // The developer's keys, true once for each press: P, N, F and G.
+  enum Request { kPause, kStep, kFast, kGif, kRequests };
+  bool takeRequest(Request r);
+  // The window's title: its keys, and `state` ("paused", "4x") when not empty.
+  void setState(const std::string& state);
 
   // Which button (0..6) a key stands for, or -1.
   static int buttonForKey(int sdlKeycode);
@@ -45,4 +51,5 @@ class SdlWindow {
   bool repaint_ = true;
   uint16_t shown_[220 * 176] = {};
   int screenshots_ = 0;
+  int requests_[kRequests] = {};
 };

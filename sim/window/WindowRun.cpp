@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "KeyRecorder.h"
 #include "SdlAudio.h"
 #include "SdlWindow.h"
 #include "WindowFrames.h"
@@ -20,22 +22,95 @@
 
 namespace {
 
+// The simulator's usage, named for this front end, with its own options.
+std::string usage() {
+  std::string text = SimOptions::usage();
+  const std::string sim = "quernfold-sim", self = "quernfold-window";
+  const std::string indent(self.size() - sim.size(), ' ');
+  if (text.compare(0, 7 + sim.size(), "usage: " + sim) == 0) text.replace(7, sim.size(), self);
+  for (size_t at = text.find('\n'); at != std::string::npos && at + 1 < text.size();
+       at = text.find('\n', at + 1))
+    if (text[at + 1] == ' ') text.insert(at + 1, indent);
+  return text + "                        [--record FILE] [--gif FILE] [--gif-scale N]\n";
+}
+
 int usageError(const std::string& message) {
-  std::fprintf(stderr, "quernfold-window: %s\n%s", message.c_str(), SimOptions::usage());
+  std::fprintf(stderr, "quernfold-window: %s\n%s", message.c_str(), usage().c_str());
   return SimExit::kUsage;
+}
+
+// The window's own options, taken out of the command line before the simulator's are read.
+struct WindowOptions {
+  std::string record;  // --record FILE
+  std::string gif;     // --gif FILE
+  int gifScale = 1;    // --gif-scale N
+};
+
+bool takeWindowOptions(int* argc, char** argv, WindowOptions* out, std::string* error) {
+  int kept = 1;
+  for (int i = 1; i < *argc; ++i) {
+    const std::string opt = argv[i];
+    if (opt != "--record" && opt != "--gif" && opt != "--gif-scale") {
+      argv[kept++] = argv[i];
+      continue;
+    }
+    if (i + 1 >= *argc || !*argv[i + 1]) {
+      *error = "option " + opt + " needs a value";
+      return false;
+    }
+    const std::string value = argv[++i];
+    if (opt == "--record") {
+      out->record = value;
+    } else if (opt == "--gif") {
+      out->gif = value;
+    } else {
+      char* end = nullptr;
+      const long n = std::strtol(value.c_str(), &end, 10);
+      if (*end || n < 1 || n > 8) {
+        *error = "option --gif-scale takes a whole number from 1 to 8, not '" + value + "'";
+        return false;
+      }
+      out->gifScale = static_cast<int>(n);
+    }
+  }
+  *argc = kept;
+  argv[kept] = nullptr;
+  return true;
 }
 
 }  // namespace
 
+const char* quernfold_capture_help() {
+  return "\nCaptures (key script lines png FILE, lcd FILE, fb FILE):\n"
+         "  png FILE  the LCD as a PNG, 220 x 176, 8 bits a channel\n"
+         "  lcd FILE  the LCD raw: 220 x 176 RGB565 words, little-endian, row by row from the\n"
+         "            top left (77440 bytes)\n"
+         "  fb FILE   the screen buffer raw: 220 x 176 palette indices, a byte each, row by row\n"
+         "            (38720 bytes); the picture before the palette turns it into colours\n";
+}
+
 int quernfold_window_run(int argc, char** argv) {
   SimOptions options;
+  WindowOptions own;
   std::string error;
+  if (!takeWindowOptions(&argc, argv, &own, &error)) return usageError(error);
   if (!options.parse(argc, argv, &error)) return usageError(error);
   if (options.help) {
-    std::printf("%s%s", SimOptions::usage(), SimOptions::optionHelp());
+    std::printf("%s%s", usage().c_str(), SimOptions::optionHelp());
     std::printf(
-        "\nIn the window: arrows; Z or Enter = A; X or Backspace = B; C = C; F12 saves a PNG of\n"
-        "the screen in %s; Escape or closing the window ends the run.\n",
+        "  --record FILE       write the buttons the program was given in the window as a key\n"
+        "                      script when the run ends; quernfold-sim --script FILE replays it\n"
+        "                      (with the --time the file names, on the files the run started "
+        "with)\n"
+        "  --gif FILE          record the run as an animated GIF, a picture for each change of\n"
+        "                      the LCD shown as long as the device showed it\n"
+        "  --gif-scale N       the GIF at N times the LCD's size (1 to 8; 1)\n");
+    std::printf("%s", quernfold_capture_help());
+    std::printf(
+        "\nIn the window: arrows; Z or Enter = A; X or Backspace = B; C = C. F12 saves a PNG of\n"
+        "the screen and G starts or ends a GIF (numbered on from run to run, in\n"
+        "%s); P pauses and resumes, N runs one frame (and pauses), F\n"
+        "runs at 4x speed or back at 1x. Escape or closing the window ends the run.\n",
         QUERNFOLD_SCREENSHOT_DIR);
     return 0;
   }
@@ -87,7 +162,9 @@ int quernfold_window_run(int argc, char** argv) {
 
   int code;
   {
-    SimHarness sim(options.deviceConfig());
+    // The clock's start, once: a recording names it for its replay.
+    const DeviceConfig config = options.deviceConfig();
+    SimHarness sim(config);
     if (!sim.ok()) {
       std::fprintf(stderr, "quernfold-window: %s\n", sim.error().c_str());
       return SimExit::kUsage;
@@ -105,8 +182,14 @@ int quernfold_window_run(int argc, char** argv) {
     }
     // F12 pictures: the build's screenshots folder, or the one QUERNFOLD_SCREENSHOTS names.
     const char* shots = std::getenv("QUERNFOLD_SCREENSHOTS");
+    KeyRecorder keys;
     WindowFrames frames(window, options.script.empty() ? nullptr : &script,
+                        own.record.empty() ? nullptr : &keys,
                         shots && *shots ? shots : QUERNFOLD_SCREENSHOT_DIR);
+    if (!own.gif.empty() && !frames.startGif(own.gif, own.gifScale, &error)) {
+      std::fprintf(stderr, "quernfold-window: %s\n", error.c_str());
+      return SimExit::kUsage;
+    }
     if (audio.isOpen()) HostDevice::setSoundTap(&SdlAudio::tap, &audio);
     HostDevice::setLcdHook(&WindowFrames::lcdPushed, &frames);
     options.armFaults();
@@ -120,6 +203,21 @@ int quernfold_window_run(int argc, char** argv) {
       std::fprintf(stderr, "quernfold-window: %s\n", error.c_str());
     if (const std::string note = options.cardEndNote(); !note.empty())
       std::fprintf(stderr, "quernfold-window: %s\n", note.c_str());
+    if (!frames.endGif(&error)) std::fprintf(stderr, "quernfold-window: %s\n", error.c_str());
+    if (!own.record.empty()) {
+      const int64_t epoch = config.epoch.value_or(HostDevice::kScriptedEpoch);
+      const std::string header =
+          "# The buttons pressed in quernfold-window, " + std::to_string(keys.frames()) +
+          " frames. Replay on the files the run started with:\n#   quernfold-sim --time " +
+          std::to_string(epoch) + " --script FILE\n";
+      std::ofstream out(own.record, std::ios::binary);
+      out << keys.script(header);
+      out.close();
+      if (out)
+        std::printf("quernfold-window: keys recorded in %s\n", own.record.c_str());
+      else
+        std::fprintf(stderr, "quernfold-window: cannot write '%s'\n", own.record.c_str());
+    }
     if (r.outcome == SimHarness::Fault || r.outcome == SimHarness::FrameLimit)
       std::fprintf(stderr, "quernfold-window: %s\n", r.message.c_str());
     code = r.exitCode;

@@ -12,3 +12,6 @@
 constexpr int kNoDisplay = 5;
 
 int quernfold_window_run(int argc, char** argv);
+
+// What the captures of a key script write (png, lcd, fb), for each front end's --help.
+const char* quernfold_capture_help();

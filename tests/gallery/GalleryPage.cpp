@@ -1,6 +1,7 @@
 #include "tests/gallery/GalleryPage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -56,6 +57,103 @@ std::string suiteName(const std::string& test) {
   return slash == std::string::npos ? suite : suite.substr(slash + 1);
 }
 
+// The gallery's sections, in the order a user meets the screens; each test goes to the first
+// section that names its suite ("Suite.") or the test itself ("Suite.TestNamePrefix"), else to
+// the one for its program, else to the last.
+struct Section {
+  const char* id;
+  const char* title;
+  const char* about;
+};
+constexpr Section kSections[] = {
+    {"start-up", "Start-up", "The splash, the card checked and its folders made, the status bar."},
+    {"main-menu", "The main menu, Help and About",
+     "The first screen after start-up and the two "
+     "pages it opens besides the tools."},
+    {"browser", "The card browser and its viewers",
+     "Folders and files on the card, a game's "
+     "page, the BMP viewer and the POP reader."},
+    {"file-actions", "File actions",
+     "The file menu (C in the browser) and what it does: "
+     "information, rename, copy, delete, loader installation."},
+    {"eeprom", "EEPROM",
+     "The EEPROM manager: backup, restore, format, the hex editor and the "
+     "cookies manager."},
+    {"settings", "Settings",
+     "The device's settings, Quernfold's own, jump to loader, the boot "
+     "ROM dump and the SD benchmark."},
+    {"sound", "Sound", "The sound player and the volume."},
+    {"dialogs", "Dialogs and pickers on their own",
+     "The pieces the screens are made of, each "
+     "run alone in a test."},
+    {"other", "Other runs", "The device's own drivers and the runs of the other test programs."},
+};
+constexpr int kOtherSection = sizeof kSections / sizeof kSections[0] - 1;
+
+struct Placement {
+  const char*
+      prefix;  // of the test's name without its instantiation ("Suite.Name"), or of a program
+  const char* section;
+};
+constexpr Placement kByTest[] = {
+    {"StartUp.", "start-up"},
+    {"RunAfterRun.", "start-up"},
+    {"StatusBar.", "start-up"},
+    {"BatteryText.", "start-up"},
+    {"LcdScreens.", "start-up"},
+    {"MainMenu.", "main-menu"},
+    {"Help.", "main-menu"},
+    {"About.", "main-menu"},
+    {"MainMenuMoves.", "main-menu"},
+    {"LeavingAScreen.", "main-menu"},
+    {"SampleWalk.TheMainMenu", "main-menu"},
+    {"SampleWalk.TheBrowser", "browser"},
+    {"SampleWalk.TheSettings", "settings"},
+    {"SampleScreens.ALongTune", "sound"},
+    {"SampleScreens.", "browser"},
+    {"FileMenu.", "file-actions"},
+    {"FileActions", "file-actions"},
+    {"FileInfo.", "file-actions"},
+    {"PopInfo.", "file-actions"},
+    {"LoaderInfo.", "file-actions"},
+    {"LoaderInstall", "file-actions"},
+    {"LoaderRefusals.", "file-actions"},
+    {"SampleLoaders.", "file-actions"},
+    {"SampleRename.", "file-actions"},
+    {"SizeText.", "file-actions"},
+    {"SampleEeprom.", "eeprom"},
+    {"SoundPlayer.", "sound"},
+    {"SampleSound.", "sound"},
+    {"SoundTap.", "sound"},
+};
+constexpr Placement kByProgram[] = {
+    {"app", "main-menu"},     {"browser", "browser"}, {"eeprom", "eeprom"},
+    {"settings", "settings"}, {"ui", "dialogs"},
+};
+
+int sectionIndex(const std::string& id) {
+  for (int i = 0; i <= kOtherSection; ++i)
+    if (id == kSections[i].id) return i;
+  return kOtherSection;
+}
+
+// "Keys/MainMenuMoves.HighlightsTheExpectedItem/case0" is "MainMenuMoves.HighlightsThe...".
+std::string withoutInstantiation(const std::string& test) {
+  const size_t dot = test.find('.');
+  const size_t slash = test.rfind('/', dot);
+  return slash == std::string::npos ? test : test.substr(slash + 1);
+}
+
+int sectionOf(const support::GalleryPart& part) {
+  const std::string test = withoutInstantiation(part.test);
+  for (const Placement& p : kByTest)
+    if (test.compare(0, std::strlen(p.prefix), p.prefix) == 0) return sectionIndex(p.section);
+  const std::string program = programName(part.binary);
+  for (const Placement& p : kByProgram)
+    if (program == p.prefix) return sectionIndex(p.section);
+  return kOtherSection;
+}
+
 const char* const kStyle =
     "body{font-family:sans-serif;margin:1.5em;background:#f4f4f0;color:#222}"
     "figure{display:inline-block;vertical-align:top;margin:0 1.5em 1.5em 0;width:660px}"
@@ -64,7 +162,8 @@ const char* const kStyle =
     "figcaption{font-size:90%;margin-top:.4em}"
     "pre{background:#fff;border:1px solid #ccc;padding:.4em;margin:.3em 0;white-space:pre-wrap}"
     ".failed{background:#fde8e8;padding:.5em 1em;margin-bottom:1em}"
-    ".failed img{display:inline-block;margin-right:1em}";
+    ".failed img{display:inline-block;margin-right:1em}"
+    "nav li{margin:.15em 0}h2{margin-top:1.5em;border-top:2px solid #bbb;padding-top:.5em}";
 
 // The tests of a program, in its order ("Suite.Name" as gtest lists them).
 std::vector<std::string> testsOf(const std::string& binary) {
@@ -95,7 +194,7 @@ std::string readFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-bool GalleryPage::assemble(const std::string& dir, std::string* error, int* pictures) {
+std::vector<support::GalleryPart> GalleryPage::readParts(const std::string& dir) {
   namespace fs = std::filesystem;
   std::error_code e;
   struct Placed {
@@ -123,7 +222,13 @@ bool GalleryPage::assemble(const std::string& dir, std::string* error, int* pict
   });
   std::vector<support::GalleryPart> parts;
   for (auto& p : placed) parts.push_back(std::move(p.part));
-  const GalleryPage page(std::move(parts), dir);
+  return parts;
+}
+
+bool GalleryPage::assemble(const std::string& dir, std::string* error, int* pictures) {
+  namespace fs = std::filesystem;
+  std::error_code e;
+  const GalleryPage page(readParts(dir), dir);
 
   const std::vector<std::string> shown = page.pictures();
   const std::set<std::string> keep(shown.begin(), shown.end());
@@ -159,12 +264,7 @@ std::vector<std::string> GalleryPage::pictures() const {
   return names;
 }
 
-std::string GalleryPage::html() const {
-  // Every test that reaches each picture, in order; and where it is shown: under the test
-  // with the best key script for it (one from power-on on the sample card, then one from
-  // power-on on a card of the test's own, then the keys of a screen run by itself; then the
-  // shortest, then the first).
-  std::map<std::string, std::vector<std::string>> reachedBy;
+std::vector<GalleryPage::Shown> GalleryPage::shown() const {
   std::map<std::string, std::pair<size_t, size_t>> shownAt;  // part, shot
   auto better = [](const support::GalleryPart::Shot& a, const support::GalleryPart::Shot& b) {
     const auto lines = [](const std::string& k) { return std::count(k.begin(), k.end(), '\n'); };
@@ -176,11 +276,27 @@ std::string GalleryPage::html() const {
   for (size_t p = 0; p < parts_.size(); ++p) {
     for (size_t i = 0; i < parts_[p].shots.size(); ++i) {
       const auto& shot = parts_[p].shots[i];
-      auto& tests = reachedBy[shot.picture];
-      if (tests.empty() || tests.back() != parts_[p].test) tests.push_back(parts_[p].test);
       const auto at = shownAt.find(shot.picture);
       if (at == shownAt.end() || better(shot, parts_[at->second.first].shots[at->second.second]))
         shownAt[shot.picture] = {p, i};
+    }
+  }
+  std::vector<Shown> shown;
+  for (size_t p = 0; p < parts_.size(); ++p)
+    for (size_t i = 0; i < parts_[p].shots.size(); ++i)
+      if (shownAt[parts_[p].shots[i].picture] == std::make_pair(p, i))
+        shown.push_back({&parts_[p], &parts_[p].shots[i]});
+  return shown;
+}
+
+std::string GalleryPage::html() const {
+  // Every test that reaches each picture, in order; each picture is shown once, under the test
+  // with the best key script for it (shown()).
+  std::map<std::string, std::vector<std::string>> reachedBy;
+  for (const auto& part : parts_) {
+    for (const auto& shot : part.shots) {
+      auto& tests = reachedBy[shot.picture];
+      if (tests.empty() || tests.back() != part.test) tests.push_back(part.test);
     }
   }
 
@@ -196,7 +312,9 @@ std::string GalleryPage::html() const {
          "The simulator runs on the sample card and keeps what a run changed on it (delete "
          "build/sample/ for a fresh one, as the tests have it); where the test ran on a card of "
          "its own, a listing there shows other files. Where a test runs one screen or dialog "
-         "alone, its keys are those that screen was given: pasted, they do not reach it.</p>\n";
+         "alone, its keys are those that screen was given: pasted, they do not reach it. Every "
+         "script on the sample card or without a card is replayed by the test screens.scripts "
+         "and ends on its picture.</p>\n";
 
   const std::string size =
       "width=\"" + std::to_string(HostDevice::kWidth * support::kPictureScale) + "\" height=\"" +
@@ -218,54 +336,87 @@ std::string GalleryPage::html() const {
     out += "</div>\n";
   }
 
-  std::string program, suite;
-  for (size_t p = 0; p < parts_.size(); ++p) {
-    const auto& part = parts_[p];
-    for (size_t i = 0; i < part.shots.size(); ++i) {
-      const auto& shot = part.shots[i];
-      if (shownAt[shot.picture] != std::make_pair(p, i)) continue;
-      if (programName(part.binary) != program) {
-        program = programName(part.binary);
-        suite.clear();
-        out += "<h2>" + escape(program) + "</h2>\n";
+  // The sections in their order, in each the whole-program runs first, then the screens run
+  // alone; in each of those the tests in their programs' order.
+  const std::vector<Shown> shownShots = shown();
+  constexpr int kSectionCount = kOtherSection + 1;
+  std::vector<Shown> grouped[kSectionCount][2];
+  for (const Shown& s : shownShots)
+    grouped[sectionOf(*s.part)][s.shot->program ? 0 : 1].push_back(s);
+
+  out += "<nav>\n<h2 id=\"contents\">Contents</h2>\n<ol>\n";
+  for (int k = 0; k < kSectionCount; ++k) {
+    const size_t scripts = grouped[k][0].size(), alone = grouped[k][1].size();
+    if (scripts + alone == 0) continue;
+    out += "<li><a href=\"#" + std::string(kSections[k].id) + "\">" + kSections[k].title +
+           "</a>: " + std::to_string(scripts + alone) + " screens";
+    if (scripts > 0)
+      out += ", <a href=\"#" + std::string(kSections[k].id) + "-program\">" +
+             std::to_string(scripts) + " of the whole program</a>";
+    if (alone > 0)
+      out += ", <a href=\"#" + std::string(kSections[k].id) + "-alone\">" + std::to_string(alone) +
+             " alone in a test</a>";
+    out += "</li>\n";
+  }
+  out += "</ol>\n</nav>\n";
+
+  const int scale = support::kPictureScale;
+  auto figure = [&](const support::GalleryPart& part, const support::GalleryPart::Shot& shot) {
+    std::string f =
+        "<figure id=\"" + escape(shot.picture) + "\"><img src=\"png/" + escape(shot.picture) +
+        ".png\" width=\"" + std::to_string(HostDevice::kWidth * scale) + "\" height=\"" +
+        std::to_string(HostDevice::kHeight * scale) + "\" loading=\"lazy\" alt=\"" +
+        escape(part.test) + "\">\n<figcaption><b>" + escape(part.test) + "</b>" +
+        (shot.label.empty() ? std::string(", when its run ends")
+                            : ", at its capture \u201c" + escape(shot.label) + "\u201d");
+    const bool noCard = shot.options.find("--no-card") != std::string::npos;
+    if (shot.program)
+      f += ", the whole program" +
+           (shot.options.empty() ? "" : " with <code>" + escape(shot.options) + "</code>") +
+           (noCard        ? ""
+            : shot.sample ? " on the sample card"
+                          : " on the test's own card") +
+           ". A script from power-on, to paste" +
+           (noCard || shot.sample ? "" : " (on the sample card a listing differs)") + ":<pre>" +
+           escape(shot.keys) + "png screen.png</pre>";
+    else if (shot.keys.empty())
+      f += ".<br>This screen alone, in a test, without keys: no script from power-on.<br>";
+    else
+      f += ".<br>Keys to this screen alone, in a test; not a script from power-on:<pre>" +
+           escape(shot.keys) + "</pre>";
+    std::vector<std::string> others = reachedBy[shot.picture];
+    others.erase(std::find(others.begin(), others.end(), part.test));
+    if (!others.empty()) {
+      f += "Also reached by ";
+      for (size_t k = 0; k < others.size() && k < kOthersNamed; ++k)
+        f += (k > 0 ? ", " : "") + escape(others[k]);
+      if (others.size() > kOthersNamed)
+        f += " and " + std::to_string(others.size() - kOthersNamed) + " more";
+      f += ".";
+    }
+    return f + "</figcaption></figure>\n";
+  };
+
+  const char* const kKinds[2][2] = {
+      {"program", "The whole program, from power-on"},
+      {"alone", "Screens alone in a test"},
+  };
+  for (int k = 0; k < kSectionCount; ++k) {
+    if (grouped[k][0].empty() && grouped[k][1].empty()) continue;
+    out += "<h2 id=\"" + std::string(kSections[k].id) + "\">" + kSections[k].title + "</h2>\n<p>" +
+           kSections[k].about + " <a href=\"#contents\">Contents</a></p>\n";
+    for (int kind = 0; kind < 2; ++kind) {
+      if (grouped[k][kind].empty()) continue;
+      out += "<h3 id=\"" + std::string(kSections[k].id) + "-" + kKinds[kind][0] + "\">" +
+             kKinds[kind][1] + "</h3>\n";
+      std::string suite;
+      for (const Shown& s : grouped[k][kind]) {
+        if (suiteName(s.part->test) != suite) {
+          suite = suiteName(s.part->test);
+          out += "<h4>" + escape(suite) + "</h4>\n";
+        }
+        out += figure(*s.part, *s.shot);
       }
-      if (suiteName(part.test) != suite) {
-        suite = suiteName(part.test);
-        out += "<h3>" + escape(suite) + "</h3>\n";
-      }
-      const int scale = support::kPictureScale;
-      out += "<figure id=\"" + escape(shot.picture) + "\"><img src=\"png/" + escape(shot.picture) +
-             ".png\" width=\"" + std::to_string(HostDevice::kWidth * scale) + "\" height=\"" +
-             std::to_string(HostDevice::kHeight * scale) + "\" loading=\"lazy\" alt=\"" +
-             escape(part.test) + "\">\n<figcaption><b>" + escape(part.test) + "</b>" +
-             (shot.label.empty() ? std::string(", when its run ends")
-                                 : ", at its capture \u201c" + escape(shot.label) + "\u201d");
-      const bool noCard = shot.options.find("--no-card") != std::string::npos;
-      if (shot.program)
-        out += ", the whole program" +
-               (shot.options.empty() ? "" : " with <code>" + escape(shot.options) + "</code>") +
-               (noCard        ? ""
-                : shot.sample ? " on the sample card"
-                              : " on the test's own card") +
-               ". A script from power-on, to paste" +
-               (noCard || shot.sample ? "" : " (on the sample card a listing differs)") + ":<pre>" +
-               escape(shot.keys) + "png screen.png</pre>";
-      else if (shot.keys.empty())
-        out += ".<br>This screen alone, in a test, without keys: no script from power-on.<br>";
-      else
-        out += ".<br>Keys to this screen alone, in a test; not a script from power-on:<pre>" +
-               escape(shot.keys) + "</pre>";
-      std::vector<std::string> others = reachedBy[shot.picture];
-      others.erase(std::find(others.begin(), others.end(), part.test));
-      if (!others.empty()) {
-        out += "Also reached by ";
-        for (size_t k = 0; k < others.size() && k < kOthersNamed; ++k)
-          out += (k > 0 ? ", " : "") + escape(others[k]);
-        if (others.size() > kOthersNamed)
-          out += " and " + std::to_string(others.size() - kOthersNamed) + " more";
-        out += ".";
-      }
-      out += "</figcaption></figure>\n";
     }
   }
   out += "</body>\n</html>\n";

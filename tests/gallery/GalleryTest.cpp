@@ -4,6 +4,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "platform/Pokitto.h"
@@ -356,7 +358,7 @@ TEST(GalleryPageHtml, EachPictureOnceUnderTheTestWithTheShortestKeys) {
   EXPECT_NE(html.find("Keys to this screen alone, in a test; not a script from power-on:<pre>"
                       "press A\n</pre>"),
             std::string::npos);
-  EXPECT_NE(html.find("<h3>Menu</h3>"), std::string::npos);
+  EXPECT_NE(html.find("<h4>Menu</h4>"), std::string::npos);
   // The failed test first, its pictures relative to the page, its message escaped.
   EXPECT_LT(html.find("Failed checks"), html.find("<figure"));
   EXPECT_NE(html.find("src=\"tests/Browser.Lists/check-1-differences.png\""), std::string::npos);
@@ -364,6 +366,36 @@ TEST(GalleryPageHtml, EachPictureOnceUnderTheTestWithTheShortestKeys) {
   // It opens from the file system: no script, nothing from elsewhere.
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_EQ(html.find("://"), std::string::npos);
+}
+
+TEST(GalleryPageHtml, SectionsInAUsersOrderWithContentsAndTheWholeProgramFirst) {
+  auto in = [](const std::string& binary, GalleryPart p) {
+    p.binary = "/b/" + binary;
+    return p;
+  };
+  const GalleryPage page(
+      {in("app_tests", part("MainMenu.Alone", {screen("m1", "press A\n")})),
+       in("app_tests", part("MainMenu.Whole", {program("m2", "", "wait 9\n")})),
+       in("app_tests", part("StartUp.Splash", {program("s1", "", "wait 1\n")})),
+       in("eeprom_tests", part("HexEditor.Edits", {screen("e1", "")})),
+       in("samplecard_tests", part("SampleWalk.TheSettingsEach", {onTheSample("t1", "wait 3\n")})),
+       in("odd_tests", part("Odd.One", {screen("o1", "")}))},
+      "/d");
+  const std::string html = page.html();
+  std::vector<size_t> at;
+  for (const char* what :
+       {"<nav>", "href=\"#start-up\"", "href=\"#main-menu-program\"", "href=\"#main-menu-alone\"",
+        "</nav>", "<h2 id=\"start-up\">", "png/s1.png", "<h2 id=\"main-menu\">",
+        "<h3 id=\"main-menu-program\">", "png/m2.png", "<h3 id=\"main-menu-alone\">", "png/m1.png",
+        "<h2 id=\"eeprom\">", "png/e1.png", "<h2 id=\"settings\">", "png/t1.png",
+        "<h2 id=\"other\">", "png/o1.png"}) {
+    at.push_back(html.find(what));
+    ASSERT_NE(at.back(), std::string::npos) << what;
+  }
+  EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << html;
+  // Sections without screens are left out, of the contents too.
+  EXPECT_EQ(html.find("#sound"), std::string::npos);
+  EXPECT_EQ(html.find("id=\"browser\""), std::string::npos);
 }
 
 TEST(GalleryPartText, KeepsWhatEachShotIs) {

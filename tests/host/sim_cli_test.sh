@@ -37,9 +37,28 @@ mkdir folder
 check "script is a folder" 2 "script 'folder' is a folder, not a file" -- "$sim" --no-card --script folder
 check "script that cannot be read" 2 "cannot read script '/proc/self/mem'" -- "$sim" --no-card --script /proc/self/mem
 check "help" 0 "usage: quernfold-sim" -- "$sim" --help
+grep -qF "lcd FILE  the LCD raw: 220 x 176 RGB565 words" out.txt || { echo "FAIL the capture formats in --help"; fail=1; }
+check "window help" 0 "usage: quernfold-window [--card IMAGE" -- "$(dirname "$sim")/quernfold-window" --help
+grep -qF -- "--record FILE" out.txt && grep -qF "P pauses" out.txt || { echo "FAIL the window's own options"; cat out.txt; fail=1; }
+check "window gif scale" 2 "--gif-scale takes a whole number from 1 to 8, not '0'" -- "$(dirname "$sim")/quernfold-window" --gif-scale 0
 # Every script's --help: its usage, and nothing set up, built or run (timeout stops one that
 # would start its work instead).
 check "run.sh --web --help" 0 "usage: ./run.sh --web [--port N]" -- timeout 20 bash "$src/run.sh" --web --help
+check "run.sh --help" 0 "usage: ./run.sh [SIMULATOR OPTIONS]" -- timeout 5 bash "$src/run.sh" --help
+grep -qF -- "--card IMAGE" out.txt || { echo "FAIL run.sh --help lists the simulator's options"; fail=1; }
+# --port: a number from 1 to 65535, and a port in use, said before anything is built.
+for port in abc 0 65536 -1 ''; do
+  check "run.sh --web --port '$port'" 2 "--port takes a number from 1 to 65535, not '$port'" -- \
+    timeout 5 bash "$src/run.sh" --web --port "$port"
+done
+python3 -c 'import socket, sys, time
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(); print(s.getsockname()[1], flush=True); time.sleep(30)' >port.txt &
+holder=$!
+for _ in $(seq 50); do [ -s port.txt ] && break; sleep 0.1; done
+busy=$(cat port.txt)
+check "run.sh --web on a busy port" 2 "port $busy on 127.0.0.1 is in use (another server?); pick another with --port N" -- \
+  timeout 5 bash "$src/run.sh" --web --port "$busy"
+kill "$holder"
 check "test.sh --help" 0 "usage: ./test.sh" -- timeout 20 bash "$src/test.sh" --help
 check "setup.sh --help" 0 "usage: tools/dev/setup.sh" -- timeout 20 bash "$src/tools/dev/setup.sh" --help
 check "build.sh --help" 0 "usage: tools/dev/build.sh" -- timeout 20 bash "$src/tools/dev/build.sh" --help

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "GifRecorder.h"
 #include "platform/LittleEndian.h"
 #include "tests/support/CardImage.h"
 #include "tests/support/HostFiles.h"
@@ -344,4 +345,108 @@ TEST_F(WindowTest, ThePlayersSoundReachesSdlAudio) {
   }
   EXPECT_EQ(h, heard.size()) << "SDL played samples that the speaker did not";
   EXPECT_LT(dropped, recorded.size() / 10);
+}
+
+// The developer's keys: P pauses (keys wait, the screen stays), N runs one frame at a time,
+// P goes on; --record writes the buttons the program was given as a key script that brings a
+// fresh run to the same screen, --gif the run as an animated GIF at twice the LCD's size.
+TEST_F(WindowTest, PauseStepRecordAndGif) {
+  fs::copy_file(dir_ + "/card.img", dir_ + "/pristine.img");
+  std::ofstream(dir_ + "/test.script") << "wait 40\nlcd " + dir_ + "/ready.lcd\nwait 3000\n";
+  window_ =
+      spawn({kWindow, "--card", dir_ + "/card.img", "--eeprom", dir_ + "/eeprom.bin", "--flash",
+             dir_ + "/flash.bin", "--time", "1767225600", "--script", dir_ + "/test.script",
+             "--record", dir_ + "/keys.script", "--gif", dir_ + "/run.gif", "--gif-scale", "2"},
+            env(), dir_);
+  ASSERT_TRUE(waitForFile(dir_ + "/ready.lcd", size_t(kW * kH * 2), 30))
+      << "the window did not start";
+  const uint32_t white = colour(0xFFFF), grey = colour(0x4A8A);
+  key("Down");
+  key("p");
+  key("z");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(at(shotShowing(200, 150, grey), 200, 150), grey) << "Z opened Help while paused";
+  for (int i = 0; i < 12; ++i) key("n");
+  EXPECT_EQ(at(shotShowing(200, 150, white), 200, 150), white) << "N's frames did not open Help";
+  key("p");
+  key("x");
+  const std::vector<uint8_t> menu = shotShowing(200, 150, grey);
+  EXPECT_EQ(at(menu, 200, 150), grey) << "X did not close Help after P";
+  key("Escape");
+  EXPECT_EQ(waitExit(window_), 0);
+  window_ = -1;
+
+  // The recording replayed headless on the files the run started with ends on the same screen.
+  std::ifstream recorded(dir_ + "/keys.script");
+  std::string keys(std::istreambuf_iterator<char>(recorded), {});
+  ASSERT_NE(keys.find("down A"), std::string::npos) << keys;
+  std::ofstream(dir_ + "/replay.script") << keys << "png " << dir_ << "/replay.png\n";
+  ASSERT_EQ(runCommand({kSim, "--headless", "--card", dir_ + "/pristine.img", "--eeprom",
+                        dir_ + "/replay-eeprom.bin", "--flash", dir_ + "/replay-flash.bin",
+                        "--time", "1767225600", "--script", dir_ + "/replay.script"},
+                       {}),
+            0);
+  EXPECT_EQ(png(dir_ + "/replay.png"), menu);
+
+  // The GIF: a picture for each change of the screen, at twice the LCD's size.
+  const std::string gif = dir_ + "/run.gif";
+  ASSERT_EQ(
+      runCommand({QUERNFOLD_CONVERT, gif, "-format", "%w %h\n", "info:" + dir_ + "/gif.txt"}, {}),
+      0);
+  std::ifstream info(dir_ + "/gif.txt");
+  std::vector<std::string> sizes;
+  for (std::string line; std::getline(info, line);) sizes.push_back(line);
+  EXPECT_GE(sizes.size(), 4u) << "the splash, the menu, Help and the menu again";
+  EXPECT_TRUE(
+      std::all_of(sizes.begin(), sizes.end(), [](const std::string& s) { return s == "440 352"; }));
+}
+
+// The window's GIF writer on its own, read back by ImageMagick: a picture for each change of the
+// LCD, each as long as the device showed it, at the scale asked; a picture of up to 256
+// colours exact, one of more cut to 3-3-2 bits.
+TEST(GifRecorder, PicturesDelaysScaleAndColours) {
+  const std::string dir = testing::TempDir() + "gif_" + std::to_string(getpid());
+  fs::create_directories(dir);
+  std::vector<uint16_t> few(size_t(kW * kH)), many(size_t(kW * kH));
+  for (int i = 0; i < kW * kH; ++i) {
+    few[size_t(i)] = i % kW < 110 ? 0xF800 : 0x07FF;
+    many[size_t(i)] = uint16_t(i * 2654435761u >> 16);  // thousands of colours
+  }
+  GifRecorder gif;
+  std::string error;
+  ASSERT_TRUE(gif.open(dir + "/run.gif", 2, &error)) << error;
+  gif.frame(few.data(), 1000000);
+  gif.frame(few.data(), 1050000);  // the same picture: no new one
+  gif.frame(many.data(), 1100000);
+  ASSERT_TRUE(gif.close(1150000, &error)) << error;
+  EXPECT_EQ(gif.pictures(), 2);
+
+  ASSERT_EQ(runCommand({QUERNFOLD_CONVERT, dir + "/run.gif", "-format", "%w %h %T\n",
+                        "info:" + dir + "/info.txt"},
+                       {}),
+            0);
+  std::ifstream info(dir + "/info.txt");
+  std::string lines((std::istreambuf_iterator<char>(info)), {});
+  EXPECT_EQ(lines, "440 352 10\n440 352 5\n");
+  for (int picture = 0; picture < 2; ++picture) {
+    const std::string rgb = dir + "/" + std::to_string(picture) + ".rgb";
+    ASSERT_EQ(runCommand({QUERNFOLD_CONVERT, dir + "/run.gif[" + std::to_string(picture) + "]",
+                          "-depth", "8", "rgb:" + rgb},
+                         {}),
+              0);
+    const std::vector<uint8_t> got = readHostFile(rgb);
+    ASSERT_EQ(got.size(), size_t(kW * kH * 4 * 3));
+    const std::vector<uint16_t>& lcd = picture == 0 ? few : many;
+    int worst = 0;
+    for (int y = 0; y < kH * 2; ++y)
+      for (int x = 0; x < kW * 2; ++x) {
+        uint8_t want[3];
+        widen(lcd[size_t(y / 2 * kW + x / 2)], want);
+        for (int c = 0; c < 3; ++c)
+          worst = std::max(worst, std::abs(int(got[size_t((y * kW * 2 + x) * 3 + c)]) - want[c]));
+      }
+    // Exact, or each channel within half a step of its 3-3-2 level.
+    EXPECT_LE(worst, picture == 0 ? 0 : 43) << "picture " << picture;
+  }
+  fs::remove_all(dir);
 }

@@ -33,10 +33,14 @@ struct Sample {
 
 TEST(SampleSettings, JumpsToTheSampleLoader) {
   Sample sample;
-  const AppRun r = runApp(
-      sample.card(), kToSettings + "press DOWN\npress DOWN\npress A\nwait 1\npress A\nwait 5\n",
-      sample.config);
+  // The question captured before it is answered: a run that ends in another image has no end
+  // of its script to picture.
+  const AppRun r =
+      runApp(sample.card(),
+             kToSettings + "press DOWN\npress DOWN\npress A\nwait 1\nfb @asked\npress A\nwait 5\n",
+             sample.config);
   ASSERT_EQ(r.result.outcome, SimHarness::StartApplication) << r.result.message;
+  EXPECT_TRUE(textAt(r.shots.at("asked"), "You want to jump to loader", 16, 70, 0));
   EXPECT_EQ(r.result.exitCode, 3);
   // The sample loader's header lies at 0x3F004; its vector table at its start, 0x38000.
   EXPECT_EQ(r.result.message, "start_application 0x00038000, file name \"\"");

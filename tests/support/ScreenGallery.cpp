@@ -61,7 +61,9 @@ class Recorder : public SimHarness::Watcher, public testing::EmptyTestEventListe
     beginsAtStart_ = HostDevice::coreBegins();
     optionsAtStart_ = simulatorOptions();
     sampleAtStart_ = onTheSample > 0;
+    oneScreen_ = false;
   }
+  void runsOneScreen() { oneScreen_ = true; }
 
   void shows(const std::string& keys, const std::string& capturePath) override {
     if (unpictured > 0 || leftOut_ || !testing::UnitTest::GetInstance()->current_test_info())
@@ -85,8 +87,8 @@ class Recorder : public SimHarness::Watcher, public testing::EmptyTestEventListe
       if (!writeScreenPng(path, rgb, &error)) ADD_FAILURE() << error;
     }
     part_.shots.push_back({name, captureLabel(capturePath), keys,
-                           HostDevice::coreBegins() > beginsAtStart_, optionsAtStart_,
-                           sampleAtStart_});
+                           !oneScreen_ && HostDevice::coreBegins() > beginsAtStart_,
+                           optionsAtStart_, sampleAtStart_});
   }
 
   void failedCheck(const GalleryPart::Failure& f) { part_.failures.push_back(f); }
@@ -127,6 +129,7 @@ class Recorder : public SimHarness::Watcher, public testing::EmptyTestEventListe
   uint64_t beginsAtStart_ = 0;
   std::string optionsAtStart_;
   bool sampleAtStart_ = false;
+  bool oneScreen_ = false;
   std::set<std::string> pictured_;
   GalleryPart part_;
   bool leftOut_ = false;
@@ -165,6 +168,8 @@ std::string ScreenGallery::testFolder() {
 }
 
 GalleryPart ScreenGallery::partSoFar() { return recorder().part(); }
+
+void ScreenGallery::runsOneScreen() { recorder().runsOneScreen(); }
 
 void ScreenGallery::leaveOutThisTest() { recorder().leaveOut(); }
 

@@ -25,6 +25,10 @@ class ScreenGallery {
   // A file name for the test in its folder (slashes of parameterised names made '+').
   static std::string folderName(const std::string& test);
 
+  // The running run sets the device up itself for one screen (support::startDevice): though it
+  // starts the device's core, its keys are no script from power-on.
+  static void runsOneScreen();
+
   // What the running test has given the gallery so far.
   static GalleryPart partSoFar();
   // The running test's screens stay out of the gallery (a test of the gallery's own pictures).

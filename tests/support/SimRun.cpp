@@ -72,6 +72,7 @@ probe::Shot referenceScreen(uint8_t background, const std::function<void()>& dra
 
 void startDevice(const std::string& image) {
   using namespace Pokitto;
+  ScreenGallery::runsOneScreen();
   Core::begin();
   std::string error;
   ASSERT_TRUE(HostCard::insertImage(image, &error)) << error;

@@ -4,14 +4,19 @@
 // key script captures (BUILD/quernfold-sim). Also: the user's own card image through the file
 // picker (and the files it refuses), the changed card saved back as a file, the EEPROM and the
 // flash kept in the browser's storage across a reload and started afresh by the reset button,
-// and no request leaving the page's own files. Prints the page's size, the time to the first
-// menu frame and the frame rate.
+// host files dropped onto the page added to the card with the card tool's warnings, a card
+// without a FAT volume explained as the simulator explains it, the progress of opening
+// and saving a large card, the keys going to the console and not to a control used before, and
+// no request leaving the page's own files. Then the page on the screens of phones (portrait and
+// landscape) and desktops, through the browser's device emulation: the LCD, the seven buttons
+// and the card controls on screen without scrolling, and a tap on every button reaching the
+// program. Prints the page's size, the time to the first menu frame and the frame rate.
 //
 // usage: node page-test.mjs BUILD_DIR      (chromium on PATH, or QUERNFOLD_CHROMIUM)
-import { spawn, execFileSync } from 'node:child_process';
+import { spawn, spawnSync, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
+import { chromium, devices } from 'playwright-core';
 
 const build = path.resolve(process.argv[2] || 'build');
 const web = path.join(build, 'web');
@@ -224,6 +229,15 @@ try {
     outside.push(url);
     return route.abort();
   });
+  // Every message of the status line, in order.
+  await context.addInitScript(() => {
+    window.__said = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const status = document.getElementById('status');
+      new MutationObserver(() => window.__said.push(status.textContent))
+        .observe(status, { childList: true, characterData: true, subtree: true });
+    });
+  });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -355,8 +369,160 @@ try {
     `a card of ${card.size} bytes is refused and the program runs on (${message})`);
   }
 
+  // Host files dropped onto the page go into the card's root by the card tool's rules, its
+  // warnings on the page; the program runs again on the card, which holds them.
+  const dropped = await page.evaluate(() => {
+    const files = new DataTransfer();
+    files.items.add(new File(['Dropped on the page.\n'], 'letter.txt', { lastModified: Date.UTC(2025, 5, 1) }));
+    files.items.add(new File(['x'], 'a:b.txt'));
+    return document.getElementById('lcd').dispatchEvent(new DragEvent('drop',
+      { dataTransfer: files, bubbles: true, cancelable: true }));
+  });
+  const dropSays = 'Added 1 file to the card\'s root. warning: a:b.txt skipped: a FAT name cannot hold this name';
+  const dropSaid = await page.waitForFunction((t) => document.getElementById('status').textContent === t,
+    dropSays, { timeout: 20000 }).then(() => dropSays).catch(() => page.textContent('#status'));
+  const [dropDownload] = await Promise.all([page.waitForEvent('download'), page.click('#save-card')]);
+  const droppedCard = path.join(work, 'dropped-card.img');
+  await dropDownload.saveAs(droppedCard);
+  const letter = path.join(work, 'letter.txt');
+  let onCard = '';
+  try {
+    execFileSync('mcopy', ['-n', '-o', '-i', droppedCard, '::/letter.txt', letter]);
+    onCard = fs.readFileSync(letter, 'utf8');
+  } catch (e) {
+    onCard = String(e);
+  }
+  let droppedFsck = '';
+  try {
+    execFileSync('fsck.fat', ['-n', droppedCard], { stdio: 'pipe' });
+  } catch (e) {
+    droppedFsck = String(e.stdout);
+  }
+  check(!dropped && dropSaid === dropSays && onCard === 'Dropped on the page.\n' && droppedFsck === '',
+    `files dropped onto the page go onto the card, its warnings shown (${dropSaid}; ${JSON.stringify(onCard)})`);
+
+  // A card image without a FAT volume runs as the device would, and the page says so in the
+  // simulator's own sentence (naming the card as the user knows it).
+  const junk = path.join(work, 'junk.img');
+  const junkBytes = Buffer.alloc(512 * 2048);
+  for (let i = 0; i < junkBytes.length; ++i) junkBytes[i] = (i * 7919 + (i >> 9) * 31) & 0xff;
+  fs.writeFileSync(junk, junkBytes);
+  const simSays = spawnSync(path.join(build, 'quernfold-sim'), ['--headless', '--card', junk, '--eeprom',
+    path.join(work, 'junk-eeprom.bin'), '--flash', path.join(work, 'junk-flash.bin'), '--script', '/dev/null'],
+  { encoding: 'utf8' }).stderr;
+  const sentence = simSays.split('\n').find((l) => /holds no FAT volume/.test(l)).replace(/^quernfold-sim: /, '')
+    .split(junk).join('junk.img').split(path.join(build, 'quernfold-card')).join('quernfold-card');
+  const beforeJunk = await page.evaluate(() => window.quernfold.startedAt);
+  await page.setInputFiles('#open-card', junk);
+  const junkSaid = await page.waitForFunction((t) => document.getElementById('status').textContent === t,
+    sentence, { timeout: 20000 }).then(() => sentence).catch(() => page.textContent('#status'));
+  const junkRun = await page.evaluate(() => ({ startedAt: window.quernfold.startedAt, ended: window.quernfold.ended }));
+  check(junkSaid === sentence && junkRun.startedAt !== beforeJunk && !junkRun.ended,
+    `a card without a FAT volume runs, with the simulator's sentence (${junkSaid})`);
+
+  // A card over 64 MB shows how far opening and saving it got.
+  const big = path.join(work, 'big.img');
+  execFileSync(path.join(build, 'quernfold-card'), ['create', big, '96', '--fat', '16'], { stdio: 'ignore' });
+  await page.evaluate(() => { window.__said = []; });
+  const beforeBig = await page.evaluate(() => window.quernfold.startedAt);
+  await page.setInputFiles('#open-card', big);
+  await page.waitForFunction((b) => window.quernfold.startedAt !== b && window.quernfold.frames > 0,
+    beforeBig, { polling: 'raf', timeout: 30000 });
+  const [bigDownload] = await Promise.all([page.waitForEvent('download', { timeout: 30000 }), page.click('#save-card')]);
+  const bigSaved = path.join(work, 'big-saved.img');
+  await bigDownload.saveAs(bigSaved);
+  const bigSaid = await page.evaluate(() => window.__said);
+  check(bigSaid.some((t) => /^Opening big\.img: \d+% of 96 MB$/.test(t)) &&
+    bigSaid.some((t) => /^Saving big\.img: \d+% of 96 MB$/.test(t)) &&
+    fs.statSync(bigSaved).size === 96 * 2 ** 20 && /saved as big\.img/.test(bigSaid[bigSaid.length - 1]),
+  `a 96 MB card shows its progress as it is opened and saved (${bigSaid.filter((t) => /%/.test(t)).slice(-2).join('; ')})`);
+  fs.rmSync(bigSaved);
+
+  // A control used with the mouse gives the keys back to the console: Space and Enter do not use
+  // it again (Enter is the console's A). A control that has the focus keeps the keys from the
+  // console.
+  await page.click('#restart');
+  await page.waitForFunction(() => window.quernfold.frames > 10, null, { polling: 'raf', timeout: 20000 });
+  const restarted = await page.evaluate(() => window.quernfold.startedAt);
+  await page.evaluate(() => { window.quernfold.buttonsSeen = 0; });
+  await page.keyboard.press('Space');
+  await page.keyboard.press('Enter');
+  await waitFrames(page, KEY_GAP * 3);
+  const afterKeys = await page.evaluate(() => ({ startedAt: window.quernfold.startedAt, seen: window.quernfold.buttonsSeen }));
+  check(afterKeys.startedAt === restarted && afterKeys.seen === 1 << 4,
+    `after Restart, Space and Enter do not restart again; Enter is the console's A (${JSON.stringify(afterKeys)})`);
+  await page.focus('#sample-card');
+  await page.evaluate(() => { window.quernfold.buttonsSeen = 0; });
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('x');
+  await waitFrames(page, KEY_GAP * 3);
+  check(await page.evaluate(() => window.quernfold.buttonsSeen) === 0,
+    'keys do not reach the console while a control has the focus');
+
   check(outside.length === 0, `nothing fetched from outside the page (${outside.join(' ') || 'none'})`);
   check(errors.length === 0, `no errors in the page (${errors.join('; ') || 'none'})`);
+
+  // The page on the screens of phones and desktops.
+  const screens = [
+    { name: 'a phone, portrait (393 x 851)', device: devices['Pixel 5'], width: 393, height: 851 },
+    { name: 'another phone, portrait (390 x 844)', device: devices['iPhone 12'], width: 390, height: 844 },
+    { name: 'a phone, landscape (851 x 393)', device: devices['Pixel 5 landscape'], width: 851, height: 393 },
+    { name: 'a phone, landscape, under the browser\'s bars (802 x 293)', device: devices['Pixel 5 landscape'], width: 802, height: 293 },
+    { name: 'a laptop (1366 x 768)', device: { deviceScaleFactor: 1, hasTouch: true }, width: 1366, height: 768 },
+    { name: 'a desktop (1920 x 1080)', device: { deviceScaleFactor: 1, hasTouch: true }, width: 1920, height: 1080 },
+  ];
+  for (const screen of screens) {
+    const emulated = await browser.newContext({ ...screen.device, viewport: { width: screen.width, height: screen.height } });
+    const phone = await emulated.newPage();
+    phone.on('pageerror', (e) => errors.push(e.message));
+    await phone.goto(`${origin}/?time=${TIME}`);
+    await phone.waitForFunction(() => window.quernfold.frames > 2, null, { polling: 'raf', timeout: 20000 });
+    const fit = await phone.evaluate(() => {
+      const outside = [];
+      const shown = [...document.querySelectorAll('#lcd, [data-button], #controls button:not([hidden]), #controls label')];
+      for (const element of shown) {
+        const r = element.getBoundingClientRect();
+        if (r.width === 0 || r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight) {
+          outside.push(element.id || element.getAttribute('aria-label') || element.textContent);
+        }
+      }
+      const lcd = document.getElementById('lcd').getBoundingClientRect();
+      return { outside, scrollX: document.documentElement.scrollWidth - innerWidth,
+        scale: (lcd.width * devicePixelRatio) / 220, aspect: (lcd.width / lcd.height) / (220 / 176) };
+    });
+    const wholeOrLargest = fit.scale >= 2 ? Math.abs(fit.scale - Math.round(fit.scale)) < 0.01 : fit.scale > 1;
+    check(fit.outside.length === 0 && fit.scrollX <= 0 && wholeOrLargest && Math.abs(fit.aspect - 1) < 0.01,
+      `${screen.name}: the LCD (${fit.scale.toFixed(2)} screen pixels to one), the buttons and the controls on ` +
+      `screen (${fit.outside.join(', ') || 'none outside'})`);
+    // A tap on each button lands on it and reaches the program.
+    const missed = [];
+    for (let button = 0; button < 7; ++button) {
+      const target = phone.locator(`[data-button="${button}"]`);
+      const box = await target.boundingBox();
+      const hit = await phone.evaluate(([x, y, b]) => document.elementFromPoint(x, y) ===
+        document.querySelector(`[data-button="${b}"]`), [box.x + box.width / 2, box.y + box.height / 2, button]);
+      await phone.evaluate(() => { window.quernfold.buttonsSeen = 0; });
+      await target.tap();
+      await waitFrames(phone, KEY_GAP);
+      const seen = await phone.evaluate(() => window.quernfold.buttonsSeen);
+      if (!hit || seen !== 1 << button) missed.push(`${button}${hit ? '' : ' (covered)'}: ${seen}`);
+    }
+    check(missed.length === 0, `${screen.name}: a tap on every button reaches the program (${missed.join(', ') || 'all seven'})`);
+    if (screen.width === 1920) {
+      // Full screen on request, and back; the console keeps the keys.
+      await phone.click('#fullscreen');
+      const full = await phone.waitForFunction(() => document.fullscreenElement?.id === 'stage' &&
+        document.getElementById('fullscreen').textContent === 'Leave full screen', null, { timeout: 5000 })
+        .then(() => true).catch(() => false);
+      const label = await phone.textContent('#fullscreen');
+      await phone.keyboard.press('Escape');
+      await phone.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+      const focused = await phone.evaluate(() => document.activeElement.id);
+      check(full && label === 'Leave full screen' && focused === 'console',
+        `${screen.name}: full screen on request (${full}, "${label}", focus on ${focused})`);
+    }
+    await emulated.close();
+  }
 
   const pageBytes = fs.readdirSync(web, { recursive: true })
     .map((f) => path.join(web, f)).filter((f) => fs.statSync(f).isFile())

@@ -11,7 +11,7 @@ esac
 packages=(
   cmake ninja-build g++ python3 pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libsdl2-dev libunicorn-dev
+  zlib1g-dev libsdl2-dev libunicorn-dev libgif-dev
   gcc-arm-none-eabi libnewlib-arm-none-eabi binutils-arm-none-eabi
   libstdc++-arm-none-eabi-newlib libstdc++-arm-none-eabi-dev
   dosfstools mtools
