@@ -32,7 +32,7 @@ bool configFor(const std::string& shown, SimOptions* options, std::string* error
   std::vector<const char*> argv;
   for (const std::string& w : words) argv.push_back(w.c_str());
   if (!options->parse(static_cast<int>(argv.size()), argv.data(), error)) return false;
-  options->script = "-";
+  options->script.assign(1, '-');
   return true;
 }
 

@@ -134,7 +134,7 @@ void fullFolder(const Device& d) {
     char name[8];
     std::snprintf(name, sizeof name, "F%02d", i);
     support::writeHostFile(dir + "/" + name, std::string(name));
-    names += " " + quoted(dir + "/" + name);
+    names += ' ' + quoted(dir + "/" + name);
   }
   mtools(d.card, "mmd ::/FULL");
   mtools(d.card, "mcopy" + names + " ::/FULL/");

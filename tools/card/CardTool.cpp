@@ -97,7 +97,7 @@ FRESULT statPath(FatCard& card, const std::string& path, FatStat* out) {
   if (isRoot(path)) {
     *out = FatStat{};
     out->attr = AM_DIR;
-    out->name = "/";
+    out->name.assign(1, '/');
     return FR_OK;
   }
   return card.stat(cardPath(path).c_str(), out);

@@ -94,7 +94,7 @@ std::time_t hostTime(uint16_t date, uint16_t time) {
 
 std::string dateText(uint16_t date, uint16_t time) {
   const std::tm tm = fields(date, time);
-  char text[32];
+  char text[64];  // room for any field values, as the compiler counts them
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900,
                 tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
   return text;

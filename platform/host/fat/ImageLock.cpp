@@ -30,7 +30,7 @@ long lockHolder(const struct stat& st) {
   char want[64];
   std::snprintf(want, sizeof want, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
                 static_cast<unsigned long long>(st.st_ino));
-  const std::string inode = ":" + std::to_string(st.st_ino);
+  const std::string inode = ':' + std::to_string(st.st_ino);
   long byInode = 0;
   std::string line;
   while (std::getline(locks, line)) {
