@@ -9,6 +9,7 @@
 
 #include "platform/fat/MemoryDevice.h"
 #include "platform/host/fat/ImageDevice.h"
+#include "tests/support/HostFiles.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ TEST_P(PulledWrite, LandsWhatTheCutLetsThrough) {
     expectSectors(dev.bytes(), c.newBytes);
   }
   {
-    const std::string path = testing::TempDir() + "pulled-write.img";
+    // A file of this test's own: the cases run side by side, and an image has one writer.
+    const std::string path = support::tempPath("pulled-write.img");
     std::ofstream(path, std::ios::binary) << std::string(4 * kSector, '\x11');
     ImageDevice dev;
     std::string error;
