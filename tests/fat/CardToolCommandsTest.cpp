@@ -121,6 +121,9 @@ TEST_F(CardToolCommands, EachCommandLineGivesItsExitCodeAndFirstLine) {
            "file, not a folder"},
       {"mkdir " + img + " '/a:b'", 1,
        "quernfold-card: cannot make /a:b: a FAT name cannot be that"},
+      // A control byte in a name reaches the terminal escaped, never as itself.
+      {"mkdir " + img + " " + q("/a\x1b[31mb"), 1,
+       "quernfold-card: cannot make /a\\x1B[31mb: a FAT name cannot be that"},
       {"put " + img + " " + q(dir + "/random.bin") + " /Saves", 0, ""},
       {"put " + img + " " + q(dir + "/random.bin") + " /Saves/other.bin", 0, ""},
       {"put " + img + " " + host + " /", 1,

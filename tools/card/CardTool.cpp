@@ -51,13 +51,29 @@ const Command kCommands[] = {
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
+std::string printable(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out += c;
+      continue;
+    }
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+    out += escaped;
+  }
+  return out;
+}
+
 int fail(const std::string& message) {
-  std::fprintf(stderr, "quernfold-card: %s\n", message.c_str());
+  std::fprintf(stderr, "quernfold-card: %s\n", printable(message).c_str());
   return 1;
 }
 
 int usage(const std::string& command, const std::string& message) {
-  std::fprintf(stderr, "quernfold-card: %s\n", message.c_str());
+  std::fprintf(stderr, "quernfold-card: %s\n", printable(message).c_str());
   for (const Command* c = kCommands; c->name; ++c) {
     if (command == c->name) {
       std::fprintf(stderr, "usage: quernfold-card %s %s\n", c->name, c->usage);

@@ -29,7 +29,10 @@ struct Mounted {
 // 0 with the card mounted; else the exit code, the reason said on stderr: 2 when another
 // program has the image open for writing, 1 for the rest (no image, no FAT volume).
 int mount(const std::string& image, bool readOnly, Mounted* out);
-// The message on stderr ("quernfold-card: ..."); returns 1.
+// `text` as a terminal may show it: control bytes (ESC, BEL, a line break in a name) written as
+// \xNN, so that a name on a card or a host can neither move the cursor nor break a line.
+std::string printable(const std::string& text);
+// The message on stderr ("quernfold-card: ..."), its control bytes escaped; returns 1.
 int fail(const std::string& message);
 // The message and the command's usage on stderr; returns 2.
 int usage(const std::string& command, const std::string& message);

@@ -86,9 +86,11 @@ void printEntry(const FatStat& st, bool dated) {
   const std::string shortName = FatName::toUtf8(FatName::fromLatin1(st.shortName));
   if (dated) {
     std::printf("%s\t%u\t%s\t%s\t%s\n", attrs, st.size,
-                CardExport::dateText(st.date, st.time).c_str(), shortName.c_str(), st.name.c_str());
+                CardExport::dateText(st.date, st.time).c_str(), printable(shortName).c_str(),
+                printable(st.name).c_str());
   } else {
-    std::printf("%s\t%u\t%s\t%s\n", attrs, st.size, shortName.c_str(), st.name.c_str());
+    std::printf("%s\t%u\t%s\t%s\n", attrs, st.size, printable(shortName).c_str(),
+                printable(st.name).c_str());
   }
 }
 
@@ -104,7 +106,7 @@ bool listFolder(FatCard& card, const std::string& path, bool dated, bool recursi
     *error = "the folder " + path + " cannot be read to its end: " + CardMessage::reason(r);
     return false;
   }
-  if (recursive) std::printf("%s:\n", path.c_str());
+  if (recursive) std::printf("%s:\n", printable(path).c_str());
   for (const FatStat& e : entries) printEntry(e, dated);
   if (!recursive) return true;
   for (const FatStat& e : entries) {
@@ -151,8 +153,8 @@ int import(const CardArgs& args) {
   std::vector<std::string> skipped;
   const bool ok = CardImport::importTree(
       m.card, host, cardDir, &error, [&](const std::string& path, const std::string& why) {
-        std::fprintf(stderr, "quernfold-card: warning: %s skipped: %s\n", path.c_str(),
-                     why.c_str());
+        std::fprintf(stderr, "quernfold-card: warning: %s skipped: %s\n", printable(path).c_str(),
+                     printable(why).c_str());
         skipped.push_back(path + " (" + why + ")");
       });
   m.card.unmount();
@@ -160,7 +162,7 @@ int import(const CardArgs& args) {
   if (!skipped.empty()) {
     std::fprintf(stderr, "quernfold-card: %zu %s not copied:\n", skipped.size(),
                  skipped.size() == 1 ? "entry was" : "entries were");
-    for (const std::string& s : skipped) std::fprintf(stderr, "  %s\n", s.c_str());
+    for (const std::string& s : skipped) std::fprintf(stderr, "  %s\n", printable(s).c_str());
   }
   return ok && skipped.empty() ? 0 : 1;
 }
