@@ -26,10 +26,10 @@ mkdir later && for i in $(seq 1 30); do echo "file $i" >"later/L$i.BIN"; done
 printf 'wait 150000\n' >long.txt
 "$sim" --headless --card cc.img --script long.txt >sim.txt 2>&1 &
 sim_pid=$!
-# Wait until its card is in the slot (its lock is listed).
-for _ in $(seq 1 100); do
-  "$tool" import cc.img later >probe.txt 2>&1
-  [ $? = 2 ] && break
+# Wait until its card is in the slot: its lock is listed. (Asking with a writer of our own
+# would race it: a write before the simulator's lock takes the image from the simulator.)
+for _ in $(seq 1 400); do
+  grep -qE "FLOCK +ADVISORY +WRITE +$sim_pid " /proc/locks && break
   sleep 0.05
 done
 before=$(sha256sum cc.img)
