@@ -4,6 +4,7 @@
 
 #include "browser/FileCopy.h"
 #include "browser/FileInfo.h"
+#include "browser/FileTypes.h"
 #include "browser/FolderListing.h"
 #include "platform/SDFileSystem.h"
 #include "platform/ff.h"
@@ -85,14 +86,11 @@ FileActions::Opening FileActions::onC(FolderListing& listing) {
 }
 
 const char* FileActions::ownViewer(const std::string& path) {
-  auto has = [&path](const char* lower, const char* upper) {
-    return path.find(lower) != std::string::npos || path.find(upper) != std::string::npos;
-  };
   // In the order in which the browser tests them on A.
-  if (has(".pop", ".POP")) return "Game";
-  if (has(".der", ".DER")) return "Loader";
-  if (has(".raw", ".RAW") || has(".snd", ".SND") || has(".wav", ".WAV")) return "Sound";
-  if (has(".bmp", ".BMP")) return "Picture";
+  if (FileTypes::isPop(path)) return "Game";
+  if (FileTypes::isDer(path)) return "Loader";
+  if (FileTypes::isSound(path)) return "Sound";
+  if (FileTypes::isBmp(path)) return "Picture";
   return nullptr;
 }
 

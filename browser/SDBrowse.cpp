@@ -5,6 +5,7 @@
 #include "browser/Bmp.h"
 #include "browser/FileActions.h"
 #include "browser/FileInfo.h"
+#include "browser/FileTypes.h"
 #include "browser/HexViewer.h"
 #include "browser/LoaderInstall.h"
 #include "browser/Pop.h"
@@ -26,21 +27,11 @@ using namespace Pokitto;
 
 namespace {
 
-bool contains(const std::string& text, const char* part) {
-  return text.find(part) != std::string::npos;
-}
-
-// The extension text in its all-lower-case or all-upper-case form, anywhere in the path.
-bool hasType(const std::string& path, const char* lower, const char* upper) {
-  return contains(path, lower) || contains(path, upper);
-}
-
-bool isPop(const std::string& p) { return hasType(p, ".pop", ".POP"); }
-bool isBmp(const std::string& p) { return hasType(p, ".bmp", ".BMP"); }
-bool isDer(const std::string& p) { return hasType(p, ".der", ".DER"); }
-bool isSound(const std::string& p) {
-  return hasType(p, ".raw", ".RAW") || hasType(p, ".snd", ".SND") || hasType(p, ".wav", ".WAV");
-}
+using FileTypes::hasType;
+using FileTypes::isBmp;
+using FileTypes::isDer;
+using FileTypes::isPop;
+using FileTypes::isSound;
 
 // A program image for the device starts with its stack pointer, the top of the RAM.
 bool isProgramImage(const std::string& path) {

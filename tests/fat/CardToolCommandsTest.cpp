@@ -40,12 +40,6 @@ std::string mtools(const std::string& command, int* rc = nullptr) {
   return CardImage::shell("MTOOLS_SKIP_CHECK=1 LC_ALL=C.UTF-8 " + command, rc ? rc : &ignored);
 }
 
-bool clean(const std::string& image) {
-  int rc = -1;
-  CardImage::shell("fsck.fat -n " + q(image), &rc);
-  return rc == 0;
-}
-
 std::string contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -172,7 +166,7 @@ TEST_F(CardToolCommands, EachCommandLineGivesItsExitCodeAndFirstLine) {
     // No FAT result number reaches the user.
     EXPECT_EQ(r.out.find("result"), std::string::npos) << c.args << "\n" << r.out;
   }
-  EXPECT_TRUE(clean(dir + "/c.img"));
+  EXPECT_TRUE(CardImage::consistent(dir + "/c.img"));
   EXPECT_EQ(mtools("mdir -b -i " + img + " ::/"), "::/Games/\n::/readme.txt\n::/-dash.bin\n");
   EXPECT_EQ(mtools("mtype -i " + img + " ::/Games/Renamed.bin"), "not a card");
 }
@@ -197,7 +191,7 @@ TEST_F(CardToolCommands, TheReadmeCommandsWorkInOrderOnAFreshCard) {
     ++commands;
   }
   EXPECT_GE(commands, 3);
-  EXPECT_TRUE(clean(dir + "/card.img"));
+  EXPECT_TRUE(CardImage::consistent(dir + "/card.img"));
   EXPECT_EQ(contents(dir + "/back/Games/a.pop"), "POP!");
   EXPECT_EQ(contents(dir + "/back/notes.txt"), "notes\n");
 }
@@ -216,7 +210,7 @@ TEST_F(CardToolCommands, RoundTripsKeepBytesAndTimesAsMtoolsReadsThem) {
   ASSERT_EQ(card("create " + q(img) + " 8").rc, 0);
   ASSERT_EQ(card("import " + q(img) + " " + q(dir + "/host")).rc, 0);
   ASSERT_EQ(card("put " + q(img) + " " + q(dir + "/single.dat") + " /Folder").rc, 0);
-  EXPECT_TRUE(clean(img));
+  EXPECT_TRUE(CardImage::consistent(img));
 
   // get copies the whole card back; mtools' own copy is the judge of bytes and times.
   ASSERT_EQ(card("get " + q(img) + " / " + q(dir + "/back")).rc, 0);
@@ -283,7 +277,7 @@ TEST_F(CardToolCommands, ALabelAndAPartitionTableAsCardMakersFormatThem) {
     EXPECT_EQ(mtools("mtype -i " + q(img) + "@@1M ::/x.txt"), "x\n");
     CardImage::shell(
         "dd if=" + q(img) + " of=" + q(dir + "/part.img") + " bs=1M skip=1 status=none", nullptr);
-    EXPECT_TRUE(clean(dir + "/part.img")) << c.args;
+    EXPECT_TRUE(CardImage::consistent(dir + "/part.img")) << c.args;
   }
   const Result bare = card("create " + q(img) + " 8 --force");
   ASSERT_EQ(bare.rc, 0);
@@ -321,7 +315,7 @@ TEST_F(CardToolCommands, EntriesThatCannotBeReadAreSkippedWithTheSystemsReason) 
   EXPECT_NE(r.out.find("2 entries were not copied:"), std::string::npos) << r.out;
   // What comes after them is copied; no empty folder stands for the unreadable one.
   EXPECT_EQ(mtools("mdir -b -i " + q(img) + " ::/"), "::/a.txt\n::/z.txt\n");
-  EXPECT_TRUE(clean(img));
+  EXPECT_TRUE(CardImage::consistent(img));
 }
 
 }  // namespace

@@ -41,12 +41,6 @@ std::string mtools(const std::string& command, int* rc = nullptr) {
   return CardImage::shell("MTOOLS_SKIP_CHECK=1 LC_ALL=C.UTF-8 " + command, rc ? rc : &ignored);
 }
 
-bool clean(const std::string& image) {
-  int rc = -1;
-  CardImage::shell("fsck.fat -n " + q(image), &rc);
-  return rc == 0;
-}
-
 class CardToolEdges : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -129,7 +123,7 @@ TEST_F(CardToolEdges, CreateKeepsAVolumeUnlessForced) {
   r = card("create " + q(img) + " 16 --force");
   EXPECT_EQ(r.rc, 0) << r.out;
   EXPECT_EQ(fs::file_size(img), 16u << 20);
-  EXPECT_TRUE(clean(img));
+  EXPECT_TRUE(CardImage::consistent(img));
   int rc = 0;
   mtools("mtype -i " + q(img) + " ::/keep.txt", &rc);
   EXPECT_NE(rc, 0);
@@ -174,7 +168,7 @@ TEST_F(CardToolEdges, CreateKeepsAnyFileWithSomethingInItUnlessForced) {
     }
     EXPECT_EQ(r.rc, 0) << c.name << "\n" << r.out;
     EXPECT_EQ(fs::file_size(path), 2u << 20) << c.name;
-    EXPECT_TRUE(clean(path)) << c.name;
+    EXPECT_TRUE(CardImage::consistent(path)) << c.name;
   }
 }
 
@@ -228,7 +222,7 @@ TEST_F(CardToolEdges, ImportLeavesOutWhatTheCardCannotHoldAndSaysSo) {
   close(sock);
 
   // Everything else is there; the link to a file holds the file.
-  EXPECT_TRUE(clean(img));
+  EXPECT_TRUE(CardImage::consistent(img));
   EXPECT_EQ(mtools("mdir -b -i " + q(img) + " ::/"), "::/README\n::/Sub/\n::/file link\n");
   EXPECT_EQ(mtools("mdir -b -i " + q(img) + " ::/Sub"), "::/Sub/inner.txt\n");
   EXPECT_EQ(mtools("mtype -i " + q(img) + " ::/README"), "upper\n");
@@ -257,7 +251,7 @@ TEST_F(CardToolEdges, AFileTheCardHasNoRoomForIsRemovedAndTheImportGoesOn) {
   EXPECT_NE(r.out.find("huge.bin skipped: FAT holds files up to 4 GiB - 1 byte"), std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("2 entries were not copied"), std::string::npos) << r.out;
-  EXPECT_TRUE(clean(img));
+  EXPECT_TRUE(CardImage::consistent(img));
   EXPECT_EQ(mtools("mdir -b -i " + q(img) + " ::/"), "::/a.bin\n::/c.txt\n");
   EXPECT_EQ(mtools("mtype -i " + q(img) + " ::/a.bin"), std::string(300000, 'a'));
 }
@@ -280,7 +274,7 @@ TEST_F(CardToolEdges, AFullRootIsSaidOnceAndTheImportGoesOnWithTheNextFolder) {
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("1 entry was not copied"), std::string::npos) << r.out;
-  EXPECT_TRUE(clean(img));
+  EXPECT_TRUE(CardImage::consistent(img));
   EXPECT_EQ(mtools("mtype -i " + q(img) + " '::/A folder/inside.txt'"), "in\n");
 }
 
@@ -296,7 +290,7 @@ TEST_F(CardToolEdges, ImportKeepsTheHostModificationTimes) {
   ASSERT_EQ(card("create " + q(img) + " 8").rc, 0);
   const std::string berlin = "TZ=Europe/Berlin";
   ASSERT_EQ(card("import " + q(img) + " " + q(host), berlin).rc, 0);
-  EXPECT_TRUE(clean(img));
+  EXPECT_TRUE(CardImage::consistent(img));
 
   // mtools reads the FAT fields as local time too.
   const std::string back = dir + "/back";

@@ -70,6 +70,13 @@ std::map<std::string, Bytes> cardFiles(const std::string& image) {
   return files;
 }
 
+DeviceConfig configOf(const Device& device) {
+  DeviceConfig config;
+  config.eepromPath = device.eeprom;
+  config.flashPath = device.flash;
+  return config;
+}
+
 std::string fsck(const std::string& image, int* rc) {
   return support::shellOutput("fsck.fat -n " + quoted(image) + " 2>&1", rc);
 }
@@ -77,10 +84,7 @@ std::string fsck(const std::string& image, int* rc) {
 namespace {
 
 std::string listsInThisProcess(const Device& device) {
-  DeviceConfig config;
-  config.eepromPath = device.eeprom;
-  config.flashPath = device.flash;
-  SimHarness sim(config);
+  SimHarness sim(configOf(device));
   std::string error;
   if (!HostCard::insertImage(device.card, &error)) return "no card: " + error;
   // The splash, then A on "SD Card".

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/DeviceConfig.h"
 #include "tests/support/HostFiles.h"
 
 namespace robust {
@@ -23,6 +24,9 @@ struct Device {
 Device sampleCopy(const std::string& name);
 // A copy of a device's files under another name.
 Device copyOf(const Device& from, const std::string& name);
+// The simulated device's set-up for a device's EEPROM and flash files (the card goes in the
+// slot on its own).
+DeviceConfig configOf(const Device& device);
 
 // Runs `body` in a child process and waits for it: its exit code (128 + signal when it was
 // killed) and what it wrote to `report` (a file the child may append lines to).

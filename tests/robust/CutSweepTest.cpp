@@ -352,10 +352,7 @@ SimOptions cutOptions(Cut cut, uint64_t k) {
 // transfers of that kind it made.
 uint64_t runAction(const Device& d, const Action& a, Cut kind, uint64_t cut) {
   const Child c = inChild([&](std::FILE* report) {
-    DeviceConfig config;
-    config.eepromPath = d.eeprom;
-    config.flashPath = d.flash;
-    SimHarness sim(config);
+    SimHarness sim(configOf(d));
     std::string error;
     if (!HostCard::insertImage(d.card, &error)) return 1;
     ImageDevice& card = CardSlot::instance().device();
@@ -381,10 +378,7 @@ uint64_t runAction(const Device& d, const Action& a, Cut kind, uint64_t cut) {
 std::string backupRefused(const Device& d, const std::string& path) {
   const Bytes before = support::readHostFile(d.eeprom);
   const Child c = inChild([&](std::FILE* report) {
-    DeviceConfig config;
-    config.eepromPath = d.eeprom;
-    config.flashPath = d.flash;
-    SimHarness sim(config);
+    SimHarness sim(configOf(d));
     std::string error;
     if (!HostCard::insertImage(d.card, &error)) return 1;
     sim.script("wait 1\n");

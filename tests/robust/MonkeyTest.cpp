@@ -170,10 +170,7 @@ struct Boot {
 Boot boot(const Device& d, uint32_t seed, uint64_t frames) {
   Boot b;
   const Child c = inChild([&](std::FILE* report) {
-    DeviceConfig config;
-    config.eepromPath = d.eeprom;
-    config.flashPath = d.flash;
-    SimHarness sim(config);
+    SimHarness sim(configOf(d));
     std::string error;
     if (!HostCard::insertImage(d.card, &error)) return 1;
     Monkey monkey(seed, 0);
