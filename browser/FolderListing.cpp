@@ -70,7 +70,7 @@ DirHandle* FolderListing::openAt(uint32_t index) {
   focus_ = index - index % kPageSize;
   // The nearest place at or before the entry.
   uint32_t from = 0;
-  const DirPosition* place = nullptr;
+  const DirSpot* place = nullptr;
   const uint32_t mark = std::min<uint32_t>(index / markSpacing_, markCount_);
   if (mark > 0) {
     from = mark * markSpacing_;
@@ -79,12 +79,13 @@ DirHandle* FolderListing::openAt(uint32_t index) {
   for (uint32_t i = 0; i < nearCount_; i++) {
     if (near_[i].index <= index && near_[i].index > from) {
       from = near_[i].index;
-      place = &near_[i].at;
+      place = &near_[i].spot;
     }
   }
   readIndex_ = 0;
   if (place) {
-    if (dir->seek(*place)) {
+    const DirPosition at{stamp_, *place};
+    if (dir->seek(at)) {
       readIndex_ = from;
     } else {
       // The card was written since: every place kept may be wrong now. The listing reads
@@ -106,20 +107,21 @@ struct dirent* FolderListing::readEntry(DirHandle* dir) {
   struct dirent* entry = dir->readdir();
   if (!entry) return nullptr;
   // A mark only where there is an entry: the folder's end thins none out.
-  if (atMark) {
-    if (markCount_ == kMarks) {
-      // Every other mark goes and the rest lie twice as far apart.
-      for (uint32_t k = 0; k < kMarks / 2; k++) marks_[k] = marks_[2 * k + 1];
-      markCount_ = kMarks / 2;
-      markSpacing_ *= 2;
-    }
-    if (readIndex_ == (markCount_ + 1u) * markSpacing_) marks_[markCount_++] = here;
+  if (atMark) keepStamp(here.stamp);
+  if (atMark && markCount_ == kMarks) {
+    // Every other mark goes and the rest lie twice as far apart.
+    for (uint32_t k = 0; k < kMarks / 2; k++) marks_[k] = marks_[2 * k + 1];
+    markCount_ = kMarks / 2;
+    markSpacing_ *= 2;
   }
+  if (atMark && readIndex_ == (markCount_ + 1u) * markSpacing_) marks_[markCount_++] = here.spot;
   readIndex_++;
   return entry;
 }
 
 void FolderListing::keepPlace(DirHandle* dir) {
+  const DirPosition here = dir->tell();
+  keepStamp(here.stamp);
   Place* slot = nullptr;
   for (uint32_t i = 0; i < nearCount_ && !slot; i++) {
     if (near_[i].index == readIndex_) slot = &near_[i];
@@ -133,7 +135,13 @@ void FolderListing::keepPlace(DirHandle* dir) {
     }
     if (distance(readIndex_, focus_) >= distance(slot->index, focus_)) return;
   }
-  *slot = Place{readIndex_, dir->tell()};
+  *slot = Place{readIndex_, here.spot};
+}
+
+void FolderListing::keepStamp(const DirStamp& stamp) {
+  if (markCount_ + nearCount_ > 0 && stamp == stamp_) return;
+  forgetPlaces();
+  stamp_ = stamp;
 }
 
 void FolderListing::forgetPlaces() {

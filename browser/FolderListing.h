@@ -56,18 +56,24 @@ class FolderListing {
   bool folderLost = false;
 
  private:
-  // The places kept: kMarks marks, the n-th (from 1) at entry n * markSpacing_, which
-  // doubles when a pass runs past the last of them; and kNear page starts, those nearest the
-  // page last opened. On the device 12 * 16 + 4 * 20 bytes and 16 more: 288.
-  static constexpr uint32_t kMarks = 12;
+  // The places kept, all of one stamp (DirPosition), which is kept once: kMarks marks, the
+  // n-th (from 1) at entry n * markSpacing_, which doubles when a pass runs past the last of
+  // them; and kNear page starts, those nearest the page last opened. Up to 2,240 entries the
+  // marks lie 80 apart at most, so that a page reads at most 75 entries before its own. On
+  // the device 8 + 27 * 8 + 4 * 12 bytes and 16 more: 288.
+  static constexpr uint32_t kMarks = 27;
   static constexpr uint32_t kNear = 4;
   struct Place {
     uint32_t index;
-    DirPosition at;
+    DirSpot spot;
   };
+  // A place of this stamp is about to be kept: when the card changed since the places kept
+  // were taken, they go (the card would refuse them) and the new stamp is kept.
+  void keepStamp(const DirStamp& stamp);
   void forgetPlaces();
 
-  DirPosition marks_[kMarks] = {};
+  DirStamp stamp_ = {};
+  DirSpot marks_[kMarks] = {};
   Place near_[kNear] = {};
   uint32_t markSpacing_ = kPageSize;
   uint8_t markCount_ = 0;

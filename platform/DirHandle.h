@@ -6,9 +6,20 @@ struct dirent {
   char d_name[256];  // the long name, else the 8.3 name, NUL-terminated
 };
 
-// A place in a listing (DirHandle::tell), opaque to the program: only the handles read it.
+// A place in a listing (DirHandle::tell), opaque to the program: only the handles read it. Its
+// stamp names the folder and the state of the card the listing read it in: every place taken
+// in that folder until the card next changes has the same stamp, so a program that keeps many
+// places of one folder can keep the stamp once and a spot for each.
+struct DirStamp {
+  uint32_t word[2];
+  bool operator==(const DirStamp&) const = default;
+};
+struct DirSpot {
+  uint32_t word[2];
+};
 struct DirPosition {
-  uint32_t word[4];
+  DirStamp stamp;
+  DirSpot spot;  // where in the folder
 };
 
 class DirHandle {

@@ -153,34 +153,53 @@ TEST_P(FolderCost, BigFolderAtDeviceSpeed) {
     EXPECT_EQ(name, nameOf(c.entries - 4));
     lookup = dev.counters() - before;
   }
-  // Forward as RIGHT goes, each page with a cursor move on it; then back as UP goes, from the
-  // last row of each page to the last row of the page before.
-  CardCounters paging, worstMove, worstUp, worstJump;
+  // Forward as RIGHT goes, each page with a cursor move on it; then back from the last page,
+  // as UP goes (from the top row of each page to the bottom row of the page before, then up
+  // that page) and as LEFT goes.
+  CardCounters paging, worstMove, worstNext, worstUp, worstLeft, worstUpAfterJump, worstJump;
   for (uint32_t first = 0; first < uint32_t(c.entries); first += 5) {
-    add(&paging, draw(first, 0));
+    const CardCounters page = draw(first, 0);
+    add(&paging, page);
+    if (first > 0) worse(&worstNext, page);
     worse(&worstMove, draw(first, 1));
   }
+  draw(lastFirst, 0);
   for (uint32_t first = lastFirst; first >= 5; first -= 5) {
-    draw(first, 0);
     worse(&worstUp, draw(first - 5, 4));
+    for (uint32_t cursor = 4; cursor-- > 0;) worse(&worstMove, draw(first - 5, cursor));
   }
-  // Pages far from the one shown, as after B restores a position in a folder entered again.
-  for (uint32_t first = 0; first < uint32_t(c.entries); first += 35) {
-    draw((first * 7919) % uint32_t(c.entries) / 5 * 5, 0);
+  draw(lastFirst, 0);
+  for (uint32_t first = lastFirst; first >= 5; first -= 5) worse(&worstLeft, draw(first - 5, 0));
+  // Pages far from the one shown, as after B restores a position in a folder entered again;
+  // then UP from each page's top row to the page before.
+  const auto farFrom = [&](uint32_t first) {
+    return (first * 7919 + uint32_t(c.entries) / 2) % uint32_t(c.entries) / 5 * 5;
+  };
+  for (uint32_t first = 5; first < uint32_t(c.entries); first += 5) {
+    draw(farFrom(first), 0);
     worse(&worstJump, draw(first, 0));
+    worse(&worstUpAfterJump, draw(first - 5, 4));
   }
   HostCard::remove();
 
-  // The same jobs before the listing kept its places (every page read the folder up to it).
+  // The same jobs read by a plain walk (every page reads the folder up to it), and with the
+  // same room for places spent on 12 whole places as marks, 160 entries apart in 2000.
   struct Before {
     const char* job;
+    const char* how;
     double sectors[4];  // FAT16 500, FAT16 2000, FAT32 500, FAT32 2000
   };
+  static const char kPlain[] = "plain walk";
+  static const char kWhole[] = "12 whole marks";
   static const Before kBefore[] = {
-      {"draw the first page", {3, 3, 5, 5}},
-      {"draw the last page", {165, 652, 165, 649}},
-      {"one cursor move on the last page", {165, 652, 165, 649}},
-      {"page through every page once", {8369, 131059, 8449, 130652}},
+      {"draw the first page", kPlain, {3, 3, 5, 5}},
+      {"draw the last page", kPlain, {165, 652, 165, 649}},
+      {"one cursor move on the last page", kPlain, {165, 652, 165, 649}},
+      {"page through every page once", kPlain, {8369, 131059, 8449, 130652}},
+      {"UP to the page before, the worst page", kWhole, {15, 54, 17, 57}},
+      {"LEFT to the page before, the worst page", kWhole, {15, 54, 17, 57}},
+      {"UP from a page entered far away, the worst", kWhole, {15, 54, 17, 57}},
+      {"a page far from the last one, the worst", kWhole, {15, 53, 17, 57}},
   };
   const int column = (c.fat == 32 ? 2 : 0) + (c.entries == 2000 ? 1 : 0);
   std::printf("%s, one pass over the folder: %llu sectors (%llu FAT), %.1f ms\n", label(c).c_str(),
@@ -189,8 +208,10 @@ TEST_P(FolderCost, BigFolderAtDeviceSpeed) {
     std::string was;
     for (const Before& b : kBefore) {
       if (std::string(b.job) == job) {
-        was = std::to_string(int(b.sectors[column])) + " sectors, " +
-              std::to_string(int(b.sectors[column] * 0.3 + 0.5)) + " ms";
+        char text[80];
+        std::snprintf(text, sizeof text, "%d sectors, %.1f ms (%s)", int(b.sectors[column]),
+                      b.sectors[column] * 0.3, b.how);
+        was = text;
       }
     }
     std::printf("| %s | %s | %llu sectors (%llu FAT), %.1f ms | %s |\n", label(c).c_str(), job,
@@ -205,7 +226,10 @@ TEST_P(FolderCost, BigFolderAtDeviceSpeed) {
   row("find the selected entry on the last page", lookup);
   row("page through every page once", paging);
   row("a cursor move on a page, the worst page", worstMove);
+  row("RIGHT or DOWN to the next page, the worst page", worstNext);
   row("UP to the page before, the worst page", worstUp);
+  row("LEFT to the page before, the worst page", worstLeft);
+  row("UP from a page entered far away, the worst", worstUpAfterJump);
   row("a page far from the last one, the worst", worstJump);
   row("create the n-th file (reads)", createLast);
   std::printf("| %s | fill the folder | %llu sectors read, %llu written, %.1f s | |\n",
@@ -219,6 +243,10 @@ TEST_P(FolderCost, BigFolderAtDeviceSpeed) {
   EXPECT_LE(ms(lastAgain), 20.0);
   EXPECT_LE(ms(cursorMove), 10.0);
   EXPECT_LE(ms(worstMove), 10.0);
+  EXPECT_LE(ms(worstNext), 10.0);
+  EXPECT_LE(ms(worstUp), 10.0);
+  EXPECT_LE(ms(worstLeft), 10.0);
+  EXPECT_LE(ms(worstUpAfterJump), 10.0);
   EXPECT_LE(ms(lookup), 10.0);
   EXPECT_LE(ms(paging), 1.2 * ms(pass) + rows);
   EXPECT_LE(paging.reads, pass.reads * 12 / 10 + uint64_t(c.entries) / 10);
@@ -226,7 +254,6 @@ TEST_P(FolderCost, BigFolderAtDeviceSpeed) {
   // its cluster too).
   EXPECT_LE(firstPage.reads, c.fat == 16 ? 3u : 5u);
   // Away from the pages kept, a page reads at most from the mark before it.
-  EXPECT_LE(ms(worstUp), 20.0);
   EXPECT_LE(ms(worstJump), 20.0);
 
   // The folder's sectors and the FAT: every folder sector once, and a FAT sector about once

@@ -1,7 +1,8 @@
 // Places in a listing (DirHandle::tell and seek): a listing taken back to any place goes on as
 // the plain walk does, over entries that span sectors and clusters of a folder grown over many
 // clusters; a place from before the card was written, from another folder or from before the
-// card was mounted again is refused, and the listing stays where it was.
+// card was mounted again is refused, and the listing stays where it was. Every place of a
+// folder has the same stamp until the card changes.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -91,6 +92,9 @@ TEST_P(ListingPlace, EveryPlaceGoesOnAsThePlainWalk) {
   ASSERT_GT(w.names.size(), 90u);
   for (size_t k = 0; k < w.places.size(); ++k) {
     SCOPED_TRACE("place " + std::to_string(k));
+    // One stamp for the whole folder while the card stays as it is: a keeper of many places
+    // keeps it once.
+    EXPECT_TRUE(w.places[k].stamp == w.places.front().stamp);
     bool taken = false;
     std::vector<std::string> rest = from(c.folder, w.places[k], &taken);
     EXPECT_TRUE(taken);
@@ -102,6 +106,7 @@ TEST_P(ListingPlace, EveryPlaceGoesOnAsThePlainWalk) {
   for (int k = 0; k < 10; ++k) ASSERT_NE(d->readdir(), nullptr);
   const DirPosition later = d->tell();
   d->closedir();
+  EXPECT_TRUE(later.stamp == w.places.front().stamp);
   bool taken = false;
   EXPECT_EQ(from(c.folder, later, &taken).front(), w.names[50]);
   EXPECT_TRUE(taken);
@@ -158,6 +163,8 @@ TEST(ListingPlaceRefused, AfterAWriteInAnotherFolderOrACardTakenOut) {
     change.make(card);
     d = sdFs->opendir("/Big");
     ASSERT_NE(d, nullptr);
+    // The stamp tells the change too: a keeper of one stamp sees that its places are old.
+    EXPECT_FALSE(d->tell().stamp == second.stamp);
     EXPECT_FALSE(d->seek(second));
     struct dirent* e = d->readdir();
     ASSERT_NE(e, nullptr);

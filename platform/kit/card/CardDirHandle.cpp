@@ -31,17 +31,19 @@ struct dirent* CardDirHandle::readdir() {
 }
 
 DirPosition CardDirHandle::tell() {
-  return DirPosition{{cursor_.start, cursor_.cluster,
-                      cursor_.index | (cursor_.clusterIndex << kIndexBits), changes_}};
+  return DirPosition{{{cursor_.start, changes_}},
+                     {{cursor_.cluster, cursor_.index | (cursor_.clusterIndex << kIndexBits)}}};
 }
 
 bool CardDirHandle::seek(const DirPosition& position) {
-  if (!card_.mounted() || position.word[3] != FatVolume::changeCount()) return false;
-  if (position.word[0] != cursor_.start) return false;
-  cursor_.cluster = position.word[1];
-  cursor_.index = position.word[2] & kIndexMask;
-  cursor_.clusterIndex = position.word[2] >> kIndexBits;
-  changes_ = position.word[3];
+  const uint32_t* stamp = position.stamp.word;
+  const uint32_t* spot = position.spot.word;
+  if (!card_.mounted() || stamp[1] != FatVolume::changeCount()) return false;
+  if (stamp[0] != cursor_.start) return false;
+  cursor_.cluster = spot[0];
+  cursor_.index = spot[1] & kIndexMask;
+  cursor_.clusterIndex = spot[1] >> kIndexBits;
+  changes_ = stamp[1];
   return true;
 }
 

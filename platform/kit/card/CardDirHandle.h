@@ -10,9 +10,9 @@ class CardDirHandle : public DirHandle {
   CardDirHandle(FatCard& card, const FatDirCursor& cursor)
       : card_(card), cursor_(cursor), changes_(FatVolume::changeCount()) {}
   struct dirent* readdir() override;
-  // A place is the folder's first cluster, the slot of the next entry with the cluster that
-  // holds it (so that going back there walks no chain), and the card's change count when
-  // the listing read up to it (FatVolume::changeCount): 16 bytes.
+  // A place's stamp is the folder's first cluster and the card's change count when the
+  // listing read up to it (FatVolume::changeCount); its spot the slot of the next entry with
+  // the cluster that holds it (so that going back there walks no chain): 8 bytes each.
   DirPosition tell() override;
   bool seek(const DirPosition& position) override;
   int closedir() override;
