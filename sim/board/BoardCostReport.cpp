@@ -96,9 +96,15 @@ std::string BoardCostReport::text() const {
       out += line;
     }
   }
-  std::snprintf(line, sizeof line, "\nwhole run: %llu frames, %.1f ms of CPU time\n",
+  std::snprintf(line, sizeof line, "\nwhole run: %llu frames, %.1f ms of CPU time:",
                 static_cast<unsigned long long>(board_.frameStarts().size()), ms(board_.cycles()));
   out += line;
+  for (int g = 0; g < CostGroups::kCount; ++g) {
+    std::snprintf(line, sizeof line, "%s %s %.1f", g ? "," : "",
+                  CostGroups::name(static_cast<CostGroups::Group>(g)), ms(board_.groupCycles()[g]));
+    out += line;
+  }
+  out += "\n";
   return out;
 }
 

@@ -78,6 +78,7 @@ class BoardRunner {
   // moment add up to its cycle count.
   using GroupCycles = std::array<uint64_t, CostGroups::kCount>;
   const std::vector<GroupCycles>& frameGroups() const { return frameGroups_; }
+  const GroupCycles& groupCycles() const { return groupCycles_; }
   // Cycles spent in each function (by the .elf's symbols) since the last markCosts(), the
   // costliest first.
   std::vector<std::pair<std::string, uint64_t>> costsByFunction() const;
