@@ -235,12 +235,12 @@ BoardRunner::Result BoardRunner::run(KeySource* keys) {
     if (e == UC_ERR_OK) {  // WFI: sleep until the next interrupt
       peripherals_->advance();
       if (!peripherals_->pendingException()) {
-        const uint64_t next = peripherals_->nextEvent();
-        if (next == UINT64_MAX) {
+        const uint64_t wake = peripherals_->nextWake();
+        if (wake == UINT64_MAX) {
           fault("WFI with no interrupt that could wake the core", pc);
           break;
         }
-        if (next > cycles_) charge(CostGroups::Idle, next - cycles_);
+        if (wake > cycles_) charge(CostGroups::Idle, wake - cycles_);
         peripherals_->advance();
       }
       if (takeInterrupt(pc)) pc = reg(UC_ARM_REG_PC);

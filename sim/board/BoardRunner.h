@@ -5,8 +5,9 @@
 // table (BoardPeripherals.h). Interrupts are taken as ARMv6-M takes them (the frame stacked,
 // the vector, the return through EXC_RETURN, unstacked here), and time is the core's cycle
 // count (ThumbCycles.h), so the timers, the RTC and the card's transfers count from it; WFI
-// jumps to the next timer event. The run is deterministic: the same image, files and keys
-// give the same cycles, pictures and files.
+// jumps to the next timer event whose interrupt the NVIC has enabled (with interrupts masked
+// too, as the core wakes then), and stops the run when there is none. The run is deterministic: the
+// same image, files and keys give the same cycles, pictures and files.
 //
 // Anything the chip would not take stops the run with the program counter, its function (from
 // the .elf) and the address: a reserved or unaligned register access, a write to a read-only
