@@ -411,7 +411,9 @@ bool BoardRunner::takeInterrupt(uint32_t returnAddress) {
   peripherals_->take(exception);
   const uint32_t handler = word(peripherals_->vectorTable() + 4 * exception);
   handling_ = true;
-  handlerGroup_ = groupAt(handler & ~1u);
+  const auto known = handlerGroups_.try_emplace(handler, CostGroups::Drawing);
+  if (known.second) known.first->second = groupAt(handler & ~1u);
+  handlerGroup_ = known.first->second;
   charge(handlerGroup_, kEntryCycles);
   setReg(UC_ARM_REG_PC, handler | 1);
   return true;

@@ -135,6 +135,7 @@ class BoardRunner {
   std::vector<GroupCycles> frameGroups_;
   bool handling_ = false;  // in an interrupt's handler (they never nest here)
   CostGroups::Group handlerGroup_ = CostGroups::Drawing;
+  std::unordered_map<uint32_t, CostGroups::Group> handlerGroups_;  // by the handler's address
   std::unordered_map<uint32_t, BlockCost> blocks_;
   std::unordered_map<uint32_t, uint64_t> marked_;  // block runs at the last markCosts()
   StateFile flash_;  // the flash as the state file holds it (the image is the chip's only)
