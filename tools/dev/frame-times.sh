@@ -6,10 +6,10 @@
 # the picture) and its slowest, in ms of the 20 ms a frame has, each split into drawing (the
 # application's work), the push (the LCD driver), the card (the SD driver), the sound
 # interrupt and idle; then where the slowest steady frame's screen spent its cycles, by
-# function. With --max-steady-ms MS it fails when a steady frame at 0 wait states takes
-# longer; with --out FILE it also writes what it prints to FILE. It always fails when a
-# frame's split does not add up to its time. QUERNFOLD_BUILD names another build folder than
-# build/.
+# function, and the costliest functions of each screen over 20 ms at 1 wait state. With
+# --max-steady-ms MS it fails when a steady frame at 0 wait states takes longer; with --out
+# FILE it also writes what it prints to FILE. It always fails when a frame's split does not
+# add up to its time. QUERNFOLD_BUILD names another build folder than build/.
 set -euo pipefail
 usage="usage: tools/dev/frame-times.sh [--max-steady-ms MS] [--out FILE]   the tour's frame times on the board"
 limit=""
@@ -60,6 +60,17 @@ report() {
   echo "where the cycles of the slowest steady frame's screen went (0 wait states, the whole screen):"
   worst=$(table "$tmp/cost-0.txt" | sort -k2,2nr | head -1 | cut -d' ' -f1)
   sed -n "/^$worst: cycles per function/,/^$/p" "$tmp/cost-0.txt"
+  # A screen's cycles in a function over its whole frames: near enough a frame's share (the
+  # screen's first part frame counts too, and for the first screen the start-up).
+  over=$(table "$tmp/cost-1.txt" | awk '$2 > 20 {print $1}')
+  khz=$(head -1 "$tmp/cost-1.txt" | awk '{print $6 * 1000}')  # "CPU time per frame at 48 MHz"
+  for name in $over; do
+    frames=$(sed -n '3,/^$/p' "$tmp/cost-1.txt" | awk -v n="$name" '$1 == n {print $2}')
+    echo
+    echo "$name at 1 wait state, over 20 ms: its costliest functions, ms a frame ($frames frames)"
+    sed -n "/^$name: cycles per function/,/^$/p" "$tmp/cost-1.txt" | sed '1d;/^$/d' |
+      awk -v f="$frames" -v k="$khz" '{c = $1; $1 = ""; printf "  %6.2f %s\n", c / f / k, substr($0, 2)}'
+  done
 }
 if [ -n "$out" ]; then report | tee "$out"; else report; fi
 
