@@ -4,7 +4,7 @@
 # but not run), then builds the whole suite again with clang under AddressSanitizer,
 # UndefinedBehaviorSanitizer and leak checking (build-asan/), runs it, and fuzzes the
 # application's fuzz targets there for a few seconds each; then shows the firmware's
-# footprint.
+# footprint. The firmware's frame times on the board are shown after the first build's tests.
 set -euo pipefail
 case "${1:-}" in
   -h | --help)
@@ -19,6 +19,8 @@ bash tools/dev/format.sh --check
 bash tools/dev/build.sh
 bash tools/dev/tidy.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+# The firmware's frame times on the board, as board.frame_times measured them.
+cat build/frame-times.txt
 bash tools/dev/build-types.sh
 bash tools/dev/build-asan.sh
 # The card fuzzer already ran with the sanitizers in the first build. The window tests start

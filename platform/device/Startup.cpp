@@ -19,6 +19,7 @@ void Reset_Handler();
 [[noreturn]] void resetStart();
 void HardFault_Handler();
 void CT32B0_IRQHandler();
+void CT32B1_IRQHandler();
 void Unused_Handler();
 }
 
@@ -56,9 +57,10 @@ __attribute__((section(".isr_vector"), used)) const VectorTable kVectors = {
         Unused_Handler,    Unused_Handler, Unused_Handler, Unused_Handler, Unused_Handler,
         Unused_Handler,    Unused_Handler, Unused_Handler, Unused_Handler, Unused_Handler,
         CT32B0_IRQHandler,  // 18 CT32B0: the sound samples
+        CT32B1_IRQHandler,  // 19 CT32B1: the end of a wait
         Unused_Handler,    Unused_Handler, Unused_Handler, Unused_Handler, Unused_Handler,
         Unused_Handler,    Unused_Handler, Unused_Handler, Unused_Handler, Unused_Handler,
-        Unused_Handler,    Unused_Handler, Unused_Handler,
+        Unused_Handler,    Unused_Handler,
     },
 };
 static_assert(sizeof(VectorTable) == 48 * 4, "16 core vectors and 32 interrupts");

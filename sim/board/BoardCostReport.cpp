@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <tuple>
 
 namespace {
 constexpr size_t kFunctionsShown = 6;
@@ -19,6 +20,13 @@ double BoardCostReport::ms(uint64_t cycles) const {
   return double(cycles) * 1000.0 / board_.cpuHz();
 }
 
+std::array<double, CostGroups::kCount> BoardCostReport::split(size_t frame) const {
+  const std::vector<BoardRunner::GroupCycles>& at = board_.frameGroups();
+  std::array<double, CostGroups::kCount> out{};
+  for (int g = 0; g < CostGroups::kCount; ++g) out[g] = ms(at[frame + 1][g] - at[frame][g]);
+  return out;
+}
+
 void BoardCostReport::endScreen(const std::string& name) {
   // The capture runs at the start of frame n - 1 (its buttons just sampled): the whole frames
   // of the screen are from_ .. n - 2.
@@ -28,8 +36,12 @@ void BoardCostReport::endScreen(const std::string& name) {
   s.name = name;
   for (size_t k = from_; k + 1 < n; ++k) {
     const double t = ms(starts[k + 1] - starts[k]);
-    s.slowestMs = std::max(s.slowestMs, t);
+    if (t > s.slowestMs) {
+      s.slowestMs = t;
+      s.slowestSplit = split(k);
+    }
     s.steadyMs = t;
+    s.steadySplit = split(k);
     ++s.frames;
   }
   s.costs = board_.costsByFunction();
@@ -54,6 +66,28 @@ std::string BoardCostReport::text() const {
                   s.steadyMs > kFrameBudgetMs ? "  over" : "");
     out += line;
   }
+  out +=
+      "\nwhere a frame's time goes, ms: drawing (the application), push (the LCD driver),\n"
+      "card (the SD driver), sound (its interrupt, entry and return included), idle\n";
+  std::snprintf(line, sizeof line, "%-28s %-8s %7s", "screen", "frame", "total");
+  out += line;
+  for (int g = 0; g < CostGroups::kCount; ++g) {
+    std::snprintf(line, sizeof line, " %8s", CostGroups::name(static_cast<CostGroups::Group>(g)));
+    out += line;
+  }
+  out += "\n";
+  for (const Screen& s : screens_) {
+    for (const auto& [kind, total, parts] : {std::tuple{"steady", s.steadyMs, s.steadySplit},
+                                             std::tuple{"slowest", s.slowestMs, s.slowestSplit}}) {
+      std::snprintf(line, sizeof line, "%-28s %-8s %7.2f", s.name.c_str(), kind, total);
+      out += line;
+      for (double part : parts) {
+        std::snprintf(line, sizeof line, " %8.2f", part);
+        out += line;
+      }
+      out += "\n";
+    }
+  }
   for (const Screen& s : screens_) {
     out += "\n" + s.name + ": cycles per function\n";
     for (const auto& [function, cycles] : s.costs) {
@@ -62,9 +96,15 @@ std::string BoardCostReport::text() const {
       out += line;
     }
   }
-  std::snprintf(line, sizeof line, "\nwhole run: %llu frames, %.1f ms of CPU time\n",
+  std::snprintf(line, sizeof line, "\nwhole run: %llu frames, %.1f ms of CPU time:",
                 static_cast<unsigned long long>(board_.frameStarts().size()), ms(board_.cycles()));
   out += line;
+  for (int g = 0; g < CostGroups::kCount; ++g) {
+    std::snprintf(line, sizeof line, "%s %s %.1f", g ? "," : "",
+                  CostGroups::name(static_cast<CostGroups::Group>(g)), ms(board_.groupCycles()[g]));
+    out += line;
+  }
+  out += "\n";
   return out;
 }
 

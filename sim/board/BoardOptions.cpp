@@ -19,7 +19,8 @@ const char* BoardOptions::optionHelp() {
          "  --audio-out, --max-frames: as quernfold-sim's (the sample card and its files\n"
          "                      without --card and --no-card)\n"
          "  --cost-report FILE  when the run ends, write the CPU time of every frame at the\n"
-         "                      core's clock and the cycles per function\n";
+         "                      core's clock, split into drawing, push, card, sound and\n"
+         "                      idle, and the cycles per function\n";
 }
 
 bool BoardOptions::parse(int argc, const char* const* argv, const std::string& defaultImage,

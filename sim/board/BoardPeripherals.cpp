@@ -444,10 +444,21 @@ void BoardPeripherals::advance() {
   updateNextEvent();
 }
 
+uint64_t BoardPeripherals::sysTickEvent() const {
+  if (!(sysTick_.csr & kSysTickEnable) || !(sysTick_.csr & kSysTickInterrupt)) return UINT64_MAX;
+  return sysTick_.last + std::max<uint32_t>(sysTick_.cvr, 1);
+}
+
+uint64_t BoardPeripherals::nextWake() const {
+  uint64_t next = sysTickEvent();
+  for (const TimerState& t : timers_) {
+    if (iser_ & (1u << t.irq)) next = std::min(next, timerEvent(t));
+  }
+  return next;
+}
+
 void BoardPeripherals::updateNextEvent() {
-  uint64_t next = std::min(timerEvent(timers_[0]), timerEvent(timers_[1]));
-  if ((sysTick_.csr & kSysTickEnable) && (sysTick_.csr & kSysTickInterrupt))
-    next = std::min(next, sysTick_.last + std::max<uint32_t>(sysTick_.cvr, 1));
+  uint64_t next = std::min({timerEvent(timers_[0]), timerEvent(timers_[1]), sysTickEvent()});
   // An interrupt that is already pending is due at once.
   if (pendingException()) next = 0;
   nextEvent_ = next;

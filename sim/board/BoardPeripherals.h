@@ -41,6 +41,10 @@ class BoardPeripherals {
   void advance();
   // The cycle of the next timer event (UINT64_MAX: none), as of the last advance or write.
   uint64_t nextEvent() const { return nextEvent_; }
+  // The cycle of the next event that pends an interrupt the NVIC lets through, the one that
+  // ends a WFI (UINT64_MAX: none), as of the last advance. A timer whose interrupt is not
+  // enabled does not wake the core.
+  uint64_t nextWake() const;
   // The exception the NVIC would take now (15 SysTick, 16 + n interrupt n; 0 none); taking it
   // clears its pending state.
   int pendingException() const;
@@ -74,6 +78,7 @@ class BoardPeripherals {
   void advanceTimer(TimerState& t);
   void advanceSysTick();
   uint64_t timerEvent(const TimerState& t) const;
+  uint64_t sysTickEvent() const;
   void updateNextEvent();
   uint32_t readTimer(TimerState& t, uint32_t offset);
   void writeTimer(TimerState& t, uint32_t offset, uint32_t value);

@@ -235,12 +235,12 @@ BoardRunner::Result BoardRunner::run(KeySource* keys) {
     if (e == UC_ERR_OK) {  // WFI: sleep until the next interrupt
       peripherals_->advance();
       if (!peripherals_->pendingException()) {
-        const uint64_t next = peripherals_->nextEvent();
-        if (next == UINT64_MAX) {
+        const uint64_t wake = peripherals_->nextWake();
+        if (wake == UINT64_MAX) {
           fault("WFI with no interrupt that could wake the core", pc);
           break;
         }
-        cycles_ = std::max(cycles_, next);
+        if (wake > cycles_) charge(CostGroups::Idle, wake - cycles_);
         peripherals_->advance();
       }
       if (takeInterrupt(pc)) pc = reg(UC_ARM_REG_PC);
@@ -276,6 +276,7 @@ void BoardRunner::fault(const std::string& what, uint32_t address) {
 uint8_t BoardRunner::sampleButtons() {
   if (stopped_ || !keys_) return 0;
   frameStarts_.push_back(cycles_);
+  frameGroups_.push_back(groupCycles_);
   if (setup_.maxFrames && frameStarts_.size() > setup_.maxFrames) {
     stop(FrameLimit, SimExit::kFault,
          "frame limit of " + std::to_string(setup_.maxFrames) + " frames reached");
@@ -292,6 +293,15 @@ uint8_t BoardRunner::sampleButtons() {
   }
 }
 
+void BoardRunner::charge(CostGroups::Group group, uint64_t cycles) {
+  cycles_ += cycles;
+  groupCycles_[group] += cycles;
+}
+
+CostGroups::Group BoardRunner::groupAt(uint32_t address) const {
+  return haveSymbols_ ? CostGroups::ofFunction(symbols_.functionAt(address)) : CostGroups::Drawing;
+}
+
 // ---- the engine's callbacks ----
 
 void BoardRunner::onBlock(uint32_t address, uint32_t size) {
@@ -306,9 +316,10 @@ void BoardRunner::onBlock(uint32_t address, uint32_t size) {
     uc_mem_read(uc_, address, code.data(), size);
     b.size = size;
     b.cycles = ThumbCycles::block(code.data(), size, address, setup_.waitStates);
+    b.group = groupAt(address);
   }
   ++b.runs;
-  cycles_ += b.cycles;
+  charge(handling_ ? handlerGroup_ : b.group, b.cycles);
   if (stackLimit_ && reg(UC_ARM_REG_SP) < stackLimit_)
     fault("the stack ran into the heap (sp " + hex(reg(UC_ARM_REG_SP)) + " below " +
               hex(stackLimit_) + ")",
@@ -398,8 +409,13 @@ bool BoardRunner::takeInterrupt(uint32_t returnAddress) {
   setReg(UC_ARM_REG_LR, kExcReturnThread);
   setReg(UC_ARM_REG_IPSR, static_cast<uint32_t>(exception));
   peripherals_->take(exception);
-  cycles_ += kEntryCycles;
-  setReg(UC_ARM_REG_PC, word(peripherals_->vectorTable() + 4 * exception) | 1);
+  const uint32_t handler = word(peripherals_->vectorTable() + 4 * exception);
+  handling_ = true;
+  const auto known = handlerGroups_.try_emplace(handler, CostGroups::Drawing);
+  if (known.second) known.first->second = groupAt(handler & ~1u);
+  handlerGroup_ = known.first->second;
+  charge(handlerGroup_, kEntryCycles);
+  setReg(UC_ARM_REG_PC, handler | 1);
   return true;
 }
 
@@ -415,7 +431,8 @@ void BoardRunner::exceptionReturn() {
   setReg(UC_ARM_REG_XPSR, (frame[7] & ~(0x1FFu | kStackedAlign)) | kThumb);
   setReg(UC_ARM_REG_IPSR, 0);
   setReg(UC_ARM_REG_PC, frame[6] | 1);
-  cycles_ += kReturnCycles;
+  charge(handlerGroup_, kReturnCycles);
+  handling_ = false;
 }
 
 // ---- the boot ROM's IAP entry ----
@@ -430,7 +447,10 @@ void BoardRunner::onBootRom() {
   const uint32_t commandAt = reg(UC_ARM_REG_R0), resultAt = reg(UC_ARM_REG_R1);
   uint32_t command[5], result[5] = {};
   for (int i = 0; i < 5; ++i) command[i] = word(commandAt + 4 * i);
+  // The ROM's time is its caller's.
+  const uint64_t before = cycles_;
   result[0] = iap(command);
+  groupCycles_[handling_ ? handlerGroup_ : groupAt(lr & ~1u)] += cycles_ - before;
   for (int i = 0; i < 5; ++i) setWord(resultAt + 4 * i, result[i]);
   // The ROM's own use of RAM: the top 32 bytes and the stack below the caller's.
   const uint32_t sp = reg(UC_ARM_REG_SP);

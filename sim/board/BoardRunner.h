@@ -5,14 +5,16 @@
 // table (BoardPeripherals.h). Interrupts are taken as ARMv6-M takes them (the frame stacked,
 // the vector, the return through EXC_RETURN, unstacked here), and time is the core's cycle
 // count (ThumbCycles.h), so the timers, the RTC and the card's transfers count from it; WFI
-// jumps to the next timer event. The run is deterministic: the same image, files and keys
-// give the same cycles, pictures and files.
+// jumps to the next timer event whose interrupt the NVIC has enabled (with interrupts masked
+// too, as the core wakes then), and stops the run when there is none. The run is deterministic: the
+// same image, files and keys give the same cycles, pictures and files.
 //
 // Anything the chip would not take stops the run with the program counter, its function (from
 // the .elf) and the address: a reserved or unaligned register access, a write to a read-only
 // register or to flash, an access outside the memory map, an undefined instruction, the stack
 // run down into the heap, an IAP call with interrupts on.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "platform/host/KeySource.h"
 #include "platform/host/StateFile.h"
 #include "sim/board/BoardPeripherals.h"
+#include "sim/board/CostGroups.h"
 #include "sim/board/ElfSymbols.h"
 
 struct uc_struct;
@@ -71,6 +74,12 @@ class BoardRunner {
   uint64_t cycles() const { return cycles_; }
   uint32_t cpuHz() const { return peripherals_->cpuHz(); }
   const std::vector<uint64_t>& frameStarts() const { return frameStarts_; }
+  // The cycles of each group (CostGroups.h) since the run began, at each frame's start: the
+  // difference of two is where the frames between them spent their time. The groups of a
+  // moment add up to its cycle count.
+  using GroupCycles = std::array<uint64_t, CostGroups::kCount>;
+  const std::vector<GroupCycles>& frameGroups() const { return frameGroups_; }
+  const GroupCycles& groupCycles() const { return groupCycles_; }
   // Cycles spent in each function (by the .elf's symbols) since the last markCosts(), the
   // costliest first.
   std::vector<std::pair<std::string, uint64_t>> costsByFunction() const;
@@ -93,6 +102,7 @@ class BoardRunner {
     uint32_t size = 0;
     uint32_t cycles = 0;
     uint64_t runs = 0;
+    CostGroups::Group group = CostGroups::Drawing;
   };
 
   bool mapMemory(std::string* error);
@@ -103,6 +113,8 @@ class BoardRunner {
   void setWord(uint32_t address, uint32_t value);
   bool takeInterrupt(uint32_t returnAddress);
   void exceptionReturn();
+  void charge(CostGroups::Group group, uint64_t cycles);
+  CostGroups::Group groupAt(uint32_t address) const;
   void stop(Outcome outcome, int exitCode, const std::string& message);
   void fault(const std::string& what, uint32_t address);
   uint32_t iap(const uint32_t* command);
@@ -119,6 +131,11 @@ class BoardRunner {
   KeySource* keys_ = nullptr;
   uint64_t cycles_ = 0;
   std::vector<uint64_t> frameStarts_;
+  GroupCycles groupCycles_{};
+  std::vector<GroupCycles> frameGroups_;
+  bool handling_ = false;  // in an interrupt's handler (they never nest here)
+  CostGroups::Group handlerGroup_ = CostGroups::Drawing;
+  std::unordered_map<uint32_t, CostGroups::Group> handlerGroups_;  // by the handler's address
   std::unordered_map<uint32_t, BlockCost> blocks_;
   std::unordered_map<uint32_t, uint64_t> marked_;  // block runs at the last markCosts()
   StateFile flash_;  // the flash as the state file holds it (the image is the chip's only)
