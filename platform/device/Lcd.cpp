@@ -19,7 +19,8 @@ void lcdPush(const uint8_t* buffer, const uint16_t* palette, int x, int y, int w
 
 // The loop of LcdDriver::pushWords, each path in as few cycles as the bus allows: a word of eight
 // equal pixels 51 cycles (one bus word and sixteen stores to WR's toggle), the same word again
-// 39, any other word about 80 (four pairs looked up, eight bus words written and strobed).
+// 39, any other word 79 (four pairs looked up, eight bus words written and strobed). The data
+// port's mask (set by begin) keeps a pair's other half off the pins.
 // The arguments arrive as the calling convention has them: at in r0, end in r1, pairs in r2.
 __attribute__((naked)) void lcdPushWords(const uint32_t*, const uint32_t*, const uint32_t*) {
   asm volatile(
