@@ -2,9 +2,9 @@
 """The screen push on the board runner: the bench firmware (platform/device/PushBench.cpp,
 push-bench.bin) pushes four patterns of pixels, eight frames each, through sixteen distinct
 colours; each must come out on the modelled panel as the pattern through the palette, and the
-push's cycles per frame (its inner loop, from the cost report's cycles per function) are
-printed in ms at 48 MHz, at 0 and 1 flash wait states. A screen of one colour must take at
-most 6 ms at 0 wait states.
+cycles of each pattern's push that the bench counts and reports on UART0 are printed in ms at
+48 MHz, at 0 and 1 flash wait states. A screen of one colour must take at most 6 ms at 0 wait
+states.
 
 usage: push_times.py BOARD BENCH_BIN BENCH_ELF WORK_DIR
 """
@@ -16,7 +16,6 @@ import subprocess
 import sys
 
 CPU_HZ = 48_000_000
-PUSH_FUNCTION = "DeviceKit::lcdPushWords("
 ROW_BYTES = 110
 BYTES = ROW_BYTES * 176
 ONE_COLOUR_MS = 6.0
@@ -39,19 +38,10 @@ def expected_picture(pattern):
     return out
 
 
-def push_ms(report):
-    """Per screen of the report: ms of the push's inner loop a frame."""
-    frames = {}
-    for line in report.splitlines():
-        m = re.match(r"^(p\d)\s+(\d+)\s", line)
-        if m:
-            frames[m.group(1)] = int(m.group(2))
-    ms = {}
-    for screen, body in re.findall(r"^(p\d): cycles per function\n((?:.+\n)+)", report, re.M):
-        for line in body.splitlines():
-            if PUSH_FUNCTION in line:
-                ms[screen] = int(line.split()[0]) / frames[screen] / CPU_HZ * 1000
-    return ms
+def push_ms(output):
+    """Per pattern: ms of its push, from the bench's lines "push PATTERN CYCLES"."""
+    return {int(p): int(c) / CPU_HZ * 1000
+            for p, c in re.findall(r"^push (\d) (\d+)\r?$", output, re.M)}
 
 
 def run(board, image, elf, work, ws):
@@ -61,11 +51,10 @@ def run(board, image, elf, work, ws):
     with open(script, "w") as f:
         for p in range(len(PATTERNS)):
             f.write(f"wait 8\nlcd {work}/p{p}.raw\n")
-    report = os.path.join(work, "cost.txt")
     done = subprocess.run([board, "--image", image, "--elf", elf, "--wait-states", str(ws),
                            "--no-card", "--eeprom", os.path.join(work, "eeprom.bin"),
-                           "--flash", os.path.join(work, "flash.bin"), "--script", script,
-                           "--cost-report", report], capture_output=True, text=True)
+                           "--flash", os.path.join(work, "flash.bin"), "--script", script],
+                          capture_output=True, text=True)
     if done.returncode != 0:
         sys.exit(f"the bench at {ws} wait states: exit {done.returncode}: {done.stderr.strip()}")
     problems = []
@@ -78,8 +67,7 @@ def run(board, image, elf, work, ws):
             problems.append(f"{name} at {ws} wait states: {len(wrong)} pixels wrong, the first at "
                             f"x {k % 220}, y {k // 220}: {got[k]:#06x}, not "
                             f"{expected_picture(p)[k]:#06x}")
-    with open(report) as f:
-        return push_ms(f.read()), problems
+    return push_ms(done.stdout), problems
 
 
 def main():
@@ -89,18 +77,18 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     results = {ws: run(board, image, elf, work, ws) for ws in (0, 1)}
-    print("the screen push on the board at 48 MHz: ms of its inner loop for a full screen")
+    print("the screen push on the board at 48 MHz: ms for a full screen, interrupts off")
     print(f"{'pattern':<28} {'0 ws':>8} {'1 ws':>8}")
     problems = []
     for p, name in enumerate(PATTERNS):
-        row = [results[ws][0].get(f"p{p}") for ws in (0, 1)]
+        row = [results[ws][0].get(p) for ws in (0, 1)]
         if None in row:
-            problems.append(f"{name}: no cycles of {PUSH_FUNCTION[:-1]} in the cost report")
+            problems.append(f"{name}: the bench reported no push")
             continue
         print(f"{name:<28} {row[0]:8.2f} {row[1]:8.2f}")
     for ws in (0, 1):
         problems += results[ws][1]
-    one = results[0][0].get("p0")
+    one = results[0][0].get(0)
     if one is not None and one > ONE_COLOUR_MS:
         problems.append(f"one colour takes {one:.2f} ms at 0 wait states, over {ONE_COLOUR_MS}")
     for p in problems:
