@@ -4,9 +4,12 @@
 // end/start. A template over the register layer (Mmio on the device, a model in tests).
 #pragma once
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/device/Board.h"
 #include "platform/device/Chip.h"
+#include "platform/device/DeviceKit.h"
+#include "platform/device/Mmio.h"
 
 namespace Lcd {
 constexpr int kWidth = 220;
@@ -22,8 +25,9 @@ constexpr uint16_t kColumnWindowStart = 0x39;
 constexpr int kPushPixelsPerTurn = 8;
 }  // namespace Lcd
 
-// The screen push is compiled for speed where the compiler takes an optimisation level per
-// function (GCC, which builds the firmware); the host's driver tests may use one that does not.
+// The palette's table for the screen push is made for speed where the compiler takes an
+// optimisation level per function (GCC, which builds the firmware); the host's driver tests
+// may use one that does not.
 #if __has_attribute(optimize)
 #define LCD_PUSH_SPEED __attribute__((optimize("O2")))
 #else
@@ -100,9 +104,8 @@ class LcdDriver {
     const int x1 = x + w > Lcd::kWidth ? Lcd::kWidth : x + w;
     const int y1 = y + h > Lcd::kHeight ? Lcd::kHeight : y + h;
     if (x0 >= x1 || y0 >= y1) return;
-    uint32_t words[16];
-    for (int i = 0; i < 16; ++i)
-      words[i] = static_cast<uint32_t>(palette[i]) << Board::kLcdDataShift;
+    uint32_t pairs[256];
+    fillPairs(palette, pairs);
     setWindow(static_cast<uint8_t>(y0), static_cast<uint8_t>(x0), static_cast<uint8_t>(y1 - 1),
               static_cast<uint8_t>(x1 - 1));
     if (x0 == 0 && x1 == Lcd::kWidth) {
@@ -112,64 +115,86 @@ class LcdDriver {
       int bytes = (y1 - y0) * (Lcd::kWidth / 2);
       const int head = static_cast<int>((4 - (reinterpret_cast<uintptr_t>(src) & 3)) & 3);
       const int n = head < bytes ? head : bytes;
-      pushBytes(src, n, words);
+      pushBytes(src, n, pairs);
       src += n;
       bytes -= n;
-      pushPairs(src, bytes / 4, words);
-      pushBytes(src + (bytes & ~3), bytes & 3, words);
+      pushWords(src, bytes / 4, pairs);
+      pushBytes(src + (bytes & ~3), bytes & 3, pairs);
       return;
     }
     for (int row = y0; row < y1; ++row) {
       const uint8_t* line = buffer + row * (Lcd::kWidth / 2);
       for (int col = x0; col < x1; ++col) {
-        const uint8_t b = line[col >> 1];
-        pixel(words[(col & 1) ? (b & 0x0F) : (b >> 4)]);
+        const uint32_t pair = pairs[line[col >> 1]];
+        pixel((col & 1) ? rotate16(pair) : pair);
       }
     }
   }
 
  private:
-  // The screen push's inner loop: eight pixels from each word of the buffer (src 4-byte
-  // aligned), each bus word looked up by its byte offset in the table (the nibble shifted
-  // into bits 2-5, so no multiply), then latched by toggling WR low and high again through
-  // the port's NOT register: 10 cycles a pixel. It is compiled for speed, as it moves 38,720
-  // words a frame.
-  __attribute__((noinline)) LCD_PUSH_SPEED void pushPairs(const uint8_t* src, int count,
-                                                          const uint32_t* words) {
-    const uint32_t mpin = Chip::gpioMpin(Board::kLcdDataPort);
-    const uint32_t toggle = Chip::gpioNot(Board::kLcdWr.port);
-    const uint32_t wr = Board::kLcdWr.mask();
-    // Words read through these may alias the byte buffer they lie in.
+  // For each buffer byte its two pixels' bus words in one word: the left pixel's colour where
+  // the data pins are, the right one's in the other 16 bits, so that the word rotated by 16
+  // bits puts it there. The data port's mask keeps the other bits off the pins.
+  LCD_PUSH_SPEED static void fillPairs(const uint16_t* palette, uint32_t* pairs) {
+    uint32_t rights[16];
+    for (int i = 0; i < 16; ++i)
+      rights[i] = rotate16(static_cast<uint32_t>(palette[i]) << Board::kLcdDataShift);
+    for (int i = 0; i < 16; ++i) {
+      const uint32_t left = static_cast<uint32_t>(palette[i]) << Board::kLcdDataShift;
+      for (int j = 0; j < 16; ++j) pairs[i * 16 + j] = left | rights[j];
+    }
+  }
+
+  // The screen push's inner loop, one word of the buffer (eight pixels, src 4-byte aligned) a
+  // turn. The data pins keep their value between strobes, so a word of eight equal pixels
+  // takes one bus word written and eight strobes, and each word after it that is the same
+  // only the strobes. Any other word takes its four bytes' pairs and writes each pixel's
+  // bus word. The device runs it in assembly (Lcd.cpp), with the same paths.
+  void pushWords(const uint8_t* src, int count, const uint32_t* pairs) {
+    if (count <= 0) return;
+    // Words read through this may alias the byte buffer they lie in.
     using Word = uint32_t __attribute__((may_alias, aligned(4)));
-    const uint8_t* table = reinterpret_cast<const uint8_t*>(words);
-    const auto put = [&](uint32_t offset) {
-      bus_.write(mpin, *reinterpret_cast<const Word*>(table + offset));
-      bus_.write(toggle, wr);
-      bus_.write(toggle, wr);
-    };
-    for (const uint8_t* end = src + 4 * count; src != end; src += 4) {
-      // The first byte is the word's low one; the left pixel of a byte is its high nibble.
-      const uint32_t w = *reinterpret_cast<const Word*>(src);
-      put((w >> 2) & 0x3C);
-      put((w << 2) & 0x3C);
-      put((w >> 10) & 0x3C);
-      put((w >> 6) & 0x3C);
-      put((w >> 18) & 0x3C);
-      put((w >> 14) & 0x3C);
-      put((w >> 26) & 0x3C);
-      put((w >> 22) & 0x3C);
+    const Word* at = reinterpret_cast<const Word*>(src);
+    if constexpr (std::is_same_v<Bus, Mmio>) {
+      DeviceKit::lcdPushWords(at, at + count, pairs);
+    } else {
+      const uint32_t mpin = Chip::gpioMpin(Board::kLcdDataPort);
+      const Word* const end = at + count;
+      uint32_t w = *at++;
+      for (;;) {
+        if (((w ^ (w << 4)) >> 4) == 0) {  // eight equal pixels
+          bus_.write(mpin, pairs[w & 0xFF]);
+          uint32_t next = w;
+          while (next == w) {
+            for (int i = 0; i < Lcd::kPushPixelsPerTurn; ++i) strobe();
+            if (at == end) return;
+            next = *at++;
+          }
+          w = next;
+          continue;
+        }
+        // The first byte is the word's low one.
+        for (int shift = 0; shift < 32; shift += 8) {
+          const uint32_t pair = pairs[(w >> shift) & 0xFF];
+          pixel(pair);
+          pixel(rotate16(pair));
+        }
+        if (at == end) return;
+        w = *at++;
+      }
     }
   }
 
   // One buffer byte, two bus words, at a time.
-  __attribute__((noinline)) void pushBytes(const uint8_t* src, int bytes, const uint32_t* words) {
+  __attribute__((noinline)) void pushBytes(const uint8_t* src, int bytes, const uint32_t* pairs) {
     for (int n = bytes; n > 0; --n) {
-      const uint32_t b = *src++;
-      pixel(words[b >> 4]);
-      pixel(words[b & 0x0F]);
+      const uint32_t pair = pairs[*src++];
+      pixel(pair);
+      pixel(rotate16(pair));
     }
   }
 
+  static constexpr uint32_t rotate16(uint32_t v) { return v >> 16 | v << 16; }
   void pixel(uint32_t shifted) {
     bus_.write(Chip::gpioMpin(Board::kLcdDataPort), shifted);
     strobe();

@@ -2,7 +2,8 @@
 // start-up, windows and the advance of the write position, then the screen buffer pushed
 // through it: the drawing scenes (whole and in rectangles) and the screens of a whole run of
 // the program, which must come out on the modelled panel exactly as on the simulator's LCD
-// (the main menu, a browser page and a full-colour picture).
+// (the main menu, a browser page and a full-colour picture), and patterns of pixels that the
+// push's paths tell apart, each pixel through the palette.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -95,6 +96,47 @@ TEST(LcdDriver, PushesTheScreenBufferAsTheSimulatorShowsIt) {
       EXPECT_EQ(panelDifference(model), "")
           << "scene " << scene << ", rectangle " << r.x << ", " << r.y;
       EXPECT_EQ(model.strayPixels(), 0u);
+    }
+  }
+}
+
+// Buffers that the push's paths tell apart, pushed whole and from an odd row (whose first
+// bytes come before the first whole word of the buffer): each pixel through the palette.
+TEST(LcdDriver, PushesEveryPatternOfPixelsThroughThePalette) {
+  uint16_t palette[16];
+  for (int i = 0; i < 16; ++i) palette[i] = static_cast<uint16_t>(0x1111 * i ^ 0x8421 * (i & 5));
+  const struct {
+    const char* name;
+    uint8_t (*byte)(int i);
+  } kPatterns[] = {
+      {"one colour", [](int) -> uint8_t { return 0x55; }},
+      {"runs of colours across words", [](int i) { return uint8_t(0x11 * (i / 37 % 16)); }},
+      {"one pixel changed in a run", [](int i) -> uint8_t { return i % 53 == 7 ? 0x56 : 0x66; }},
+      {"alternating pixels", [](int) -> uint8_t { return 0x12; }},
+      {"every pair of colours", [](int i) { return uint8_t(i); }},
+  };
+  const struct { int y, h; } kRows[] = {{0, 176}, {3, 20}};
+  for (const auto& pattern : kPatterns) {
+    std::vector<uint8_t> buffer(220 / 2 * 176);
+    for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = pattern.byte(int(i));
+    for (const auto& rows : kRows) {
+      LcdControllerModel model;
+      LcdDriver<LcdControllerModel> lcd(model);
+      lcd.begin();
+      lcd.push(buffer.data(), palette, 0, rows.y, 220, rows.h);
+      int wrong = 0;
+      std::string first;
+      for (int y = 0; y < 176; ++y) {
+        for (int x = 0; x < 220; ++x) {
+          const uint8_t b = buffer[y * 110 + x / 2];
+          const bool pushed = y >= rows.y && y < rows.y + rows.h;
+          const uint16_t want = pushed ? palette[x & 1 ? b & 0x0F : b >> 4] : 0;
+          if (model.pixel(x, y) != want && wrong++ == 0)
+            first = ", the first wrong at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+      }
+      EXPECT_EQ(wrong, 0) << pattern.name << ", pushed from row " << rows.y << first;
+      EXPECT_EQ(model.strayPixels(), 0u) << pattern.name;
     }
   }
 }

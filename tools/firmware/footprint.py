@@ -20,7 +20,7 @@ Budgets (a failure is printed and the exit status is 1):
   - the heap holds the program's heap budget (platform/kit/HeapBudget.h, the figure the
     simulator's runs are held to).
 Also reported: the modelled time of a full screen push at 48 MHz, from the cycles of the
-push loop's instructions per bus word.
+push loops' instructions per bus word (the fastest loop's and the slowest's).
 """
 import argparse
 import bisect
@@ -41,7 +41,7 @@ RAM_SIZE = 32 * KB
 CPU_HZ = 48_000_000
 EXCEPTION_FRAME = 36  # eight words stacked by the core, plus the alignment word
 VECTOR_COUNT = 48
-SCREEN_PUSH_FUNCTION = "LcdDriver<Mmio>::pushPairs"
+SCREEN_PUSH_FUNCTION = "DeviceKit::lcdPushWords"
 SCREEN_WORDS = 220 * 176
 HEAP_BUDGET_HEADER = "platform/kit/HeapBudget.h"
 
@@ -543,8 +543,16 @@ CYCLES = {"ldr": 2, "ldrb": 2, "ldrh": 2, "str": 2, "strb": 2, "strh": 2, "ldrsb
           "ldrsh": 2, "bl": 3}
 
 
-def push_loop(by_name, header):
-    """Cycles per turn of the screen push's loop and bus words per turn."""
+def insn_cycles(mnem, ops):
+    """An instruction's cycles, LDM and STM by their registers."""
+    if mnem.startswith(("ldm", "stm")):
+        return 1 + len(ops[ops.index("{") + 1:ops.index("}")].split(","))
+    return CYCLES.get(mnem, 1)
+
+
+def push_loops(by_name, header):
+    """Cycles per turn of each of the screen push's loops (the fastest and the slowest) and
+    bus words per turn, or None."""
     f = next((v for k, v in by_name.items() if k.startswith(SCREEN_PUSH_FUNCTION + "(")), None)
     if f is None:
         return None
@@ -552,26 +560,22 @@ def push_loop(by_name, header):
     m = re.search(r"kPushPixelsPerTurn\s*=\s*(\d+)", open(header).read())
     if m:
         words_per_turn = int(m.group(1))
-    best = None
-    for i, (addr, mnem, ops) in enumerate(f.insns):
-        if BRANCH.match(mnem):
+    turns = []
+    for addr, mnem, ops in f.insns:
+        # A loop turns on a conditional branch back; an unconditional one joins two paths.
+        if BRANCH.match(mnem) and not mnem.startswith(("b.", "bal")) and mnem != "b":
             try:
                 dest = int(ops.split()[0], 16)
             except ValueError:
                 continue
             if f.addr <= dest < addr:
                 body = [x for x in f.insns if dest <= x[0] <= addr and x[1] != ".word"]
-                if best is None or len(body) > len(best):
-                    best = body
-    if not best:
+                # Branches inside the turn fall through; the loop's own is taken.
+                cycles = sum(1 if BRANCH.match(x[1]) else insn_cycles(x[1], x[2]) for x in body)
+                turns.append(cycles + 1)
+    if not turns:
         return None
-    cycles = 0
-    for _addr, mnem, _ops in best:
-        if BRANCH.match(mnem):
-            cycles += 2  # the loop's branch, taken
-        else:
-            cycles += CYCLES.get(mnem, 1)
-    return len(best), cycles, words_per_turn
+    return min(turns), max(turns), words_per_turn
 
 
 def heap_budget(source):
@@ -753,14 +757,14 @@ def ram_lines(memory, stack):
 
 def screen_push_lines(by_name, source):
     """The modelled time of a full screen push, when the push loop is found."""
-    loop = push_loop(by_name, os.path.join(source, "platform/device/LcdDriver.h"))
-    if not loop:
+    loops = push_loops(by_name, os.path.join(source, "platform/device/LcdDriver.h"))
+    if not loops:
         return []
-    n, cyc, per = loop
-    ms = SCREEN_WORDS / per * cyc / CPU_HZ * 1000
-    return ["screen push: %d instructions, %d cycles per %d bus words (%.1f cycles a word): "
-            "%.1f ms for a full screen at 48 MHz (zero-wait-state model)"
-            % (n, cyc, per, cyc / per, ms)]
+    fast, slow, per = loops
+    ms = [SCREEN_WORDS / per * c / CPU_HZ * 1000 for c in (fast, slow)]
+    return ["screen push: %d to %d cycles per %d bus words (%.1f to %.1f cycles a word, "
+            "its fastest and its slowest loop): %.1f to %.1f ms for a full screen at 48 MHz "
+            "(zero-wait-state model)" % (fast, slow, per, fast / per, slow / per, ms[0], ms[1])]
 
 
 def image_problems(memory, vectors, sym, addr_to_name):
