@@ -46,7 +46,22 @@ bool LoaderInstall::install(const std::string& path) {
   if (!Popup::LoaderInfo(path)) return true;
   FileHandle* file = sdFs ? sdFs->open(path.c_str(), O_RDONLY_) : nullptr;
   if (!file) return false;
+  const std::string failed = flashFrom(file, [](uint32_t written, uint32_t total) {
+    if (written == 0)
+      Popup::Loading("Erasing old loader...");
+    else
+      Popup::progressBar("Flashing Loader", written * 100 / total);
+  });
+  // The file is closed before the result is shown, whichever it is.
+  file->close();
+  if (failed.empty())
+    Popup::InfoBox("Loader", "Loader installed successfully");
+  else
+    Popup::Error("Error", failed, 0);
+  return true;
+}
 
+std::string LoaderInstall::flashFrom(FileHandle* file, Progress progress) {
   const off_t length = file->flen();
   const uint32_t size = length < 0 ? 0 : uint32_t(length);
   uint8_t page[kFlashPageSize];
@@ -56,38 +71,21 @@ bool LoaderInstall::install(const std::string& path) {
   // Nothing is erased before the image is known to belong in the loader's area: a damaged
   // trailer must never make the program overwrite itself.
   const std::string refused = refusal(start, size);
-  if (!refused.empty() || file->lseek(0, 0) != 0) {
-    file->close();
-    Popup::Error("Error", refused.empty() ? "Reading Loader file" : refused, 0);
-    return true;
-  }
+  if (!refused.empty()) return refused;
+  if (file->lseek(0, 0) != 0) return "Reading Loader file";
 
-  // Every way out of the copy closes the file; a failure is shown after it.
-  auto fail = [file](const char* text) {
-    file->close();
-    Popup::Error("Error", text, 0);
-    return true;
-  };
-  const uint32_t total = size;
   for (uint32_t off = 0;; off += kFlashPageSize) {
-    if (off == 0)
-      Popup::Loading("Erasing old loader...");
-    else
-      Popup::progressBar("Flashing Loader", off * 100 / total);
+    if (progress) progress(off, size);
     // An image starting elsewhere in the area would be programmed over the old loader without
     // an erase: the page at the area's start, written erased, erases the area first.
     if (off == 0 && start != kAreaStart && start != kAreaErasingPage && !eraseArea(page))
-      return fail("Flash write error");
-    if (off >= total) {
-      file->close();
-      Popup::InfoBox("Loader", "Loader installed successfully");
-      return true;
-    }
+      return "Flash write error";
+    if (off >= size) return "";
     // What the file does not fill of the last page is written as erased flash.
     std::memset(page, 0xFF, sizeof page);
     const ssize_t got = file->read(page, sizeof page);
-    const uint32_t wanted = total - off < kFlashPageSize ? total - off : kFlashPageSize;
-    if (got < 0 || uint32_t(got) < wanted) return fail("Reading Loader file");
-    if (CopyPageToFlash(start + off, page) != 0) return fail("Flash write error");
+    const uint32_t wanted = size - off < kFlashPageSize ? size - off : kFlashPageSize;
+    if (got < 0 || uint32_t(got) < wanted) return "Reading Loader file";
+    if (CopyPageToFlash(start + off, page) != 0) return "Flash write error";
   }
 }

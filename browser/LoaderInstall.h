@@ -6,6 +6,8 @@
 
 #include "platform/Flash.h"
 
+class FileHandle;
+
 class LoaderInstall {
  public:
   // The loader's area: the last 32 KB sector of flash.
@@ -20,6 +22,15 @@ class LoaderInstall {
   // Shows the loader's information and, on the user's consent, writes it into flash. False
   // when the file cannot be opened after the consent: the browser is then left.
   static bool install(const std::string& path);
+
+  // Told where an installation stands: before the first page is written (and the area
+  // erased) with 0, and before each page after it with the bytes written so far.
+  using Progress = void (*)(uint32_t written, uint32_t total);
+  // The installation of an open image, without a screen of its own: what install does
+  // between the user's consent and the result shown, telling `progress` (null: nobody) how far
+  // it got. "" when the image stands in flash, else what to tell the user: why it was refused
+  // (then nothing was written) or what failed. The caller closes the file.
+  static std::string flashFrom(FileHandle* file, Progress progress);
 
   // Why an image of `size` bytes for `start` may not be written, or "" when it may: it must
   // start on a page of the loader's area, hold at least its trailer, end inside the flash,

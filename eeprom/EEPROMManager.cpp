@@ -167,20 +167,25 @@ void EEPROMManager::chooseAndRestore() {
 bool EEPROMManager::restore(std::string path) {
   FileHandle* file = sdFs ? sdFs->open(path.c_str(), O_RDONLY_) : nullptr;
   if (file == nullptr) return false;
-  // A file shorter than a backup is what a cut left of one: nothing of it is written.
   const bool ok =
-      file->flen() >= static_cast<off_t>(kAreaSize) && rewrite(file, "Restoring EEPROM ");
+      restoreFrom(file, [](uint32_t percent) { Popup::progressBar("Restoring EEPROM ", percent); });
   file->close();
   return ok;
 }
 
+bool EEPROMManager::restoreFrom(FileHandle* file, Progress progress) {
+  // A file shorter than a backup is what a cut left of one: nothing of it is written.
+  return file->flen() >= static_cast<off_t>(kAreaSize) && rewrite(file, progress);
+}
+
 void EEPROMManager::format() {
   if (!Popup::YesNo("Are you sure?", "WARNING: Formatting will erase\nALL data on EEPROM")) return;
-  (void)rewrite(nullptr, "Formatting");  // zeros come from no file and never fail
+  // Zeros come from no file and never fail.
+  (void)rewrite(nullptr, [](uint32_t percent) { Popup::progressBar("Formatting", percent); });
   Popup::InfoBox("Formatting EEPROM", "Format Complete.");
 }
 
-bool EEPROMManager::rewrite(FileHandle* file, const char* title) {
+bool EEPROMManager::rewrite(FileHandle* file, Progress progress) {
   // The cookie store never holds a block whose owner has no key, whichever write a power cut
   // stops at: its block table is cleared first (every key then owns nothing, which the store
   // reads as keys to remove), then the keys, the data and everything else are written, and the
@@ -189,7 +194,8 @@ bool EEPROMManager::rewrite(FileHandle* file, const char* title) {
   uint32_t step = 0;
   auto put = [&](uint32_t i) {
     writeEEPROM(chunkAddress(i), chunk, kChunkSize);
-    Popup::progressBar(title, 100 * step++ / kProgressSteps);
+    const uint32_t percent = 100 * step++ / kProgressSteps;
+    if (progress != nullptr) progress(percent);
   };
   for (uint32_t i = kTableFirst; i <= kTableLast; ++i) {
     if (!newChunk(file, i, chunk)) return false;

@@ -39,6 +39,11 @@ class EEPROMManager {
   // Shows no error itself. A file shorter than kAreaSize (what a cut backup leaves) is refused
   // before anything is written; only the first kAreaSize bytes of a longer one are used.
   bool restore(std::string path);
+  // Told the percent done after each write of a restore or a format (a progress bar).
+  using Progress = void (*)(uint32_t percent);
+  // The restore of an open file, without a screen of its own: what restore does between
+  // opening and closing the file, telling `progress` (null: nobody) how far it got.
+  static bool restoreFrom(FileHandle* file, Progress progress);
 
   uint32_t subScreen = OWN_MENU;
   CookiesManager* cookiesManager = nullptr;  // owned while subScreen is COOKIES_MANAGER
@@ -51,5 +56,5 @@ class EEPROMManager {
   void format();
   // Writes the file's first kAreaSize bytes (zeros without a file) in an order that leaves
   // the cookie store consistent at every write; false when the file fails to give them.
-  bool rewrite(FileHandle* file, const char* title);
+  static bool rewrite(FileHandle* file, Progress progress);
 };

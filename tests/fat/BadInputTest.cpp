@@ -3,97 +3,19 @@
 // transfer outside the card (the device counts any that is asked for).
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
-#include <functional>
-#include <iterator>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "platform/LittleEndian.h"
 #include "platform/fat/FatCard.h"
-#include "platform/fat/FatLayout.h"
 #include "platform/fat/MemoryDevice.h"
 #include "platform/ff.h"
-#include "tests/support/CardImage.h"
+#include "tests/support/DamagedCard.h"
 
-using support::CardImage;
+using support::DamagedCard;
 
 namespace {
-
-using namespace FatLayout;
-
-// A field of n = 2 or 4 bytes.
-uint32_t le(const std::vector<uint8_t>& b, size_t at, int n) {
-  return n == 2 ? LittleEndian::read16(&b[at]) : LittleEndian::read32(&b[at]);
-}
-void put(std::vector<uint8_t>& b, size_t at, int n, uint32_t v) {
-  if (n == 2) {
-    LittleEndian::write16(&b[at], static_cast<uint16_t>(v));
-  } else {
-    LittleEndian::write32(&b[at], v);
-  }
-}
-
-// The bytes of /file.bin: each sector of it holds a letter of its own.
-std::string fileBytes() {
-  std::string s(5000, ' ');
-  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<char>('A' + i / 512);
-  return s;
-}
-
-// A small card with a file, a folder and a file in it, as bytes.
-std::vector<uint8_t> sample(int fat) {
-  CardImage img(fat, fat == 32 ? 34 : fat == 16 ? 9 : 1, false, fat == 32 ? 1 : 2);
-  img.mtools("mmd ::/Folder");
-  img.mtools("mcopy " + CardImage::quote(img.hostFile("a", fileBytes())) + " ::/file.bin");
-  img.mtools("mcopy " + CardImage::quote(img.hostFile("b", "inner")) + " ::/Folder/inner.txt");
-  std::ifstream in(img.path(), std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-struct Geometry {
-  uint64_t fat;   // byte offset of the first FAT
-  uint64_t data;  // byte offset of cluster 2
-  uint32_t clusterBytes;
-  uint64_t root;  // byte offset of the root folder (FAT12/16) or its first cluster
-};
-
-Geometry geometry(const std::vector<uint8_t>& b) {
-  Geometry g;
-  uint32_t reserved = le(b, kBpbReservedSectors, 2), fats = b[kBpbFatCount],
-           rootEntries = le(b, kBpbRootEntries, 2);
-  uint32_t fatSize = le(b, kBpbFatSize16, 2) ? le(b, kBpbFatSize16, 2) : le(b, kFat32FatSize, 4);
-  g.fat = reserved * 512ull;
-  g.root = g.fat + static_cast<uint64_t>(fats) * fatSize * 512;
-  g.data = g.root + rootEntries * uint64_t{kDirEntrySize};
-  g.clusterBytes = b[kBpbSectorsPerCluster] * 512u;
-  if (rootEntries == 0) g.root = g.data + (le(b, kFat32RootCluster, 4) - 2ull) * g.clusterBytes;
-  return g;
-}
-
-// The root slot whose 8.3 name starts with `prefix`.
-size_t rootSlot(const std::vector<uint8_t>& b, const char* prefix) {
-  Geometry g = geometry(b);
-  for (size_t at = g.root; at < g.root + 512 * 4; at += kDirEntrySize) {
-    if (std::memcmp(&b[at], prefix, std::strlen(prefix)) == 0 &&
-        b[at + kDirAttr] != kAttrLongName) {
-      return at;
-    }
-  }
-  ADD_FAILURE() << "no slot " << prefix;
-  return g.root;
-}
-
-void setFat(std::vector<uint8_t>& b, int fat, uint32_t c, uint32_t v) {
-  Geometry g = geometry(b);
-  if (fat == 12) {
-    size_t at = g.fat + c + c / 2;
-    uint32_t w = le(b, at, 2);
-    w = (c & 1) ? (w & 0x000F) | (v << 4) : (w & 0xF000) | (v & 0xFFF);
-    put(b, at, 2, w);
-  } else {
-    put(b, g.fat + c * (fat / 8), fat / 8, v);
-  }
-}
 
 std::string listing(FatCard& card, const char* dir) {
   FatDirCursor c;
@@ -128,7 +50,7 @@ std::string exercise(FatCard& card) {
     char buf[4096];
     ssize_t n;
     while ((n = f->read(buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
-    const std::string want = fileBytes();
+    const std::string want = DamagedCard::fileBytes();
     size_t same = 0;
     while (same < got.size() && same < want.size() && got[same] == want[same]) ++same;
     out += ", " + std::to_string(got.size()) + " bytes, " + std::to_string(same) +
@@ -166,64 +88,11 @@ std::string exercise(FatCard& card) {
 
 TEST(BadInput, RefusedVolumes) {
   for (int fat : {12, 16, 32}) {
-    const std::vector<uint8_t> good = sample(fat);
-    struct Case {
-      const char* what;
-      std::function<void(std::vector<uint8_t>&)> damage;
-    };
-    std::vector<Case> cases = {
-        {"truncated image", [](auto& b) { b.resize(b.size() / 2); }},
-        {"shorter than a sector", [](auto& b) { b.resize(300); }},
-        {"no signature", [](auto& b) { b[kBootSignature] = 0; }},
-        {"sector size 0", [](auto& b) { put(b, kBpbBytesPerSector, 2, 0); }},
-        {"sector size 4096", [](auto& b) { put(b, kBpbBytesPerSector, 2, 4096); }},
-        {"cluster size 3", [](auto& b) { b[kBpbSectorsPerCluster] = 3; }},
-        {"cluster size 0", [](auto& b) { b[kBpbSectorsPerCluster] = 0; }},
-        {"no FAT", [](auto& b) { b[kBpbFatCount] = 0; }},
-        {"no reserved sector", [](auto& b) { put(b, kBpbReservedSectors, 2, 0); }},
-        {"no sectors",
-         [](auto& b) {
-           put(b, kBpbTotalSectors16, 2, 0);
-           put(b, kBpbTotalSectors32, 4, 0);
-         }},
-        {"more sectors than the image",
-         [](auto& b) {
-           put(b, kBpbTotalSectors16, 2, 0);
-           put(b, kBpbTotalSectors32, 4, 0x7FFFFFFF);
-         }},
-        {"FAT larger than the volume",
-         [](auto& b) {
-           if (le(b, kBpbFatSize16, 2))
-             put(b, kBpbFatSize16, 2, 0xFFFF);
-           else
-             put(b, kFat32FatSize, 4, 0xFFFFFF);
-         }},
-        {"a partition past the card",
-         [](auto& b) {
-           b[kBootJump] = 0;
-           b[kMbrPartitionTable + kPartType] = 0x0C;
-           put(b, kMbrPartitionTable + kPartFirstSector, 4, 0x7FFFFFF0);
-         }},
-        {"FAT too small",
-         [](auto& b) {
-           if (le(b, kBpbFatSize16, 2))
-             put(b, kBpbFatSize16, 2, 1);
-           else
-             put(b, kFat32FatSize, 4, 1);
-         }},
-    };
-    if (fat == 32) {
-      cases.push_back({"root cluster 0", [](auto& b) { put(b, kFat32RootCluster, 4, 0); }});
-      cases.push_back({"root cluster 1", [](auto& b) { put(b, kFat32RootCluster, 4, 1); }});
-      cases.push_back(
-          {"root past the end", [](auto& b) { put(b, kFat32RootCluster, 4, 0x0FFFFFF0); }});
-    } else {
-      cases.push_back({"no root entries", [](auto& b) { put(b, kBpbRootEntries, 2, 0); }});
-    }
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::to_string(fat) + ": " + c.what);
+    const std::vector<uint8_t> good = DamagedCard::card(fat);
+    for (const DamagedCard::Damage& d : DamagedCard::refusing(fat)) {
+      SCOPED_TRACE(std::to_string(fat) + ": " + d.what);
       std::vector<uint8_t> b = good;
-      c.damage(b);
+      d.apply(b, fat);
       MemoryDevice dev(b);
       FatCard card;
       int r = card.mount(&dev);
@@ -237,108 +106,38 @@ TEST(BadInput, RefusedVolumes) {
 
 TEST(BadInput, DamagedChainsAndEntries) {
   for (int fat : {12, 16, 32}) {
-    const std::vector<uint8_t> good = sample(fat);
-    const uint32_t eoc = fat == 12 ? 0xFFF : fat == 16 ? 0xFFFF : 0x0FFFFFFF;
-    auto first = [](const std::vector<uint8_t>& b, size_t slot) {
-      return le(b, slot + kDirFirstClusterLow, 2) | (le(b, slot + kDirFirstClusterHigh, 2) << 16);
-    };
-    struct Case {
-      const char* what;
-      std::function<void(std::vector<uint8_t>&)> damage;
-      // What exercise() gives where it differs from the undamaged card's.
-      std::vector<std::pair<std::string, std::string>> differs;
-    };
-    const std::string cb = std::to_string(geometry(good).clusterBytes);
+    const std::vector<uint8_t> good = DamagedCard::card(fat);
+    const std::string cb = std::to_string(DamagedCard::geometry(good).clusterBytes);
     const std::string broken = "0, " + cb + " bytes, " + cb + " its own, then -1";
     const std::vector<std::pair<std::string, std::string>> folderBroken = {
         {"folder", "error 2"}, {"stat inner", "2"}, {"mkdir", "2"}};
-    std::vector<Case> cases = {
+    // What exercise() gives where it differs from the undamaged card's, by damage.
+    const std::map<std::string, std::vector<std::pair<std::string, std::string>>> differs = {
         {"file chain loops",
-         [&](auto& b) {
-           uint32_t c = first(b, rootSlot(b, "FILE"));
-           setFat(b, fat, c + 1, c);
-         },
-         {{"read file", "0, 5000 bytes, " + std::to_string(2 * geometry(good).clusterBytes) +
+         {{"read file", "0, 5000 bytes, " +
+                            std::to_string(2 * DamagedCard::geometry(good).clusterBytes) +
                             " its own, then 0"}}},
         {"file chain points past the volume",
-         [&](auto& b) {
-           uint32_t c = first(b, rootSlot(b, "FILE"));
-           setFat(b, fat, c, eoc - 9);
-         },
          {{"read file", broken}, {"append", "0, write -1, close 0"}}},
-        {"file chain ends early",
-         [&](auto& b) {
-           uint32_t c = first(b, rootSlot(b, "FILE"));
-           setFat(b, fat, c, eoc);
-         },
-         {{"read file", broken}, {"append", "0, write -1, close 0"}}},
+        {"file chain ends early", {{"read file", broken}, {"append", "0, write -1, close 0"}}},
         {"file chain runs into a free cluster",
-         [&](auto& b) {
-           uint32_t c = first(b, rootSlot(b, "FILE"));
-           setFat(b, fat, c, 0);
-         },
          {{"read file", broken}, {"append", "0, write -1, close 0"}}},
         {"file size 4 GiB",
-         [&](auto& b) { put(b, rootSlot(b, "FILE") + kDirFileSize, 4, 0xFFFFFFFF); },
          {{"stat file", "0 size 4294967295"},
           {"read file", "0, 5120 bytes, 5000 its own, then -1"},
           {"append", "0, write 0, close 0"}}},
-        {"file at cluster 1",
-         [&](auto& b) { put(b, rootSlot(b, "FILE") + kDirFirstClusterLow, 2, 1); },
-         {{"read file", "2"}, {"append", "2"}}},
-        {"file past the end",
-         [&](auto& b) {
-           put(b, rootSlot(b, "FILE") + kDirFirstClusterLow, 2, 0xFFF0);
-           put(b, rootSlot(b, "FILE") + kDirFirstClusterHigh, 2, 0x0FFF);
-         },
-         {{"read file", "2"}, {"append", "2"}}},
-        {"folder at cluster 0",
-         [&](auto& b) {
-           put(b, rootSlot(b, "FOLDER") + kDirFirstClusterLow, 2, 0);
-           put(b, rootSlot(b, "FOLDER") + kDirFirstClusterHigh, 2, 0);
-         },
-         folderBroken},
-        {"folder at cluster 1",
-         [&](auto& b) {
-           put(b, rootSlot(b, "FOLDER") + kDirFirstClusterLow, 2, 1);
-           put(b, rootSlot(b, "FOLDER") + kDirFirstClusterHigh, 2, 0);
-         },
-         folderBroken},
-        {"folder past the end",
-         [&](auto& b) {
-           put(b, rootSlot(b, "FOLDER") + kDirFirstClusterLow, 2, 0xFFF0);
-           put(b, rootSlot(b, "FOLDER") + kDirFirstClusterHigh, 2, 0x0FFF);
-         },
-         folderBroken},
-        {"folder chain loops",
-         [&](auto& b) {
-           uint32_t c = first(b, rootSlot(b, "FOLDER"));
-           setFat(b, fat, c, c);
-         },
-         {}},
-        {"folder is its own child",
-         [&](auto& b) {
-           // Its "." slot becomes a folder named SELF pointing back at it.
-           Geometry g = geometry(b);
-           uint32_t c = first(b, rootSlot(b, "FOLDER"));
-           size_t at = g.data + (c - 2ull) * g.clusterBytes;
-           std::memcpy(&b[at], "SELF       ", 11);
-         },
-         {{"folder", "SELF|inner.txt"}}},
-        {"long-name slots garbled",
-         [&](auto& b) {
-           Geometry g = geometry(b);
-           for (size_t at = g.root; at < g.root + 512; at += kDirEntrySize) {
-             if (b[at + kDirAttr] == kAttrLongName)
-               b[at + kLfnOrder] = 0x7F, b[at + kLfnChecksum] ^= 0x55;
-           }
-         },
-         {{"root", "FOLDER|file.bin"}}},
+        {"file at cluster 1", {{"read file", "2"}, {"append", "2"}}},
+        {"file past the end", {{"read file", "2"}, {"append", "2"}}},
+        {"folder at cluster 0", folderBroken},
+        {"folder at cluster 1", folderBroken},
+        {"folder past the end", folderBroken},
+        {"folder is its own child", {{"folder", "SELF|inner.txt"}}},
+        {"long-name slots garbled", {{"root", "FOLDER|file.bin"}}},
     };
-    for (const Case& c : cases) {
+    for (const DamagedCard::Damage& c : DamagedCard::mounting()) {
       SCOPED_TRACE(std::to_string(fat) + ": " + c.what);
       std::vector<uint8_t> b = good;
-      c.damage(b);
+      c.apply(b, fat);
       MemoryDevice dev(b);
       FatCard card;
       ASSERT_EQ(card.mount(&dev), FR_OK);
@@ -350,8 +149,10 @@ TEST(BadInput, DamagedChainsAndEntries) {
             "unlink: 0"}) {
         std::string l = line;
         std::string key = l.substr(0, l.find(':'));
-        for (const auto& [k, v] : c.differs) {
-          if (k == key) l = k + ": " + v;
+        if (const auto it = differs.find(c.what); it != differs.end()) {
+          for (const auto& [k, v] : it->second) {
+            if (k == key) l = k + ": " + v;
+          }
         }
         want += (want.empty() ? "" : "\n") + l;
       }
@@ -363,10 +164,9 @@ TEST(BadInput, DamagedChainsAndEntries) {
 }
 
 TEST(BadInput, ReadsStopAtABrokenChain) {
-  std::vector<uint8_t> b = sample(16);
-  size_t slot = rootSlot(b, "FILE");
-  uint32_t c = le(b, slot + kDirFirstClusterLow, 2);
-  setFat(b, 16, c, 0xFFFF);  // one cluster of a three-cluster file
+  std::vector<uint8_t> b = DamagedCard::card(16);
+  const uint32_t c = DamagedCard::firstCluster(b, DamagedCard::rootSlot(b, "FILE"));
+  DamagedCard::setFat(b, 16, c, 0xFFFF);  // one cluster of a three-cluster file
   MemoryDevice dev(b);
   FatCard card;
   ASSERT_EQ(card.mount(&dev), FR_OK);

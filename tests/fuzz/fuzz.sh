@@ -18,7 +18,48 @@ take() { mcopy -n -i "$card" "$@" "$seeds/" 2>/dev/null || true; }
 # An EEPROM image of 4096 bytes: a file, padded with zeros.
 eeprom4k() { head -c 4096 "$1" > "$2"; truncate -s 4096 "$2"; }
 case $name in
-  pop) take '::/Games/*.pop'; take '::/Games/Damaged/*.pop' ;;
+  pop)
+    take '::/Games/*.pop'; take '::/Games/Damaged/*.pop'
+    # At the format's size extremes, within the inputs' length: no records at all, records of
+    # length 0, a length that reaches the end of the file exactly and one a byte past it, the
+    # lengths where a signed offset turns, a file that ends inside a record's header, icons
+    # and a screenshot whole and one byte short, texts at the reader's cap and past it, and
+    # ten thousand records in a row.
+    python3 - "$seeds" <<'PY'
+import struct, sys
+marker = struct.pack('<I', 0x10008000)
+def rec(tag, data, length=None):
+    return struct.pack('<II', tag, len(data) if length is None else length) + data
+def pattern(n, seed=1):
+    return bytes((i * 37 + seed) & 0xFF for i in range(n))
+def text(n):
+    return bytes(65 + i % 26 for i in range(n))
+def pop(name, body):
+    open(sys.argv[1] + '/' + name, 'wb').write(body)
+named = rec(7, b'Edge\0') + rec(8, b'Someone\0')
+pop('empty.pop', b'')
+pop('image-only.pop', marker + pattern(64))
+pop('header-only.pop', rec(7, b'', 0))
+pop('zero-lengths.pop', rec(7, b'') + rec(8, b'') + rec(9, b'') + rec(11, b'') + rec(99, b'') +
+    b'Title\0' + marker)
+pop('length-to-end.pop', named + rec(99, pattern(300)))
+pop('length-past-end.pop', named + rec(99, pattern(300), 301) + rec(9, b'never\0'))
+for length in (0x7FFFFFFF, 0x80000000, 0xFFFFFFF8, 0xFFFFFFFF):
+    pop('length-%08x.pop' % length, named + rec(99, pattern(16), length) + rec(9, b'after\0'))
+pop('cut-in-id.pop', named + struct.pack('<I', 9)[:3])
+pop('cut-in-length.pop', named + struct.pack('<II', 9, 6)[:6])
+pop('icons-whole.pop', named + rec(10, pattern(648)) + rec(11, pattern(288, 5)) + marker)
+pop('icon36-short.pop', named + rec(10, pattern(647)))
+pop('icon24-short.pop', named + rec(11, pattern(287)))
+pop('icon-length-small.pop', named + rec(11, pattern(288), 10) + rec(10, pattern(648), 0))
+pop('screenshot-whole.pop', named + rec(18, pattern(77440, 9)) + rec(18, b'', 77440) + marker)
+pop('screenshot-short.pop', named + rec(18, pattern(77439, 9)))
+pop('texts-at-cap.pop', rec(7, text(1024) + b'\0') + rec(8, text(1023) + b'\0') +
+    rec(9, text(1025) + b'\0') + marker)
+pop('text-without-end.pop', rec(8, text(100), 4) + rec(9, text(3000)))
+pop('many-records.pop', rec(99, b'') * 10000 + rec(9, b'found at last\0') + marker)
+PY
+    ;;
   bmp)
     take '::/Pictures/*.bmp'; take '::/Pictures/*.Bmp'; take '::/Pictures/Broken/*.bmp'
     # At the format's size extremes, within the inputs' length: 1 x 1 at 1 and 24 bits, one

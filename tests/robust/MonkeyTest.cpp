@@ -1,20 +1,22 @@
 // The monkey: seeded random keys over every screen for thousands of frames of virtual time, on
-// a copy of the sample card, EEPROM and flash. Every few hundred frames it goes back to the
-// main menu and opens the next entry, so every screen gets its share; a jump to the loader
-// ends a boot, and the next boot goes on with the same files, as the device would. Afterwards
-// fsck.fat finds nothing to mend, the EEPROM map is no worse than before (a boot in which the
-// hex editor was open may write any bytes it was told to, so it is not held to that), the
-// flash below the loader's area is unchanged, and the device never stood still (no key
-// sampled, nothing pushed to the LCD) longer than a bound of virtual time, and the program
-// never held more on the heap than its budget.
+// a copy of the sample card, EEPROM and flash (and, below, on damaged cards). Every few hundred
+// frames it goes back to the main menu and opens the next entry, so every screen gets its share; a
+// jump to the loader ends a boot, and the next boot goes on with the same files, as the device
+// would. Afterwards fsck.fat finds nothing to mend, the EEPROM map is no worse than before (a boot
+// in which the hex editor was open may write any bytes it was told to, so it is not held to that),
+// the flash below the loader's area is unchanged, and the device never stood still (no key sampled,
+// nothing pushed to the LCD) longer than a bound of virtual time, and the program never held more
+// on the heap than its budget.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Quernfold.h"
@@ -34,6 +36,7 @@
 #include "tests/app/AppRun.h"
 #include "tests/fuzz/StoreCheck.h"
 #include "tests/robust/Boot.h"
+#include "tests/support/DamagedCard.h"
 #include "ui/Palette.h"
 
 namespace {
@@ -58,8 +61,13 @@ int mainMenuItem() {
 // Random keys, steered back to the main menu at the start of each segment.
 class Monkey : public KeySource {
  public:
-  Monkey(uint32_t seed, uint32_t segment)
-      : segment_(segment), rng_(seed), seedShift_(seed % Quernfold::kItemCount) {}
+  // Each segment opens the next main-menu entry after the seed's own first; with `items`, the
+  // next of those entries in turn, the first segment already the first of them.
+  Monkey(uint32_t seed, uint32_t segment, std::vector<int> items = {})
+      : segment_(items.empty() ? segment : kNoSegment),
+        rng_(seed),
+        seedShift_(seed % Quernfold::kItemCount),
+        items_(std::move(items)) {}
 
   uint8_t nextFrame() override {
     alive();
@@ -121,7 +129,8 @@ class Monkey : public KeySource {
         press(BTN_B);
         return;
       }
-      const int target = int((segment + seedShift_) % Quernfold::kItemCount);
+      const int target = items_.empty() ? int((segment + seedShift_) % Quernfold::kItemCount)
+                                        : items_[segment % items_.size()];
       if (item >= 0 && item != target && homing_ < 80) {
         ++homing_;
         press(uint8_t(std::uniform_int_distribution<int>(0, 3)(rng_)));
@@ -149,6 +158,8 @@ class Monkey : public KeySource {
     }
   }
 
+  static constexpr uint32_t kNoSegment = ~0u;
+
   storemap::Bytes snapshot_;
   bool hexInSegment_ = false;
   uint32_t checkedSegment_ = 0;
@@ -157,6 +168,7 @@ class Monkey : public KeySource {
   uint64_t last_ = 0;
   uint32_t homing_ = 0;
   uint32_t seedShift_;
+  std::vector<int> items_;
 };
 
 // One boot: the monkey's keys until `frames` are used up or the program hands over.
@@ -167,13 +179,13 @@ struct Boot {
   std::string stop, mapFault;
 };
 
-Boot boot(const Device& d, uint32_t seed, uint64_t frames) {
+Boot boot(const Device& d, uint32_t seed, uint64_t frames, const std::vector<int>& items = {}) {
   Boot b;
   const Child c = inChild([&](std::FILE* report) {
     SimHarness sim(configOf(d));
     std::string error;
     if (!HostCard::insertImage(d.card, &error)) return 1;
-    Monkey monkey(seed, 0);
+    Monkey monkey(seed, 0, items);
     HostDevice::setKeySource(&monkey);
     HostDevice::setLcdHook(&Monkey::pushed, &monkey);
     HostDevice::setFrameLimit(HostDevice::framesConsumed() + frames);
@@ -350,6 +362,101 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedCardMonkey, ::testing::Range(0, 3),
                            for (char& c : name)
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;
+                         });
+
+// The card tests' own damaged cards (tests/support/DamagedCard.h), each damage on each FAT type:
+// volumes the card layer refuses, and volumes that mount with broken chains and entries (loops,
+// chains past the volume or into free clusters, entries at clusters 0 and 1, a folder its own
+// child, garbled long names, files cross-linked), the sample's EEPROM and flash with each. On
+// each card the monkey spends a segment in the browser and one in the EEPROM screen (which
+// backs up to the card): every boot ends by the frame limit or the loader's jump, within the
+// heap's budget, never standing still longer than the bound, with the EEPROM map no worse and
+// the flash below the loader as it was. On a volume that mounts, two seeds, the first booting
+// twice in a row on the same files with the same keys: as for the twelve boots on the sample
+// card, the second boot's heap peak and device time a frame do not grow, here within a tenth,
+// since the second boot also shows what the first wrote (a backup, a folder the keys named),
+// whose names may take a block more. A refused volume is one boot of one seed: nothing can be
+// written to it, so a second boot would see the same.
+struct SmallCardCase {
+  int fat;
+  bool mounts;  // the damages of a volume that still mounts, else those it is refused for
+};
+void PrintTo(const SmallCardCase& c, std::ostream* out) {
+  *out << "FAT" << c.fat << (c.mounts ? ", mounting" : ", refused");
+}
+
+// A device of its own in the test's scratch folder with the EEPROM and flash of `from`, its
+// card left for the caller to write.
+Device beside(const Device& from, const std::string& name) {
+  const std::string dir = support::testDir() + "/" + name;
+  std::filesystem::create_directories(dir);
+  const Device to{dir + "/card.img", dir + "/eeprom.bin", dir + "/flash.bin"};
+  for (const auto& [source, target] : {std::pair{from.eeprom, to.eeprom}, {from.flash, to.flash}})
+    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
+  return to;
+}
+
+class DamagedSmallCardMonkey : public ::testing::TestWithParam<SmallCardCase> {};
+
+TEST_P(DamagedSmallCardMonkey, RandomKeysNeitherFaultNorGrowOnEachDamage) {
+  const SmallCardCase& c = GetParam();
+  // Of the seeds 600 to 639, the two whose runs tell the most of these damages apart by the
+  // heap and the time they take.
+  const std::vector<uint32_t> seeds =
+      c.mounts ? std::vector<uint32_t>{622, 603} : std::vector<uint32_t>{700};
+  const uint64_t frames = 800;
+  const std::vector<int> items = {Quernfold::SD_CARD, Quernfold::EEPROM};
+  const Bytes good = support::DamagedCard::card(c.fat);
+  const auto damages =
+      c.mounts ? support::DamagedCard::mounting() : support::DamagedCard::refusing(c.fat);
+  const Device pristine = sampleCopy("pristine");
+  const Bytes flashBefore = support::readHostFile(pristine.flash);
+  std::string table;
+  for (const support::DamagedCard::Damage& damage : damages) {
+    for (const uint32_t seed : seeds) {
+      const std::string what = std::string(damage.what) + ", seed " + std::to_string(seed);
+      SCOPED_TRACE(what);
+      const Device d = beside(pristine, "damaged");
+      Bytes card = good;
+      damage.apply(card, c.fat);
+      support::writeHostFile(d.card, card);
+      std::vector<Boot> boots(c.mounts && seed == seeds.front() ? 2 : 1);
+      std::string figures;
+      for (Boot& b : boots) {
+        b = boot(d, seed, frames, items);
+        ASSERT_GT(b.frames, 0u) << "stopped: " << b.stop;
+        EXPECT_TRUE(b.handedOver || b.stop.find("frame") != std::string::npos)
+            << "ended by: " << b.stop;
+        EXPECT_EQ(b.mapFault, "");
+        EXPECT_LE(b.peakHeap, HeapBudget::kBytes);
+        EXPECT_LE(b.longestStillUs, kStillBoundUs);
+        figures += (figures.empty() ? "" : ", then ") + std::to_string(b.peakHeap) + " B, " +
+                   std::to_string(b.virtualUs / b.frames) + " us a frame";
+      }
+      if (boots.size() == 2) {
+        EXPECT_LE(double(boots[1].peakHeap), double(boots[0].peakHeap) * 1.1) << figures;
+        EXPECT_LE(double(boots[1].virtualUs) / double(boots[1].frames),
+                  double(boots[0].virtualUs) / double(boots[0].frames) * 1.1)
+            << figures;
+      }
+      const Bytes flash = support::readHostFile(d.flash);
+      EXPECT_TRUE(
+          std::equal(flash.begin(), flash.begin() + LoaderInstall::kAreaStart, flashBefore.begin()))
+          << "flash below the loader's area changed";
+      table += "  " + what + ": " + figures + "\n";
+    }
+  }
+  std::printf("FAT%d, %s; heap peak and device time a frame:\n%s", c.fat,
+              c.mounts ? "volumes that mount" : "refused volumes", table.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, DamagedSmallCardMonkey,
+                         ::testing::Values(SmallCardCase{12, true}, SmallCardCase{16, true},
+                                           SmallCardCase{32, true}, SmallCardCase{12, false},
+                                           SmallCardCase{16, false}, SmallCardCase{32, false}),
+                         [](const ::testing::TestParamInfo<SmallCardCase>& info) {
+                           return "FAT" + std::to_string(info.param.fat) +
+                                  (info.param.mounts ? "_mounting" : "_refused");
                          });
 
 // Twelve boots in a row on the same files, each with the same keys: what the program holds on
