@@ -45,9 +45,7 @@ std::string deviceOptions(uint64_t frameLimit) {
   return out.str();
 }
 
-void complain(const std::string& what) {
-  std::fprintf(stderr, "run recorder: %s\n", what.c_str());
-}
+void complain(const std::string& what) { std::fprintf(stderr, "run recorder: %s\n", what.c_str()); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/host/HostCard.h"
@@ -13,11 +14,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The variable set for the test's own runs only.
+// The variable as a test's own runs have it (null: unset), and as it was again after them: a
+// program that records its runs for the board runs these tests too.
 class Recording {
  public:
-  explicit Recording(const std::string& folder) { setenv("QUERNFOLD_RECORD_RUNS", folder.c_str(), 1); }
-  ~Recording() { unsetenv("QUERNFOLD_RECORD_RUNS"); }
+  explicit Recording(const char* folder) {
+    const char* was = std::getenv(kName);
+    had_ = was != nullptr;
+    if (had_) was_ = was;
+    if (folder)
+      setenv(kName, folder, 1);
+    else
+      unsetenv(kName);
+  }
+  ~Recording() {
+    if (had_)
+      setenv(kName, was_.c_str(), 1);
+    else
+      unsetenv(kName);
+  }
+  Recording(const Recording&) = delete;
+  Recording& operator=(const Recording&) = delete;
+
+ private:
+  static constexpr const char* kName = "QUERNFOLD_RECORD_RUNS";
+  bool had_ = false;
+  std::string was_;
 };
 
 std::string text(const std::string& path) {
@@ -32,7 +54,7 @@ support::Bytes lcdNow() {
 
 TEST(RunRecorder, KeepsWhatTheProgramStartsFromAndWhatItShows) {
   const std::string folder = support::tempPath("recorded");
-  const Recording recording(folder);
+  const Recording recording(folder.c_str());
   // A card without the working folders: start-up makes them, so the card the run leaves is not
   // the one it started from.
   const std::string image = CardImage::formatted({});
@@ -55,7 +77,10 @@ TEST(RunRecorder, KeepsWhatTheProgramStartsFromAndWhatItShows) {
     lastLcd = lcdNow();
     // A run of one screen is not the program's: not recorded.
     sim.script("wait 2\n");
-    sim.run([] { Pokitto::Core::begin(); for (;;) Pokitto::Core::update(); });
+    sim.run([] {
+      Pokitto::Core::begin();
+      for (;;) Pokitto::Core::update();
+    });
     HostCard::remove();
   }
   ASSERT_NE(support::readHostFile(image), card);
@@ -75,7 +100,7 @@ TEST(RunRecorder, KeepsWhatTheProgramStartsFromAndWhatItShows) {
 
 TEST(RunRecorder, AnEmptySlotIsAnOptionAndNoFile) {
   const std::string folder = support::tempPath("recorded");
-  const Recording recording(folder);
+  const Recording recording(folder.c_str());
   app::run("", "wait 5\n");
   const std::string run = folder + "/RunRecorder.AnEmptySlotIsAnOptionAndNoFile";
   EXPECT_FALSE(fs::exists(run + "/card.img"));
@@ -84,6 +109,7 @@ TEST(RunRecorder, AnEmptySlotIsAnOptionAndNoFile) {
 
 TEST(RunRecorder, WithoutTheVariableNothingIsWritten) {
   const std::string folder = support::tempPath("recorded");
+  const Recording unset(nullptr);
   app::run(app::readyCard(), "wait 5\n");
   EXPECT_FALSE(fs::exists(folder));
 }
