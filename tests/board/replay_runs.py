@@ -112,7 +112,8 @@ def main():
     sim, board, build, work, listing = sys.argv[1:6]
     wanted = set(sys.argv[6:])
     tests, masks, left_open = listed_runs(listing, build)
-    if os.environ.get("QUERNFOLD_BOARD_RUNS") == "every":
+    every = os.environ.get("QUERNFOLD_BOARD_RUNS") == "every"
+    if every:
         tests = gallery_runs(build)
         if not tests:
             sys.exit(f"no gallery in {build}/screens: run the tests first")
@@ -125,7 +126,14 @@ def main():
     for p in problems:
         print(p)
     runs = sorted(os.path.join(recorded, r) for r in os.listdir(recorded))
-    failed, skipped, screens = bool(problems), 0, 0
+    # A test whose runs start an entry of its own (one screen alone, as the program starts it)
+    # records none; so do the recorder's own tests. The listed ones must each record a run.
+    unrecorded = sorted(t for ts in tests.values() for t in ts
+                        if not os.path.isdir(os.path.join(recorded, t.replace("/", "+"))))
+    if unrecorded:
+        print(f"{len(unrecorded)} tests recorded no run of the program's own entry: "
+              f"{' '.join(unrecorded)}")
+    failed, skipped, screens = bool(problems) or (bool(unrecorded) and not every), 0, 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
         played = os.path.join(work, "played")
         futures = [pool.submit(replay, r, masks, left_open, sim, board, played) for r in runs]
