@@ -28,9 +28,9 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import same_screens  # noqa: E402
 
-# The options the board cannot play: the card's write-protect switch and the battery's
-# reference input are the simulator's own.
-SIM_ONLY = ("--read-only", "--battery-reference-zero")
+# The options the board cannot play: the battery's reference input read as 0 is the
+# simulator's own.
+SIM_ONLY = ("--battery-reference-zero",)
 
 
 def listed_runs(path, build):
