@@ -4,7 +4,8 @@
 # but not run), then builds the whole suite again with clang under AddressSanitizer,
 # UndefinedBehaviorSanitizer and leak checking (build-asan/), runs it, and fuzzes the
 # application's fuzz targets there for a few seconds each; then shows the firmware's
-# footprint. The firmware's frame times on the board are shown after the first build's tests.
+# footprint. After the first build's tests: the firmware's frame times on the board, and every
+# whole-program run of the gallery played on the board.
 set -euo pipefail
 case "${1:-}" in
   -h | --help)
@@ -21,6 +22,9 @@ bash tools/dev/tidy.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 # The firmware's frame times on the board, as board.frame_times measured them.
 cat build/frame-times.txt
+# Every whole-program run the gallery shows, played again on the board and on the simulator
+# (the tests above left the gallery that lists them).
+QUERNFOLD_BOARD_RUNS=every ctest --test-dir build --output-on-failure -R '^board\.replayed_runs$'
 bash tools/dev/build-types.sh
 bash tools/dev/build-asan.sh
 # The card fuzzer already ran with the sanitizers in the first build. The window tests start

@@ -9,6 +9,7 @@ CostFn costFn = nullptr;
 void setClock(ClockFn fn) { clockFn = fn; }
 ClockFn clock() { return clockFn; }
 void setCostSink(CostFn fn) { costFn = fn; }
+CostFn costSink() { return costFn; }
 
 std::time_t now() { return clockFn ? clockFn() : 0; }
 

@@ -19,6 +19,8 @@ ClockFn clock();
 // Receives the device time that each sector transfer takes. Null restores the layer's
 // default: the time goes nowhere.
 void setCostSink(CostFn fn);
+// The sink set now (null: the default), to put back after transfers that cost nothing.
+CostFn costSink();
 
 std::time_t now();
 void spend(uint64_t us);

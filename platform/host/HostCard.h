@@ -26,5 +26,8 @@ bool insertFolder(const std::string& hostDir, std::string* error,
 void remove();
 // Whether a card image sits in the slot.
 bool hasCard();
+// The card in the slot, as its image holds it now, into a new host file (transfers neither
+// counted nor charged). False with a message, also for an empty slot.
+bool saveImage(const std::string& path, std::string* error);
 
 }  // namespace HostCard

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   setup.bootrom = sim.bootrom;
   setup.epoch = sim.time.value_or(HostDevice::kScriptedEpoch);
   setup.battery = sim.battery;
+  setup.writeProtected = sim.readOnly;
   setup.waitStates = options.waitStates;
   setup.maxFrames = sim.maxFrames;
   BoardRunner board;

@@ -7,7 +7,7 @@ const char* BoardOptions::usage() {
          "                       [--card IMAGE | --no-card] [--eeprom FILE] [--flash FILE]\n"
          "                       [--bootrom FILE] [--time EPOCH] [--battery VOLTS]\n"
          "                       [--script FILE|-] [--audio-out FILE.wav] [--max-frames N]\n"
-         "                       [--cost-report FILE]\n";
+         "                       [--read-only] [--cost-report FILE]\n";
 }
 
 const char* BoardOptions::optionHelp() {
@@ -18,6 +18,8 @@ const char* BoardOptions::optionHelp() {
          "  --card, --no-card, --eeprom, --flash, --bootrom, --time, --battery, --script,\n"
          "  --audio-out, --max-frames: as quernfold-sim's (the sample card and its files\n"
          "                      without --card and --no-card)\n"
+         "  --read-only         a card with its write protection set: it answers every block\n"
+         "                      write with the data response's write error\n"
          "  --cost-report FILE  when the run ends, write the CPU time of every frame at the\n"
          "                      core's clock, split into drawing, push, card, sound and\n"
          "                      idle, and the cycles per function\n";

@@ -1,6 +1,6 @@
 // quernfold-board's command line: the simulator's options where they apply (SimOptions.h:
 // --card, --no-card, --eeprom, --flash, --bootrom, --time, --battery, --script, --audio-out,
-// --max-frames, --cost-report), and the board's own:
+// --max-frames, --cost-report, --read-only), and the board's own:
 //   --image FILE.bin     the program image (the build's build/device/quernfold.bin)
 //   --elf FILE.elf       its symbols (beside the image, same name, .elf)
 //   --wait-states N      flash wait states added to fetches and literal loads (0)

@@ -53,6 +53,7 @@ BoardPeripherals::BoardPeripherals(const uint64_t* cycles, const Setup& setup,
   rtcBase_ = static_cast<uint64_t>(std::max<int64_t>(setup.epoch, 0));
   const double scaled = std::ceil(setup.battery / (2.67 * 2) * 4095 - 1e-9);
   battery12_ = static_cast<uint16_t>(std::clamp(scaled, 0.0, 4095.0));
+  if (setup.writeProtected) card_.setFault(SdCardModel::Fault::WriteRejected);
 }
 
 bool BoardPeripherals::cardWritten() const {

@@ -18,8 +18,9 @@
 class BoardPeripherals {
  public:
   struct Setup {
-    int64_t epoch = 0;     // the RTC's count at power-on (it runs on its own battery)
-    double battery = 3.7;  // volts at the battery pin's divider
+    int64_t epoch = 0;            // the RTC's count at power-on (it runs on its own battery)
+    double battery = 3.7;         // volts at the battery pin's divider
+    bool writeProtected = false;  // the card refuses every write (its data response an error)
     std::FILE* uart = stdout;
   };
   BoardPeripherals(const uint64_t* cycles, const Setup& setup, SdCardModel::Kind card,

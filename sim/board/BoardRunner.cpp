@@ -123,6 +123,7 @@ bool BoardRunner::open(const Setup& setup, std::string* error) {
   BoardPeripherals::Setup ps;
   ps.epoch = setup.epoch;
   ps.battery = setup.battery;
+  ps.writeProtected = setup.writeProtected;
   ps.uart = setup.uart;
   peripherals_ = std::make_unique<BoardPeripherals>(&cycles_, ps, kind, std::move(card));
   peripherals_->setButtonSource([this] { return sampleButtons(); });

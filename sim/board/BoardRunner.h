@@ -39,6 +39,7 @@ class BoardRunner {
     std::string eeprom, flash, bootrom;  // state files; "" = fresh (bootrom: synthetic)
     int64_t epoch = 0;
     double battery = 3.7;
+    bool writeProtected = false;  // --read-only: every write to the card fails
     int waitStates = 0;
     uint64_t maxFrames = 0;  // 0 = no limit
     std::FILE* uart = stdout;

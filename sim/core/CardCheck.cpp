@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/fat/FatCard.h"
+#include "platform/fat/FatHooks.h"
 #include "platform/ff.h"
 #include "platform/host/fat/CardMessage.h"
 #include "platform/host/fat/ImageDevice.h"
@@ -33,9 +34,14 @@ std::string noVolumeNote(const std::string& imagePath) {
   std::string error;
   // An image that cannot be opened is reported by the slot itself.
   if (!device.open(imagePath, true, &error)) return "";
+  // The host's look, before the device has the card: its reads take none of the device's time
+  // (a run with the note starts at the same device time as one without).
+  const FatHooks::CostFn sink = FatHooks::costSink();
+  FatHooks::setCostSink(nullptr);
   FatCard card;
   const FRESULT r = card.mount(&device);
   card.unmount();
+  FatHooks::setCostSink(sink);
   if (r == FR_OK) return "";
   return imagePath + " holds no FAT volume" +
          (r == FR_NO_FILESYSTEM ? "" : " (" + CardMessage::reason(r) + ")") +

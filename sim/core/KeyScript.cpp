@@ -37,6 +37,7 @@ bool parseCount(const std::string& word, uint32_t* n) {
 
 bool KeyScript::parse(const std::string& text, const std::string& name, std::string* error) {
   steps_.clear();
+  text_ = text;
   name_ = name;
   at_ = 0;
   done_ = 0;

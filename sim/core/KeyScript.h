@@ -28,6 +28,8 @@ class KeyScript : public KeySource {
   // Runs the captures still pending at the current position (up to the next frame).
   void runPendingActions();
   bool finished() const { return at_ >= steps_.size(); }
+  // The script as it was parsed.
+  const std::string& text() const { return text_; }
 
   // The key commands the script has played so far, one a line, without its comments and
   // captures: a script that brings a fresh device to the same frame.
@@ -48,6 +50,7 @@ class KeyScript : public KeySource {
   void runAction(const Step& step);
 
   std::vector<Step> steps_;
+  std::string text_;
   std::string name_;
   size_t at_ = 0;
   uint32_t done_ = 0;  // frames done in the current step

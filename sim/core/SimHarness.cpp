@@ -9,8 +9,21 @@ namespace {
 
 SimHarness::Watcher* g_watcher = nullptr;
 
-void watchCapture(const std::string& path, void* script) {
-  if (g_watcher) g_watcher->shows(static_cast<KeyScript*>(script)->keysSoFar(), path);
+struct Watched {
+  KeyScript* script;
+  RunRecorder* recorder;
+};
+
+void watchCapture(const std::string& path, void* user) {
+  const Watched& watched = *static_cast<Watched*>(user);
+  watched.recorder->captured();
+  if (g_watcher) g_watcher->shows(watched.script->keysSoFar(), path);
+}
+
+const char* outcomeName(SimHarness::Outcome outcome) {
+  static const char* const kNames[] = {"returned",          "script-end", "quit",
+                                       "start-application", "fault",      "frame-limit"};
+  return kNames[outcome];
 }
 
 }  // namespace
@@ -66,10 +79,16 @@ void SimHarness::setHeld(uint8_t mask) { HostDevice::setHeld(mask); }
 void SimHarness::setFrameLimit(uint64_t frames) { frameLimit_ = frames; }
 
 SimHarness::Result SimHarness::run(const std::function<void()>& entry) {
+  return runEntry(entry, false);
+}
+
+SimHarness::Result SimHarness::runEntry(const std::function<void()>& entry, bool wholeProgram) {
   HostDevice::setKeySource(hasScript_ ? &script_ : nullptr);
   HostDevice::setFrameLimit(frameLimit_ ? HostDevice::framesConsumed() + frameLimit_ : 0);
   Result r{Returned, true, SimExit::kNormal, "returned", 0, 0};
-  script_.setCaptureHook(watchCapture, &script_);
+  Watched watched{&script_, &recorder_};
+  script_.setCaptureHook(watchCapture, &watched);
+  if (wholeProgram && hasScript_) recorder_.starts(script_.text(), frameLimit_);
   if (g_watcher) g_watcher->runStarts();
   HeapMeter::restartPeak();
   try {
@@ -88,12 +107,14 @@ SimHarness::Result SimHarness::run(const std::function<void()>& entry) {
   HostDevice::setKeySource(nullptr);
   if (g_watcher) g_watcher->shows(hasScript_ ? script_.keysSoFar() : std::string(), "");
   r.frames = HostDevice::framesConsumed();
+  recorder_.ends(outcomeName(r.outcome), r.exitCode, r.frames);
+  script_.setCaptureHook(nullptr, nullptr);
   return r;
 }
 
 SimHarness::Result SimHarness::run(int (*entry)()) {
   int code = 0;
-  Result r = run([&] { code = entry(); });
+  Result r = runEntry([&] { code = entry(); }, entry == &quernfold_entry);
   if (r.returned) r.exitCode = code;
   return r;
 }

@@ -33,6 +33,9 @@
 // (HeapMeter::powerOn), and what the start-up statics allocate is the program's. The driver a run
 // left in sdFs is deleted then: a test that sets sdFs itself gives it one made with new, or puts it
 // back to null before the next reset.
+//
+// A run of the program's own entry (run(quernfold_entry)) from a script is recorded for the
+// board runner when QUERNFOLD_RECORD_RUNS names a folder (RunRecorder.h).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -43,6 +46,7 @@
 #include "platform/host/HostDevice.h"
 #include "platform/host/SimStop.h"
 #include "sim/core/KeyScript.h"
+#include "sim/core/RunRecorder.h"
 
 class SimHarness {
  public:
@@ -109,7 +113,11 @@ class SimHarness {
   }
 
  private:
+  // wholeProgram: the entry is the program's own, from power-on (a run RunRecorder records).
+  Result runEntry(const std::function<void()>& entry, bool wholeProgram);
+
   KeyScript script_;
+  RunRecorder recorder_;
   bool hasScript_ = false;
   bool ok_ = true;
   std::string error_;

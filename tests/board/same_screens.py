@@ -4,8 +4,9 @@ copy of the sample card, EEPROM and flash, and holds the two to the same result:
 captured screen equal pixel for pixel, the same exit code, and the EEPROM, flash and card
 files equal byte for byte (a card's files by their names and bytes: the times a file is
 stamped with come from each run's own clock), and a card the runs wrote clean by fsck.fat -n
-(the program in the environment's FSCK_FAT, else fsck.fat on the path). A difference names the scenario, the
-capture (and its frame) and both pictures.
+(the program in the environment's FSCK_FAT, else fsck.fat on the path). A difference names
+the scenario, the capture (and its frame) and both pictures. replay_runs.py plays the screen
+tests' recorded runs with the same comparison.
 
 usage: same_screens.py SIM BOARD SAMPLE_DIR WORK_DIR START_SH SCENARIOS [NAME...]
 """
@@ -97,18 +98,39 @@ def frames_before(script, capture):
     return frames
 
 
-def run_side(name, script, side, program, sample_dir, work):
+def copy_sparse(source, target):
+    """A copy of the file whose runs of zeros stay holes (a card is mostly free space)."""
+    chunk = 1 << 20
+    with open(source, "rb") as src, open(target, "wb") as dst:
+        while True:
+            data = src.read(chunk)
+            if not data:
+                break
+            if data.count(0) == len(data):
+                dst.seek(len(data), os.SEEK_CUR)
+            else:
+                dst.write(data)
+        dst.truncate()
+
+
+def run_side(name, script, side, program, state_dir, work, options=()):
+    """Plays the script on one program from copies of the state files of state_dir (those it
+    has: a run without a card has no card.img), with the options (a file name among them is
+    one of state_dir's)."""
     folder = os.path.join(work, name, side)
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
+    args = [program]
     for f in STATE_FILES:
-        shutil.copyfile(os.path.join(sample_dir, f), os.path.join(folder, f))
+        if os.path.exists(os.path.join(state_dir, f)):
+            copy_sparse(os.path.join(state_dir, f), os.path.join(folder, f))
+            args += [f"--{f.split('.')[0]}", os.path.join(folder, f)]
+    args += [os.path.join(state_dir, o) if os.path.exists(os.path.join(state_dir, o)) else o
+             for o in options]
     text = with_raw_captures(script.replace("@OUT@", folder))
     script_path = os.path.join(folder, "run.script")
     open(script_path, "w").write(text)
-    args = [program, "--script", script_path, "--card", os.path.join(folder, "card.img"),
-            "--eeprom", os.path.join(folder, "eeprom.bin"),
-            "--flash", os.path.join(folder, "flash.bin")]
+    args += ["--script", script_path]
     if side == "sim":
         args.insert(1, "--headless")
     done = subprocess.run(args, capture_output=True, text=True, timeout=600)
@@ -143,16 +165,35 @@ def same_card_files(a, b, work):
         folder = os.path.join(work, side)
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
-        subprocess.run(["mcopy", "-s", "-n", "-i", image, "::/", folder], check=True,
-                       capture_output=True)
+        copied = subprocess.run(["mcopy", "-s", "-n", "-i", image, "::/", folder],
+                                capture_output=True)
+        if copied.returncode != 0:
+            return False  # no volume to read files from: the bytes differ
         trees.append(tree(folder))
     return trees[0] == trees[1]
 
 
-def compare(name, script, masks, sim, board, sample_dir, work):
+def capture_problem(script, png, what, a, b, a_path, b_path, rects):
+    """What differs between two captures (None when they are the same), naming the frame and
+    both pictures."""
+    if rects and len(a) == len(b):
+        a, b = masked(a, rects), masked(b, rects)
+    if a == b:
+        return None
+    return (f"{png} (frame {frames_before(script, png)}): {first_difference(a, b)}; "
+            f"{what[0]} {a_path}, {what[1]} {b_path}")
+
+
+def compare(name, script, masks, sim, board, state_dir, work, options=(), recorded=None,
+            card_files=True):
+    """Plays the script on both programs from state_dir's files and holds them to the same
+    screens, exit code and files. recorded: a folder of the captures (NAME.lcd) the run made
+    where it was recorded, which the simulator's must equal (else the record is not the run).
+    card_files False: the card's files are not compared (the run ends with a file open, which
+    the simulator's exit closes and the console's power-off does not)."""
     problems = []
-    sim_dir, sim_run = run_side(name, script, "sim", sim, sample_dir, work)
-    board_dir, board_run = run_side(name, script, "board", board, sample_dir, work)
+    sim_dir, sim_run = run_side(name, script, "sim", sim, state_dir, work, options)
+    board_dir, board_run = run_side(name, script, "board", board, state_dir, work, options)
     if sim_run.returncode != board_run.returncode:
         problems.append(f"exit code {sim_run.returncode} (sim) against {board_run.returncode} "
                         f"(board): {sim_run.stderr.strip()} / {board_run.stderr.strip()}")
@@ -162,30 +203,37 @@ def compare(name, script, masks, sim, board, sample_dir, work):
     for capture in captures:
         a_path, b_path = os.path.join(sim_dir, capture), os.path.join(board_dir, capture)
         png = capture[:-4] + ".png"
+        rects = masks.get((name, capture[:-4]))
+        a = open(a_path, "rb").read()
+        if recorded:
+            r_path = os.path.join(recorded, capture)
+            problem = capture_problem(script, png, ("recorded", "sim"), open(r_path, "rb").read(),
+                                      a, r_path, os.path.join(sim_dir, png), rects)
+            if problem:
+                problems.append("the simulator does not replay the record: " + problem)
         if not os.path.exists(b_path):
             problems.append(f"{png} (frame {frames_before(script, png)}): the board made no "
                             f"such capture")
             continue
-        a, b = open(a_path, "rb").read(), open(b_path, "rb").read()
-        rects = masks.get((name, capture[:-4]))
-        if rects and len(a) == len(b):
-            a, b = masked(a, rects), masked(b, rects)
-        if a != b:
-            problems.append(f"{png} (frame {frames_before(script, png)}): "
-                            f"{first_difference(a, b)}; sim {os.path.join(sim_dir, png)}, "
-                            f"board {os.path.join(board_dir, png)}")
+        problem = capture_problem(script, png, ("sim", "board"), a, open(b_path, "rb").read(),
+                                  os.path.join(sim_dir, png), os.path.join(board_dir, png), rects)
+        if problem:
+            problems.append(problem)
     for f in STATE_FILES:
         a_file, b_file = os.path.join(sim_dir, f), os.path.join(board_dir, f)
+        if not os.path.exists(os.path.join(state_dir, f)) or (f == "card.img" and not card_files):
+            continue
         if f == "card.img" and same_card_files(a_file, b_file, os.path.join(work, name)):
             continue
         if open(a_file, "rb").read() != open(b_file, "rb").read():
-            problems.append(f"{f} differs after the run: sim {os.path.join(sim_dir, f)}, "
-                            f"board {os.path.join(board_dir, f)}")
-    card = os.path.join(board_dir, "card.img")
-    if open(card, "rb").read() != open(os.path.join(sample_dir, "card.img"), "rb").read():
+            problems.append(f"{f} differs after the run: sim {a_file}, board {b_file}")
+    card, start = os.path.join(board_dir, "card.img"), os.path.join(state_dir, "card.img")
+    if os.path.exists(start) and open(card, "rb").read() != open(start, "rb").read():
         fsck = os.environ.get("FSCK_FAT") or shutil.which("fsck.fat") or "/usr/sbin/fsck.fat"
+        checked = subprocess.run([fsck, "-n", start], capture_output=True, text=True)
+        before_clean = checked.returncode == 0
         checked = subprocess.run([fsck, "-n", card], capture_output=True, text=True)
-        if checked.returncode != 0:
+        if checked.returncode != 0 and before_clean:
             problems.append(f"fsck.fat -n finds faults on the board's card {card}: "
                             f"{checked.stdout.strip()}")
     return name, len(captures), problems

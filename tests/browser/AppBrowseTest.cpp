@@ -19,10 +19,7 @@ TEST(AppBrowse, MainMenuOpensAndLeavesTheBrowser) {
   ASSERT_TRUE(sim.script("wait 15\npress A\nwait 2\nfb " + dir +
                          "/list.fb\npress DOWN\nwait 1\nfb " + dir +
                          "/down.fb\npress B\nwait 2\nfb " + dir + "/menu.fb\n"));
-  sim.run([] {
-    quernfold.init();
-    quernfold.run();
-  });
+  sim.run(quernfold_entry);
   Shot list = readFb(dir + "/list.fb");
   EXPECT_TRUE(probe::textAt(list, "/", 15, 12, 3));
   EXPECT_TRUE(probe::bitmapAt(list, Icons::Files::Folder, 7, 27));

@@ -177,12 +177,6 @@ Played runAlone(const std::string& image, const std::string& path, int volume,
   return p;
 }
 
-int program() {
-  quernfold.init();
-  quernfold.run();
-  return 0;
-}
-
 // The whole program with the device's volume setting in the EEPROM.
 Played runProgram(const std::string& image, uint8_t volume, const std::string& script) {
   DeviceConfig config;
@@ -192,7 +186,7 @@ Played runProgram(const std::string& image, uint8_t volume, const std::string& s
   writeHostFile(config.eepromPath, eeprom);
   config.audioOutPath = support::tempPath("out.wav");
   Played p;
-  p.run = support::runEntry(&program, image, script, config);
+  p.run = support::runEntry(quernfold_entry, image, script, config);
   p.samples = recording(config.audioOutPath);
   return p;
 }

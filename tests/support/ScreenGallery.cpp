@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -11,6 +12,7 @@
 
 #include "platform/host/HostCard.h"
 #include "platform/host/HostDevice.h"
+#include "sim/core/RunRecorder.h"
 #include "sim/core/SimHarness.h"
 #include "tests/support/GalleryPart.h"
 
@@ -41,6 +43,11 @@ std::string simulatorOptions() {
   }
   if (config.referenceZero) options += " --battery-reference-zero";
   return options.empty() ? options : options.substr(1);
+}
+
+bool recordsRuns() {
+  const char* folder = std::getenv("QUERNFOLD_RECORD_RUNS");
+  return folder && *folder;
 }
 
 std::string thisProgram() {
@@ -103,13 +110,18 @@ class Recorder : public SimHarness::Watcher, public testing::EmptyTestEventListe
     part_ = GalleryPart{};
     part_.binary = thisProgram();
     part_.test = std::string(info.test_suite_name()) + "." + info.name();
+    RunRecorder::nameRuns(part_.test);
     pictured_.clear();
-    leftOut_ = false;
+    // A program that records its runs for the board runs beside the test command: the
+    // gallery is the test command's, left as it has it.
+    leftOut_ = recordsRuns();
+    if (leftOut_) return;
     std::error_code e;
     fs::remove_all(ScreenGallery::testFolder(), e);
   }
 
   void OnTestEnd(const testing::TestInfo& info) override {
+    if (recordsRuns()) return;
     part_.passed = info.result()->Passed();
     if (part_.shots.empty() && part_.failures.empty()) return;
     const std::string folder = ScreenGallery::testFolder();

@@ -115,4 +115,8 @@ void remove() { CardSlot::instance().remove(); }
 
 bool hasCard() { return CardSlot::instance().hasCard(); }
 
+bool saveImage(const std::string& path, std::string* error) {
+  return CardSlot::instance().device().copyTo(path, error);
+}
+
 }  // namespace HostCard

@@ -52,6 +52,40 @@ bool ImageDevice::open(const std::string& path, bool readOnly, std::string* erro
   return true;
 }
 
+bool ImageDevice::copyTo(const std::string& path, std::string* error) const {
+  if (fd_ < 0) {
+    if (error) *error = "no card image is open";
+    return false;
+  }
+  const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::vector<uint8_t> chunk(kWindow * kSectorSize);
+  bool ok = true;
+  for (off_t at = 0;;) {
+    const ssize_t n = pread(fd_, chunk.data(), chunk.size(), at);
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    // Runs of zeros stay holes: a card is mostly free space.
+    const bool zeros = std::all_of(chunk.begin(), chunk.begin() + n, [](uint8_t b) { return !b; });
+    if (zeros ? lseek(out, n, SEEK_CUR) < 0
+              : ::write(out, chunk.data(), static_cast<size_t>(n)) != n) {
+      ok = false;
+      break;
+    }
+    at += n;
+  }
+  struct stat st;
+  ok = ok && fstat(fd_, &st) == 0 && ftruncate(out, st.st_size) == 0;
+  ok = ::close(out) == 0 && ok;
+  if (!ok && error) *error = "cannot copy the card image to " + path;
+  return ok;
+}
+
 void ImageDevice::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

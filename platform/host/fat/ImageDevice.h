@@ -25,6 +25,9 @@ class ImageDevice : public BlockDevice {
   int openErrno() const { return openErrno_; }
   // The writes refused since a read-only image was opened.
   uint64_t refusedWrites() const { return refusedWrites_; }
+  // The whole image as it is now into a new host file, outside the card's transfers (nothing
+  // counted, no time charged). False with a message.
+  bool copyTo(const std::string& path, std::string* error) const;
 
  protected:
   bool readRaw(uint64_t sector, uint8_t* out) override;
