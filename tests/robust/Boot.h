@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/DeviceConfig.h"
@@ -36,8 +38,27 @@ struct Child {
 };
 Child inChild(const std::function<int(std::FILE* report)>& body);
 
-// The card's files by path (long names, as mtools lists them) with their bytes.
-std::map<std::string, Bytes> cardFiles(const std::string& image);
+// The card's files by path (long names, as mtools lists them) with their bytes, but for the
+// files in `leftOut`, which are not read.
+std::map<std::string, Bytes> cardFiles(const std::string& image,
+                                       const std::set<std::string>& leftOut = {});
+
+// Where a file lies on a card as the card's own records give it, read with mtools: its line
+// in the folder's listing (short and long name, size, time) and its chain of clusters.
+struct Placement {
+  std::string listing;
+  std::vector<std::pair<uint32_t, uint32_t>> runs;  // first and last cluster of each run
+  bool operator==(const Placement&) const = default;
+};
+Placement placementOf(const std::string& image, const std::string& path);
+// Whether the file at `path` reads back from `image` as it does from `original` without
+// reading it through the file system: the same placement, and the same bytes in its clusters
+// of both images. A file that read back differently would need another entry, another chain
+// or other bytes in its clusters. "" when it is the same, else what differs.
+// Where a cluster's bytes begin in the image (from its boot sector); 0 when it has none.
+uint64_t clusterOffset(const std::string& image, uint32_t cluster);
+std::string samePlacedFile(const std::string& original, const Placement& was,
+                           const std::string& image, const std::string& path);
 // fsck.fat -n on the image: its exit code in rc, its output.
 std::string fsck(const std::string& image, int* rc);
 
