@@ -71,6 +71,9 @@ namespace {
 
 // mcopy -s of the folder's entries (card path, "" for the root) to the same place below `host`,
 // but for the files left out: a folder on the way to one is gone through a level down instead.
+// (A file mcopy cannot write to the host would do, but its message for one breaks on a long
+// path.) The entries go to mcopy by name, so a name with its wildcards (* ? [) would match as a
+// pattern; the sample's folders on the way have none.
 void copyWithout(const std::string& image, const std::string& folder, const std::string& host,
                  const std::set<std::string>& leftOut) {
   const std::string mtools = "MTOOLS_SKIP_CHECK=1 ";

@@ -1,7 +1,8 @@
 // What the robustness tests share: the program booted on a set of state files (a card image,
 // an EEPROM and a flash file) in a child process of its own, as a device boots afresh each
 // time (a boot that dies takes only its child with it);
-// the card's whole contents read back with mtools; fsck.fat's verdict on it.
+// the card's whole contents read back with mtools, or a large file judged where it lies;
+// fsck.fat's verdict on it.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -44,7 +45,8 @@ std::map<std::string, Bytes> cardFiles(const std::string& image,
                                        const std::set<std::string>& leftOut = {});
 
 // Where a file lies on a card as the card's own records give it, read with mtools: its line
-// in the folder's listing (short and long name, size, time) and its chain of clusters.
+// in the folder's listing (short and long name, size, time) and its chain of clusters. For a
+// file with a long name (the listing's line ends with it).
 struct Placement {
   std::string listing;
   std::vector<std::pair<uint32_t, uint32_t>> runs;  // first and last cluster of each run
