@@ -51,8 +51,9 @@ TEST(GalleryScripts, EachReachesItsPictureFromPowerOn) {
     ASSERT_TRUE(configFor(s.shot->options, &options, &error)) << error << " in " << where;
     fs::create_directories(sample);
     for (const char* name : {"card.img", "eeprom.bin", "flash.bin"})
-      fs::copy_file(std::string(QUERNFOLD_SAMPLECARD_DIR) + "/" + name, sample + "/" + name,
-                    fs::copy_options::overwrite_existing);
+      ASSERT_TRUE(support::copySparse(std::string(QUERNFOLD_SAMPLECARD_DIR) + "/" + name,
+                                      sample + "/" + name))
+          << name;
     DeviceConfig config = options.deviceConfig();
     config.eepromPath = sample + "/eeprom.bin";
     config.flashPath = sample + "/flash.bin";

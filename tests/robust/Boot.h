@@ -1,12 +1,15 @@
 // What the robustness tests share: the program booted on a set of state files (a card image,
 // an EEPROM and a flash file) in a child process of its own, as a device boots afresh each
 // time (a boot that dies takes only its child with it);
-// the card's whole contents read back with mtools; fsck.fat's verdict on it.
+// the card's whole contents read back with mtools, or a large file judged where it lies;
+// fsck.fat's verdict on it.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/DeviceConfig.h"
@@ -36,8 +39,28 @@ struct Child {
 };
 Child inChild(const std::function<int(std::FILE* report)>& body);
 
-// The card's files by path (long names, as mtools lists them) with their bytes.
-std::map<std::string, Bytes> cardFiles(const std::string& image);
+// The card's files by path (long names, as mtools lists them) with their bytes, but for the
+// files in `leftOut`, which are not read.
+std::map<std::string, Bytes> cardFiles(const std::string& image,
+                                       const std::set<std::string>& leftOut = {});
+
+// Where a file lies on a card as the card's own records give it, read with mtools: its line
+// in the folder's listing (short and long name, size, time) and its chain of clusters. For a
+// file with a long name (the listing's line ends with it).
+struct Placement {
+  std::string listing;
+  std::vector<std::pair<uint32_t, uint32_t>> runs;  // first and last cluster of each run
+  bool operator==(const Placement&) const = default;
+};
+Placement placementOf(const std::string& image, const std::string& path);
+// Whether the file at `path` reads back from `image` as it does from `original` without
+// reading it through the file system: the same placement, and the same bytes in its clusters
+// of both images. A file that read back differently would need another entry, another chain
+// or other bytes in its clusters. "" when it is the same, else what differs.
+// Where a cluster's bytes begin in the image (from its boot sector); 0 when it has none.
+uint64_t clusterOffset(const std::string& image, uint32_t cluster);
+std::string samePlacedFile(const std::string& original, const Placement& was,
+                           const std::string& image, const std::string& path);
 // fsck.fat -n on the image: its exit code in rc, its output.
 std::string fsck(const std::string& image, int* rc);
 

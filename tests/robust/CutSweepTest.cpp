@@ -10,6 +10,10 @@
 // unchanged, and a program that starts and lists the card; a partial backup left by a cut is
 // refused by a restore. Each case prints its row of the sweep's table.
 //
+// A file of a mebibyte or more that the action does not touch is judged where it lies rather
+// than read again at every cut: its entry, its chain of clusters and the bytes of those
+// clusters in the image, which together are what any reader of the card reads of it.
+//
 // The test command cuts at a sample of the writes of each action and mode (the first three,
 // the last two and about six between); QUERNFOLD_CUT_SWEEP=every cuts at every one.
 #include <gtest/gtest.h>
@@ -80,7 +84,22 @@ std::string fileMenu(int item) { return "wait 1\npress C\n" + down(item) + "pres
 // Dialogs that a cut brings up are answered with B, which never starts anything.
 const std::string kTail = "wait 5\n" + times("press B\nwait 3\n", 4);
 
-std::map<std::string, Bytes> files(const Device& d) { return cardFiles(d.card); }
+// The sample's files of a mebibyte or more, by card path, from its content on the host.
+const std::set<std::string>& largeFiles() {
+  static const std::set<std::string> kLarge = [] {
+    namespace fs = std::filesystem;
+    const fs::path content = std::string(QUERNFOLD_SAMPLECARD_DIR) + "/files";
+    std::set<std::string> paths;
+    for (const auto& e : fs::recursive_directory_iterator(content))
+      if (e.is_regular_file() && e.file_size() >= (uintmax_t(1) << 20))
+        paths.insert("/" + fs::relative(e.path(), content).string());
+    return paths;
+  }();
+  return kLarge;
+}
+
+// The card's files but the large ones, which no action's result reads.
+std::map<std::string, Bytes> files(const Device& d) { return cardFiles(d.card, largeFiles()); }
 
 std::string hasFile(const Device& d, const std::string& path, size_t size) {
   const auto f = files(d);
@@ -489,6 +508,44 @@ std::string keptAtOneOf(const Action& a, const std::map<std::string, Bytes>& bef
   return "";
 }
 
+// The judgement of a large file where it lies sees it changed, gone or renamed, and passes it
+// as it was.
+TEST(LargeFileInPlace, SeesEveryChangeThatWouldReadBackDifferently) {
+  ASSERT_FALSE(largeFiles().empty());
+  const std::string path = *largeFiles().begin();
+  const Device pristine = sampleCopy("pristine");
+  const Placement was = placementOf(pristine.card, path);
+  ASSERT_FALSE(was.listing.empty());
+  ASSERT_FALSE(was.runs.empty());
+  const uint32_t middle = was.runs[0].first + (was.runs[0].second - was.runs[0].first) / 2;
+  const struct {
+    const char* name;
+    std::function<void(const Device&)> change;
+    std::string said;
+  } cases[] = {
+      {"as it was", [](const Device&) {}, ""},
+      {"one byte in its middle",
+       [&](const Device& d) {
+         std::FILE* f = std::fopen(d.card.c_str(), "r+b");
+         ASSERT_NE(f, nullptr);
+         ASSERT_EQ(fseeko(f, off_t(clusterOffset(d.card, middle) + 100), SEEK_SET), 0);
+         std::fputc(0x5A, f);
+         std::fclose(f);
+       },
+       "changed"},
+      {"deleted", [&](const Device& d) { mtools(d.card, "mdel " + quoted("::" + path)); },
+       "is gone"},
+      {"renamed",
+       [&](const Device& d) { mtools(d.card, "mren " + quoted("::" + path) + " x.bin"); },
+       "is gone"},
+  };
+  for (const auto& c : cases) {
+    const Device d = copyOf(pristine, "changed");
+    c.change(d);
+    EXPECT_EQ(samePlacedFile(pristine.card, was, d.card, path), c.said) << c.name;
+  }
+}
+
 class CutSweep : public ::testing::TestWithParam<int> {};
 
 TEST_P(CutSweep, EveryCutLeavesUntouchedFilesAVolumeWithoutLoopsAndAProgramThatStarts) {
@@ -496,7 +553,15 @@ TEST_P(CutSweep, EveryCutLeavesUntouchedFilesAVolumeWithoutLoopsAndAProgramThatS
   const Action a = actions()[k.action];
   const Device pristine = sampleCopy("pristine");
   if (a.prepare) a.prepare(pristine);
-  const std::map<std::string, Bytes> before = files(pristine);
+  // The large files the action does not touch are judged where they lie, the others read.
+  std::map<std::string, Placement> large;
+  std::set<std::string> leftOut;
+  for (const std::string& path : largeFiles())
+    if (!touched(a, path) && std::find(a.oneOf.begin(), a.oneOf.end(), path) == a.oneOf.end()) {
+      large[path] = placementOf(pristine.card, path);
+      leftOut.insert(path);
+    }
+  const std::map<std::string, Bytes> before = cardFiles(pristine.card, leftOut);
   const Bytes eepromBefore = support::readHostFile(pristine.eeprom);
   const Bytes flashBefore = support::readHostFile(pristine.flash);
   const std::string keysFile = support::testDir() + "/keys.txt";
@@ -527,8 +592,15 @@ TEST_P(CutSweep, EveryCutLeavesUntouchedFilesAVolumeWithoutLoopsAndAProgramThatS
       said.insert(line);
       EXPECT_TRUE(allowed(a, line)) << where << ", fsck.fat -n:\n" << verdict;
     }
-    const std::map<std::string, Bytes> after = files(d);
+    const std::map<std::string, Bytes> after = cardFiles(d.card, leftOut);
     EXPECT_EQ(keptAtOneOf(a, before, after), "") << where;
+    for (const auto& [path, was] : large) {
+      const std::string why = samePlacedFile(pristine.card, was, d.card, path);
+      if (!why.empty()) {
+        ++changed;
+        ADD_FAILURE() << where << ": " << path << " " << why;
+      }
+    }
     for (const auto& [path, bytes] : before) {
       if (touched(a, path)) continue;
       const auto it = after.find(path);

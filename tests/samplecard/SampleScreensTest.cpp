@@ -3,14 +3,17 @@
 // row, header or dialog frame; nothing is drawn beside them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "browser/FileInfo.h"
 #include "platform/Fonts.h"
+#include "platform/host/HostDevice.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/ScreenProbe.h"
 #include "tests/support/SimRun.h"
+#include "ui/Icons.h"
 #include "ui/Palette.h"
 
 namespace fs = std::filesystem;
@@ -169,6 +172,80 @@ TEST(SampleScreens, OpenAsTextAndHexOnTheSample) {
   EXPECT_TRUE(probe::textAt(hex, "4d", 40, 13, Palette::kText, font5x7, 1, 0));  // "MOLESAVE"
   EXPECT_TRUE(probe::textAt(hex, "M", 163, 13, Palette::kText, font5x7, 1, 0));
   EXPECT_TRUE(probe::textAt(run.shots["back"], "Game save.sav", 35, rowY(2), Palette::kWhite));
+}
+
+// The progress bar as each push of it shows: the width of its filled part, and the screen at
+// the first push past half of what the copy gets to.
+struct Bars {
+  std::vector<int> widths;
+  probe::Shot middle;
+};
+
+void recordBar(void* user) {
+  Bars& bars = *static_cast<Bars*>(user);
+  const uint8_t* fb = HostDevice::screenBuffer();
+  if (fb[88 * probe::kW + 10] != Palette::kDarkRed) return;  // the bar's frame
+  int w = 0;
+  while (w < 190 && fb[102 * probe::kW + 15 + w] == Palette::kLightGreen) w++;
+  bars.widths.push_back(w);
+  if (bars.middle.px.empty() && w >= 190 * 45 / 100) {
+    bars.middle.px.assign(fb, fb + probe::kW * probe::kH);
+    bars.middle.lcd.assign(HostDevice::lcd(), HostDevice::lcd() + probe::kW * probe::kH);
+  }
+}
+
+// The file bigger than the card's free space, copied into the root: the bar climbs while the
+// copy runs (all of it within one frame), the card fills up, the error names the unfinished
+// file, which is gone from the listing; the copy is still pending, and the card is clean.
+TEST(SampleScreens, CopyingAFileTooBigForTheCardFailsAndLeavesNoPart) {
+  // In Copy and view: Copy me, Mill log.txt, Game save.sav, Too big to copy.bin.
+  const std::string script =
+      "wait 15\npress A\nwait 3\npress RIGHT\nwait 6\npress RIGHT\nwait 6\n"
+      "press DOWN\nwait 1\npress DOWN\nwait 1\npress A\nwait 3\n"
+      "press DOWN\nwait 1\npress DOWN\nwait 1\npress DOWN\nwait 1\n"
+      "press C\nwait 1\npress DOWN\npress DOWN\npress A\nwait 1\nfb @marked\n"
+      "press B\nwait 3\npress C\nwait 1\nfb @ask\npress A\nwait 1\nfb @failed\n"
+      "press A\nwait 3\nfb @after\npress C\nwait 1\nfb @again\npress B\nwait 3\n";
+  Bars bars;
+  HostDevice::setLcdHook(recordBar, &bars);
+  std::string card;
+  support::Run run = support::runOnTheSample(script, &card);
+  HostDevice::setLcdHook(nullptr, nullptr);
+
+  EXPECT_TRUE(
+      probe::textAt(run.shots["marked"], "Too big to copy.bin", 35, rowY(3), Palette::kWhite));
+  EXPECT_TRUE(probe::bitmapAt(run.shots["marked"], Icons::Actions::Copy, 193, 12));
+  EXPECT_TRUE(probe::textAt(run.shots["ask"], "Do you want to copy file here:", 16, 70,
+                            Palette::kText, font5x7, 1, 0));
+
+  // A bar for each percent the copy got to, the last short of full: the card filled up.
+  ASSERT_GT(bars.widths.size(), 50u);
+  EXPECT_TRUE(std::is_sorted(bars.widths.begin(), bars.widths.end()));
+  EXPECT_LT(bars.widths.back(), 190);
+  ASSERT_FALSE(bars.middle.px.empty());
+  EXPECT_TRUE(probe::textAt(bars.middle, "Copying", 110 - 3 * 7, 45, Palette::kDarkRed));
+  EXPECT_TRUE(probe::filled(bars.middle, 20, 95, 60, 15, Palette::kLightGreen));
+
+  const probe::Shot& failed = run.shots["failed"];
+  EXPECT_TRUE(probe::textAt(failed, "Error  7", 110 - 3 * 8, 45, Palette::kOrange));
+  EXPECT_TRUE(probe::textAt(failed, "copying file", 16, 70, Palette::kOrange, font5x7, 1, 0));
+
+  // The root's last page: Welcome.txt, unknown.xyz, Copy and view, and nothing after them.
+  const probe::Shot& after = run.shots["after"];
+  EXPECT_TRUE(probe::textAt(after, "Copy and view", 35, rowY(2), Palette::kWhite));
+  EXPECT_TRUE(probe::filled(after, 5, rowY(3) - 2, 210, 56, Palette::kTeal));
+  EXPECT_TRUE(probe::bitmapAt(after, Icons::Actions::Copy, 193, 12));
+  EXPECT_TRUE(probe::textAt(run.shots["again"], "Do you want to copy file here:", 16, 70,
+                            Palette::kText, font5x7, 1, 0));
+
+  int rc = -1;
+  const std::string fsck = support::shellOutput("fsck.fat -n '" + card + "' 2>&1", &rc);
+  EXPECT_EQ(rc, 0) << fsck;
+  EXPECT_EQ(fsck.find("Reclaimed"), std::string::npos) << fsck;
+  const std::string root =
+      support::shellOutput("MTOOLS_SKIP_CHECK=1 mdir -i '" + card + "' :: 2>&1", &rc);
+  EXPECT_EQ(root.find("Too big"), std::string::npos) << root;
+  fs::remove_all(fs::path(card).parent_path());
 }
 
 }  // namespace

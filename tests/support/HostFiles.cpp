@@ -1,9 +1,11 @@
 #include "tests/support/HostFiles.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -64,6 +66,29 @@ void writeHostFile(const std::string& path, const Bytes& bytes) {
 
 void writeHostFile(const std::string& path, const std::string& text) {
   writeHostFile(path, Bytes(text.begin(), text.end()));
+}
+
+bool copySparse(const std::string& from, const std::string& to) {
+  const int in = open(from.c_str(), O_RDONLY);
+  if (in < 0) return false;
+  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const off_t size = lseek(in, 0, SEEK_END);
+  bool ok = out >= 0 && size >= 0 && ftruncate(out, size) == 0;
+  std::vector<char> buf(1 << 20);
+  // From each run of data to the hole after it; SEEK_DATA past the last run gives -1.
+  for (off_t at = ok ? lseek(in, 0, SEEK_DATA) : -1; ok && at >= 0 && at < size;
+       at = lseek(in, at, SEEK_DATA)) {
+    const off_t end = lseek(in, at, SEEK_HOLE);
+    while (ok && at < end) {
+      const size_t n = size_t(std::min<off_t>(end - at, off_t(buf.size())));
+      ok = pread(in, buf.data(), n, at) == ssize_t(n) &&
+           pwrite(out, buf.data(), n, at) == ssize_t(n);
+      at += off_t(n);
+    }
+  }
+  if (out >= 0 && close(out) != 0) ok = false;
+  close(in);
+  return ok;
 }
 
 int shell(const std::string& command) {

@@ -20,6 +20,9 @@ Bytes readHostFile(const std::string& path);
 // Writes the file (a test failure when it cannot be made).
 void writeHostFile(const std::string& path, const Bytes& bytes);
 void writeHostFile(const std::string& path, const std::string& text);
+// Copies a file over `to`, writing only the parts the file system holds (a card image is
+// mostly holes): the copy reads the same and costs what the data does. False when it fails.
+bool copySparse(const std::string& from, const std::string& to);
 
 // Runs a host command; its exit code (-1 when it did not exit normally).
 int shell(const std::string& command);

@@ -41,19 +41,22 @@ Run runEntry(int (*entry)(), const std::string& image, std::string script,
   return r;
 }
 
-Run runOnTheSample(const std::string& script) {
+Run runOnTheSample(const std::string& script, std::string* card) {
   namespace fs = std::filesystem;
   const std::string dir = tempPath("sample");
   fs::create_directories(dir);
   for (const char* name : {"card.img", "eeprom.bin", "flash.bin"})
-    fs::copy_file(std::string(QUERNFOLD_SAMPLECARD_DIR) + "/" + name, dir + "/" + name,
-                  fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(copySparse(std::string(QUERNFOLD_SAMPLECARD_DIR) + "/" + name, dir + "/" + name))
+        << name;
   DeviceConfig config;
   config.eepromPath = dir + "/eeprom.bin";
   config.flashPath = dir + "/flash.bin";
   const ScreenGallery::OnTheSample sample;
   Run r = runEntry(quernfold_entry, dir + "/card.img", script, config);
-  fs::remove_all(dir);
+  if (card)
+    *card = dir + "/card.img";
+  else
+    fs::remove_all(dir);
   EXPECT_LE(r.result.peakHeap, HeapBudget::kBytes) << "the heap at its peak, over the run of\n"
                                                    << script;
   return r;

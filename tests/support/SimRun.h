@@ -29,7 +29,8 @@ Run runEntry(int (*entry)(), const std::string& image, std::string script,
 // flash (in the test's scratch folder), as `build/quernfold-sim` runs it on a fresh sample:
 // the gallery gives its screens scripts to paste into the simulator. The program stays within
 // its heap budget (platform/kit/HeapBudget.h) over the run: a failure of the test otherwise.
-Run runOnTheSample(const std::string& script);
+// With `card`, the card's image is kept after the run (in the scratch folder), its path there.
+Run runOnTheSample(const std::string& script, std::string* card = nullptr);
 
 // The screen buffer after `draw` ran on a fresh device set up as the application does it and
 // filled with `background` (a modal dialog is left waiting). Make references before the

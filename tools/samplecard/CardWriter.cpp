@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <stdexcept>
 
 namespace samplecard {
@@ -12,10 +14,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Blocks of zeros are left as holes: a file of mebibytes of them costs the host nothing.
 void writeFile(const fs::path& path, const Bytes& data) {
+  constexpr size_t kBlock = 4096;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+  for (size_t at = 0; at < data.size() && out; at += kBlock) {
+    const size_t n = std::min(kBlock, data.size() - at);
+    const auto first = data.begin() + std::ptrdiff_t(at);
+    if (n == kBlock && std::all_of(first, first + std::ptrdiff_t(n), [](uint8_t b) { return !b; }))
+      out.seekp(std::streamoff(at + n));
+    else
+      out.write(reinterpret_cast<const char*>(&data[at]), std::streamsize(n));
+  }
+  out.close();
   if (!out) throw std::runtime_error("cannot write " + path.string());
+  fs::resize_file(path, data.size());
 }
 
 void setStamp(const fs::path& path, int64_t stamp) {

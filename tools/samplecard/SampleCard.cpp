@@ -1,5 +1,7 @@
 #include "SampleCard.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -109,6 +111,21 @@ void addViewCases(CardWriter& card) {
   Bytes save = gameSave(3);
   for (int i = 0; i < 8; ++i) save.insert(save.end(), save.begin(), save.begin() + 256);
   card.addFile("Copy and view/Game save.sav", save);
+}
+
+// A file larger than the free space the card has left beside it, for Copy to fail on when
+// the card fills up. Zeros but for a line at the start of each mebibyte: the card's image stays
+// a sparse host file and the web page's packed card does not grow.
+Bytes tooBigToCopy() {
+  Bytes b(SampleCard::kTooBigSize, 0);
+  for (size_t mib = 0; mib < SampleCard::kTooBigSize >> 20; ++mib) {
+    char line[96];
+    const int n =
+        std::snprintf(line, sizeof line, "Mebibyte %zu of %zu: too big to copy onto this card.\n",
+                      mib + 1, size_t(SampleCard::kTooBigSize >> 20));
+    std::copy(line, line + n, b.begin() + std::ptrdiff_t(mib << 20));
+  }
+  return b;
 }
 
 void setSettings(EepromImage& e) {
@@ -336,6 +353,7 @@ void SampleCard::write(CardWriter& card) {
   card.addText("unknown.xyz", "A file of no known type.\n");
   addCopyCases(card);
   addViewCases(card);
+  card.addFile(SampleCard::kTooBigPath, tooBigToCopy());
 
   card.writeBeside("eeprom.bin", SampleCard::eeprom().bytes());
   card.writeBeside("flash.bin", SampleCard::flash().bytes());

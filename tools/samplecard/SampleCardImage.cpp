@@ -1,6 +1,8 @@
 #include "SampleCardImage.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -75,6 +77,30 @@ bool writeEntries(FatCard& card, const CardWriter& content, std::string* error) 
   return true;
 }
 
+// Gives the image's runs of zero blocks back to the host's file system: the card reads the
+// same, and copies of it cost what its data does.
+bool makeSparse(const std::string& path) {
+  constexpr size_t kBlock = 4096;
+  const int fd = ::open(path.c_str(), O_RDWR);
+  if (fd < 0) return false;
+  std::vector<uint8_t> block(kBlock);
+  const std::vector<uint8_t> zero(kBlock, 0);
+  off_t at = 0, zeroFrom = -1;
+  bool ok = true;
+  for (;; at += off_t(kBlock)) {
+    const bool more = pread(fd, block.data(), kBlock, at) == ssize_t(kBlock);
+    const bool isZero = more && block == zero;
+    if (isZero && zeroFrom < 0) zeroFrom = at;
+    if (!isZero && zeroFrom >= 0) {
+      ok = ok &&
+           fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, zeroFrom, at - zeroFrom) == 0;
+      zeroFrom = -1;
+    }
+    if (!more) break;
+  }
+  return ::close(fd) == 0 && ok;
+}
+
 }  // namespace
 
 bool SampleCardImage::build(const CardWriter& content, const std::string& imagePath,
@@ -105,6 +131,10 @@ bool SampleCardImage::build(const CardWriter& content, const std::string& imageP
     if (ok && e.readOnly)
       ok = run("MTOOLS_SKIP_CHECK=1 mattrib -i " + quote(tmp) + " +r " + quote("::/" + e.path),
                error);
+  if (ok && !makeSparse(tmp)) {
+    *error = "cannot make " + tmp + " sparse";
+    ok = false;
+  }
   if (!ok) {
     fs::remove(tmp, ec);
     return false;
