@@ -65,7 +65,7 @@ TEST_F(FileInfo, SizeTimeStampAndAttributes) {
       {"/b2047.bin", "Size: 1.9 KB", "Timestamp: 2019/05/25, 13:07", "Attributes: ----A"},
       {"/c100.dat", "Size: 0.0 KB", nullptr, "Attributes: ----A"},
       {"/ro.txt", "Size: 0.0 KB", nullptr, "Attributes: -R--A"},
-      {"/Games", "Size: 0.0 KB", nullptr, "Attributes: D----"},
+      {"/Games", "Size: 0.0 KB", "Timestamp: 2025/06/01, 12:00", "Attributes: D----"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -137,7 +137,9 @@ std::string CardImage::build() {
   EXPECT_EQ(support::shell("rm -f '" + image + "' && mkfs.fat -C -F 16 -n QUERNCARD '" + image +
                            "' 16384 >/dev/null"),
             0);
-  const std::string mtools = "TZ=UTC MTOOLS_SKIP_CHECK=1 ";
+  // Folders get the fixed time too (mtools stamps what it makes at SOURCE_DATE_EPOCH).
+  const std::string mtools =
+      "TZ=UTC MTOOLS_SKIP_CHECK=1 SOURCE_DATE_EPOCH=" + std::to_string(kDefaultFileTime) + ' ';
   // Files that follow each other into the same folder go in one mcopy call, in order.
   size_t i = 0;
   while (i < items_.size()) {

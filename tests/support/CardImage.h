@@ -26,7 +26,7 @@ class CardImage {
   CardImage(const CardImage&) = delete;
   CardImage& operator=(const CardImage&) = delete;
 
-  // The time stamp of a file added without one: 2025-06-01 12:00:00 UTC.
+  // The time stamp of a file added without one, and of every folder: 2025-06-01 12:00:00 UTC.
   static constexpr long kDefaultFileTime = 1748779200;
   // A file; the folders on its path must have been added before. With a time (seconds since
   // 1970, UTC) the file gets that time stamp, else kDefaultFileTime.
