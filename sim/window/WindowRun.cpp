@@ -22,9 +22,17 @@
 
 namespace {
 
-// The simulator's usage, named for this front end, with its own options.
+// Text without its first occurrence of what.
+std::string without(std::string text, const std::string& what) {
+  const size_t at = text.find(what);
+  if (at != std::string::npos) text.erase(at, what.size());
+  return text;
+}
+
+// The simulator's usage, named for this front end, with its own options and without
+// --headless, which the window refuses.
 std::string usage() {
-  std::string text = SimOptions::usage();
+  std::string text = without(SimOptions::usage(), " [--headless]");
   const std::string sim = "quernfold-sim", self = "quernfold-window";
   const std::string indent(self.size() - sim.size(), ' ');
   if (text.compare(0, 7 + sim.size(), "usage: " + sim) == 0) text.replace(7, sim.size(), self);
@@ -96,7 +104,8 @@ int quernfold_window_run(int argc, char** argv) {
   if (!takeWindowOptions(&argc, argv, &own, &error)) return usageError(error);
   if (!options.parse(argc, argv, &error)) return usageError(error);
   if (options.help) {
-    std::printf("%s%s", usage().c_str(), SimOptions::optionHelp());
+    std::printf("%s%s", usage().c_str(),
+                without(SimOptions::optionHelp(), "  --headless          no window\n").c_str());
     std::printf(
         "  --record FILE       write the buttons the program was given in the window as a key\n"
         "                      script when the run ends; quernfold-sim --script FILE replays it\n"

@@ -40,6 +40,8 @@ check "help" 0 "usage: quernfold-sim" -- "$sim" --help
 grep -qF "lcd FILE  the LCD raw: 220 x 176 RGB565 words" out.txt || { echo "FAIL the capture formats in --help"; fail=1; }
 check "window help" 0 "usage: quernfold-window [--card IMAGE" -- "$(dirname "$sim")/quernfold-window" --help
 grep -qF -- "--record FILE" out.txt && grep -qF "P pauses" out.txt || { echo "FAIL the window's own options"; cat out.txt; fail=1; }
+! grep -qF -- "--headless" out.txt || { echo "FAIL the window offers --headless, which it refuses"; fail=1; }
+check "window headless" 2 "--headless: the window always opens one" -- "$(dirname "$sim")/quernfold-window" --headless
 check "window gif scale" 2 "--gif-scale takes a whole number from 1 to 8, not '0'" -- "$(dirname "$sim")/quernfold-window" --gif-scale 0
 # Every script's --help: its usage, and nothing set up, built or run (timeout stops one that
 # would start its work instead).
