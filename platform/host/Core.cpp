@@ -14,7 +14,6 @@ bool g_frameOpen = false;  // a frame was started and its push is still due
 bool g_anyFrame = false;   // at least one frame was started
 uint64_t g_frameStartUs = 0;
 uint32_t g_periodMs = 1000 / FrameLoop::kDefaultFps;
-uint64_t g_begins = 0;
 
 }  // namespace
 
@@ -25,7 +24,6 @@ void resetCore() {
   g_frameStartUs = 0;
   g_periodMs = 1000 / FrameLoop::kDefaultFps;
 }
-uint64_t coreBegins() { return g_begins; }
 }  // namespace HostDevice
 
 namespace Pokitto {
@@ -33,7 +31,6 @@ namespace Core {
 
 // Starts the frame loop; the speaker volume comes from the device settings byte in the EEPROM.
 void begin() {
-  ++g_begins;
   HostDevice::resetCore();
   Sound::setVolume(eeprom_read_byte(FrameLoop::kVolumeAddress));
 }

@@ -57,9 +57,6 @@ void setHeld(uint8_t mask);
 uint8_t heldCount(uint8_t button);
 // Frames of input consumed so far (frame updates that started a frame, plus direct polls).
 uint64_t framesConsumed();
-// Calls of Core::begin so far, across resets: a run that makes one started the program's frame
-// loop (the application's start), rather than calling one screen of it.
-uint64_t coreBegins();
 // Ends the run with SimStop::FrameLimit once this many frames were consumed (0 = no limit).
 void setFrameLimit(uint64_t frames);
 

@@ -89,7 +89,7 @@ SimHarness::Result SimHarness::runEntry(const std::function<void()>& entry, bool
   Watched watched{&script_, &recorder_};
   script_.setCaptureHook(watchCapture, &watched);
   if (wholeProgram && hasScript_) recorder_.starts(script_.text(), frameLimit_);
-  if (g_watcher) g_watcher->runStarts();
+  if (g_watcher) g_watcher->runStarts(wholeProgram);
   HeapMeter::restartPeak();
   try {
     {

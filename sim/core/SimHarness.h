@@ -69,7 +69,8 @@ class SimHarness {
   // pictures these screens for the gallery of screens.
   class Watcher {
    public:
-    virtual void runStarts() = 0;
+    // wholeProgram: the run is of the program's own entry, from power-on.
+    virtual void runStarts(bool wholeProgram) = 0;
     virtual void shows(const std::string& keys,
                        const std::string& capturePath) = 0;  // "" at the end
 

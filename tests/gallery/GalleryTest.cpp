@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <filesystem>
 
+#include "app/Quernfold.h"
 #include "platform/Pokitto.h"
 #include "sim/core/Capture.h"
 #include "sim/core/KeyScript.h"
@@ -230,13 +230,26 @@ TEST(GalleryShots, ARunIsPicturedAtItsCapturesAndItsEndWithTheKeysBefore) {
   EXPECT_EQ(part.shots[1].keys, "wait 2\npress A\nhold B 3\n");
   EXPECT_EQ(part.shots[2].label, "");
   EXPECT_EQ(part.shots[2].keys, "wait 2\npress A\nhold B 3\nwait 1\n");
-  EXPECT_TRUE(part.shots[0].program && part.shots[2].program);
+  // An entry of the test's own, though it starts the frame loop as the program does: its keys
+  // do not reach these screens from power-on.
+  EXPECT_FALSE(part.shots[0].program || part.shots[2].program);
   EXPECT_EQ(part.shots[0].options, "--no-card --time 0 --battery 3.25");
   // The picture at the first capture is the screen the capture wrote, enlarged.
   const std::string png = ScreenGallery::dir() + "/png/" + part.shots[0].picture + ".png";
   EXPECT_EQ(support::shellOutput("identify -format '%w %h' '" + png + "'"), "660 528");
   const probe::Shot first = probe::readFb(fb);
   EXPECT_EQ(colourAt(png, big(219), big(175)), paletteHex(first.at(219, 175)));
+  ScreenGallery::leaveOutThisTest();
+}
+
+TEST(GalleryShots, ARunOfTheProgramsOwnEntryIsAWholeProgramRun) {
+  SimHarness sim;  // no card
+  ASSERT_TRUE(sim.script("wait 3\n"));
+  sim.run(quernfold_entry);
+  const GalleryPart part = ScreenGallery::partSoFar();
+  ASSERT_FALSE(part.shots.empty());
+  EXPECT_TRUE(part.shots.back().program);
+  EXPECT_EQ(part.shots.back().keys, "wait 3\n");
   ScreenGallery::leaveOutThisTest();
 }
 

@@ -62,10 +62,10 @@ class Recorder : public SimHarness::Watcher, public testing::EmptyTestEventListe
   int unpictured = 0;
   int onTheSample = 0;
 
-  void runStarts() override {
+  void runStarts(bool wholeProgram) override {
     const uint16_t* lcd = HostDevice::lcd();
     lcdAtStart_.assign(lcd, lcd + HostDevice::kWidth * HostDevice::kHeight);
-    beginsAtStart_ = HostDevice::coreBegins();
+    wholeProgram_ = wholeProgram;
     optionsAtStart_ = simulatorOptions();
     sampleAtStart_ = onTheSample > 0;
     oneScreen_ = false;
@@ -93,8 +93,7 @@ class Recorder : public SimHarness::Watcher, public testing::EmptyTestEventListe
       std::string error;
       if (!writeScreenPng(path, rgb, &error)) ADD_FAILURE() << error;
     }
-    part_.shots.push_back({name, captureLabel(capturePath), keys,
-                           !oneScreen_ && HostDevice::coreBegins() > beginsAtStart_,
+    part_.shots.push_back({name, captureLabel(capturePath), keys, wholeProgram_ && !oneScreen_,
                            optionsAtStart_, sampleAtStart_});
   }
 
@@ -138,7 +137,7 @@ class Recorder : public SimHarness::Watcher, public testing::EmptyTestEventListe
 
  private:
   std::vector<uint16_t> lcdAtStart_;
-  uint64_t beginsAtStart_ = 0;
+  bool wholeProgram_ = false;  // the run is of the program's own entry, from power-on
   std::string optionsAtStart_;
   bool sampleAtStart_ = false;
   bool oneScreen_ = false;
