@@ -61,8 +61,8 @@ void RunRecorder::starts(const std::string& script, uint64_t frameLimit) {
   const char* root = std::getenv("QUERNFOLD_RECORD_RUNS");
   if (!root || !*root) return;
   const int nth = ++g_runsByName[g_name];
-  const std::string folder =
-      std::string(root) + "/" + g_name + (nth > 1 ? "-" + std::to_string(nth) : "");
+  std::string folder = std::string(root) + '/' + g_name;
+  if (nth > 1) folder += '-' + std::to_string(nth);
   std::error_code e;
   fs::remove_all(folder, e);
   fs::create_directories(folder, e);

@@ -92,7 +92,8 @@ void copyWithout(const std::string& image, const std::string& folder, const std:
       fs::create_directories(host + path);
       copyWithout(image, path, host, leftOut);
     } else {
-      sources += " " + quoted("::" + path);
+      const std::string source = std::string("::").append(path);
+      sources += ' ' + quoted(source);
     }
   }
   if (!sources.empty())
