@@ -51,7 +51,9 @@ const char* kReadMe =
     "Sorting    files and folders for the file menu (C): move, rename, delete, new.\n"
     "Many files more than a hundred entries, to page through.\n"
     "Quernfold  the program's own folder: EEPROM backups to restore (one holds a full\n"
-    "           cookie store), cookie backups (one of them cut short).\n";
+    "           cookie store), cookie backups (one of them cut short).\n"
+    "Copy and view  a folder to copy (C, Copy), a long log and a save to open as text or\n"
+    "           as bytes (C, Open as), and a file too big to copy onto this card.\n";
 
 const char* const kPlayers[5] = {"ANN", "BOB", "CAT", "DAN", "EVE"};
 
