@@ -12,17 +12,14 @@ using LittleEndian::write16;
 using namespace FatLayout;
 }  // namespace
 
-FatFile::FatFile(FatVolume* volume, const FatEntry& entry, unsigned mode)
+FatFile::FatFile(FatVolume* volume, const FatEntry& entry, const uint8_t slot[32], unsigned mode)
     : vol_(volume),
       mode_(mode),
       entrySector_(entry.sector),
       entryOffset_(entry.offset),
       first_(entry.firstCluster),
       size_(entry.size) {
-  // The bytes of the 8.3 slot after the name, as they are on the card.
-  model_[kDirAttr] = entry.attr;
-  model_[kDirCaseBits] = entry.caseBits;
-  vol_->readEntry(entrySector_, entryOffset_, model_);
+  std::memcpy(model_, slot, sizeof model_);
 }
 
 FRESULT FatFile::clusterFor(uint32_t index, bool grow, uint32_t* out) {

@@ -12,8 +12,9 @@ class FatFile {
  public:
   enum Mode : unsigned { kRead = 1, kWrite = 2 };
 
-  // `entry` is the file's directory entry as found by FatVolume.
-  FatFile(FatVolume* volume, const FatEntry& entry, unsigned mode);
+  // `entry` is the file's directory entry as found by FatVolume, `slot` the 32 bytes of its
+  // 8.3 slot as they are on the card (what sync() writes back, brought up to date).
+  FatFile(FatVolume* volume, const FatEntry& entry, const uint8_t slot[32], unsigned mode);
   FatFile(const FatFile&) = delete;
   FatFile& operator=(const FatFile&) = delete;
 
