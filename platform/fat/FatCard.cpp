@@ -132,7 +132,11 @@ FRESULT FatCard::open(const char* path, int flags, FatFile** out) {
   release(&at.lastName);
   release(&at.entry.longName);
   release(&entry.longName);
-  auto file = std::make_unique<FatFile>(&volume_, entry, mode);
+  // The slot as it is on the card, which the file's sync brings up to date: unread, the file
+  // is not opened (a copy of zeros would be written over the entry's other fields).
+  uint8_t slot[32];
+  if (!volume_.readEntry(entry.sector, entry.offset, slot)) return FR_DISK_ERR;
+  auto file = std::make_unique<FatFile>(&volume_, entry, slot, mode);
   if (flags & kAppend) file->seek(0, 2);
   *out = file.get();
   files_.push_back(std::move(file));
@@ -219,7 +223,7 @@ FRESULT FatCard::rename(const char* from, const char* to) {
       uint32_t parent = dst.parent == volume_.rootFolder() ? 0 : dst.parent;
       setFirstCluster(m, parent, volume_.fatType());
       r = volume_.updateEntry(lba, kDirEntrySize, m);
-      if (r != FR_OK) return r;
+      if (r != FR_OK) return abandon(r);
     }
   }
   return volume_.sync();

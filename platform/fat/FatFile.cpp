@@ -12,17 +12,14 @@ using LittleEndian::write16;
 using namespace FatLayout;
 }  // namespace
 
-FatFile::FatFile(FatVolume* volume, const FatEntry& entry, unsigned mode)
+FatFile::FatFile(FatVolume* volume, const FatEntry& entry, const uint8_t slot[32], unsigned mode)
     : vol_(volume),
       mode_(mode),
       entrySector_(entry.sector),
       entryOffset_(entry.offset),
       first_(entry.firstCluster),
       size_(entry.size) {
-  // The bytes of the 8.3 slot after the name, as they are on the card.
-  model_[kDirAttr] = entry.attr;
-  model_[kDirCaseBits] = entry.caseBits;
-  vol_->readEntry(entrySector_, entryOffset_, model_);
+  std::memcpy(model_, slot, sizeof model_);
 }
 
 FRESULT FatFile::clusterFor(uint32_t index, bool grow, uint32_t* out) {
@@ -41,10 +38,22 @@ FRESULT FatFile::clusterFor(uint32_t index, bool grow, uint32_t* out) {
     clusterIndex_ = 0;
   }
   if (cluster_ == 0 || clusterIndex_ > index) {
+    // Back: from the nearest mark below, else from the start.
     cluster_ = first_;
     clusterIndex_ = 0;
+    for (const Mark& m : marks_) {
+      if (m.cluster != 0 && m.index <= index && m.index > clusterIndex_) {
+        cluster_ = m.cluster;
+        clusterIndex_ = m.index;
+      }
+    }
   }
+  const uint32_t from = clusterIndex_;
+  const uint32_t fromCluster = cluster_;
   while (clusterIndex_ < index) {
+    for (int j = 0; j < kMarks; ++j) {
+      if (index - clusterIndex_ == kMarkSpan[j]) marks_[j] = {clusterIndex_, cluster_};
+    }
     uint32_t n;
     FRESULT r = vol_->nextCluster(cluster_, &n);
     if (r != FR_OK) return r;
@@ -57,6 +66,16 @@ FRESULT FatFile::clusterFor(uint32_t index, bool grow, uint32_t* out) {
     }
     cluster_ = n;
     ++clusterIndex_;
+  }
+  if (from < index) {
+    // A mark the walk did not pass by its span, which now lies ahead or too far behind, moves
+    // to where the walk started.
+    for (int j = 0; j < kMarks; ++j) {
+      Mark& m = marks_[j];
+      if (m.cluster == 0 || m.index >= index || index - m.index > 2 * kMarkSpan[j]) {
+        if (index - from <= kMarkSpan[j]) m = {from, fromCluster};
+      }
+    }
   }
   if (!vol_->validCluster(cluster_)) return FR_INT_ERR;
   *out = cluster_;

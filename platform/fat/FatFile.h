@@ -12,8 +12,9 @@ class FatFile {
  public:
   enum Mode : unsigned { kRead = 1, kWrite = 2 };
 
-  // `entry` is the file's directory entry as found by FatVolume.
-  FatFile(FatVolume* volume, const FatEntry& entry, unsigned mode);
+  // `entry` is the file's directory entry as found by FatVolume, `slot` the 32 bytes of its
+  // 8.3 slot as they are on the card (what sync() writes back, brought up to date).
+  FatFile(FatVolume* volume, const FatEntry& entry, const uint8_t slot[32], unsigned mode);
   FatFile(const FatFile&) = delete;
   FatFile& operator=(const FatFile&) = delete;
 
@@ -49,6 +50,18 @@ class FatFile {
   uint64_t pos_ = 0;
   uint32_t cluster_ = 0;  // cluster number `clusterIndex_` of the chain, 0 = unknown
   uint32_t clusterIndex_ = 0;
+  // Places in the chain behind the last one reached, so that a step back (a viewer's line or
+  // page up) walks from the nearest one below instead of from the first cluster. Mark j lies
+  // at most 2 * kMarkSpan[j] clusters behind, exactly kMarkSpan[j] after a walk that passed
+  // there. A chain only grows at its end while the file is open, so a mark stays right. On the
+  // device 4 marks of two 32-bit numbers: 32 bytes.
+  struct Mark {
+    uint32_t index;
+    uint32_t cluster;  // 0 = none
+  };
+  static constexpr int kMarks = 4;
+  static constexpr uint32_t kMarkSpan[kMarks] = {1, 8, 64, 512};
+  Mark marks_[kMarks] = {};
   bool changed_ = false;
   bool failed_ = false;
   bool bufValid_ = false;

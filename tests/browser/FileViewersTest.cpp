@@ -183,9 +183,10 @@ TEST_F(LargeFile, TextPagesAtTheStartTheMiddleAndTheEnd) {
   const CardCounters up = CardSlot::instance().device().counters() - beforeUp;
   std::printf("a line up there: %llu sectors read (%llu of the FAT)\n",
               (unsigned long long)up.reads, (unsigned long long)up.fatReads);
-  // Back across a cluster the card layer walks the chain from its start again: up to three
-  // times the walk (the look back, and the page drawn from the line before).
-  EXPECT_LE(up.reads, 3 * page.reads + 32);
+  // Back across a cluster the card layer starts from a place it keeps in the chain behind:
+  // the page's own sectors, no walk from the file's start (174 sectors, 153 of the FAT).
+  EXPECT_LE(up.reads, 24u);
+  EXPECT_LE(up.fatReads, 2u);
   EXPECT_TRUE(probe::textAt(fbOf("middle"), "MIDDLE of the file", 5, lineY(0), 0));
   // A line up from there: no newline in the zeros before it, so the line is wrapped from as far
   // back as the viewer looks; it holds the end of the zeros.
