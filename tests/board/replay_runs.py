@@ -42,8 +42,8 @@ def listed_runs(path, build):
         if not line or line.startswith("#"):
             continue
         if line.startswith("mask|"):
-            _, name, capture, rects = line.split("|")
-            masks[(name, capture)] = [tuple(int(v) for v in r.split(",")) for r in rects.split(";")]
+            key, rects = same_screens.mask_line(line)
+            masks[key] = rects
         elif line.startswith("open|"):
             left_open.add(line.split("|")[1])
         else:

@@ -43,6 +43,12 @@ def keys_script(keys):
     return "\n".join(lines) + "\n"
 
 
+def mask_line(line):
+    """A line mask|NAME|CAPTURE|x,y,w,h;...: ((NAME, CAPTURE), [(x, y, w, h), ...])."""
+    _, name, capture, rects = line.split("|")
+    return (name, capture), [tuple(int(v) for v in r.split(",")) for r in rects.split(";")]
+
+
 def scenarios(path, start_sh):
     """The scenarios in order, and the masks: {(scenario, capture): [(x, y, w, h)]}."""
     out, masks = [], {}
@@ -51,8 +57,8 @@ def scenarios(path, start_sh):
         if not line or line.startswith("#"):
             continue
         if line.startswith("mask|"):
-            _, name, capture, rects = line.split("|")
-            masks[(name, capture)] = [tuple(int(v) for v in r.split(",")) for r in rects.split(";")]
+            key, rects = mask_line(line)
+            masks[key] = rects
             continue
         name, keys = line.split("|", 1)
         out.append((name, tour_script(start_sh) if name == "tour" else keys_script(keys)))
