@@ -19,11 +19,12 @@ bash tools/dev/setup.sh
 bash tools/dev/format.sh --check
 bash tools/dev/build.sh
 bash tools/dev/tidy.sh
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+# The board's replay of recorded runs comes after: it plays every one the gallery shows, which
+# the other tests make.
+ctest --test-dir build --output-on-failure -j "$(nproc)" -E '^board\.replayed_runs$'
 # The firmware's frame times on the board, as board.frame_times measured them.
 cat build/frame-times.txt
-# Every whole-program run the gallery shows, played again on the board and on the simulator
-# (the tests above left the gallery that lists them).
+# Every whole-program run the gallery shows, played again on the board and on the simulator.
 QUERNFOLD_BOARD_RUNS=every ctest --test-dir build --output-on-failure -R '^board\.replayed_runs$'
 bash tools/dev/build-types.sh
 bash tools/dev/build-asan.sh

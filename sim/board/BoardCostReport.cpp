@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <tuple>
+
+#include "sim/core/CostReport.h"
 
 namespace {
 constexpr size_t kFunctionsShown = 6;
@@ -109,12 +110,5 @@ std::string BoardCostReport::text() const {
 }
 
 bool BoardCostReport::write(const std::string& path, std::string* error) const {
-  std::ofstream f(path);
-  f << text();
-  f.close();
-  if (!f) {
-    *error = "cannot write the cost report '" + path + "'";
-    return false;
-  }
-  return true;
+  return CostReport::writeText(path, text(), error);
 }

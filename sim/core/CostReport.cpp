@@ -92,9 +92,11 @@ std::string text() {
   return out;
 }
 
-bool write(const std::string& path, std::string* error) {
+bool write(const std::string& path, std::string* error) { return writeText(path, text(), error); }
+
+bool writeText(const std::string& path, const std::string& text, std::string* error) {
   std::ofstream f(path);
-  f << text();
+  f << text;
   f.close();
   if (!f) {
     *error = "cannot write the cost report " + path;

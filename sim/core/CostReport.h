@@ -29,5 +29,7 @@ std::vector<Frame> slowFrames();
 // The report as text; false with a message when the file cannot be written.
 std::string text();
 bool write(const std::string& path, std::string* error);
+// A report's text into the file at path (the board runner's report too); false with a message.
+bool writeText(const std::string& path, const std::string& text, std::string* error);
 
 }  // namespace CostReport

@@ -12,33 +12,18 @@
 #include <sstream>
 #include <string>
 
+#include "tests/fat/CardToolRun.h"
 #include "tests/support/CardImage.h"
 
+using cardtool::card;
+using cardtool::mtools;
+using cardtool::q;
+using cardtool::Result;
+using cardtool::run;
 using support::CardImage;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string q(const std::string& s) { return CardImage::quote(s); }
-
-struct Result {
-  int rc = -1;
-  std::string out;
-  std::string first() const { return out.substr(0, out.find('\n')); }
-};
-
-Result run(const std::string& command) {
-  Result r;
-  r.out = CardImage::shell("LC_ALL=C.UTF-8 " + command, &r.rc);
-  return r;
-}
-
-Result card(const std::string& args) { return run(q(QUERNFOLD_CARD_TOOL) + " " + args); }
-
-std::string mtools(const std::string& command, int* rc = nullptr) {
-  int ignored;
-  return CardImage::shell("MTOOLS_SKIP_CHECK=1 LC_ALL=C.UTF-8 " + command, rc ? rc : &ignored);
-}
 
 std::string contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -50,20 +35,7 @@ time_t mtime(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? st.st_mtime : -1;
 }
 
-class CardToolCommands : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/quernfold-commands-XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  void write(const std::string& rel, const std::string& bytes, const char* when = nullptr) {
-    fs::create_directories(fs::path(dir + "/" + rel).parent_path());
-    std::ofstream(dir + "/" + rel, std::ios::binary) << bytes;
-    if (when) CardImage::shell("touch -d " + std::string(when) + " " + q(dir + "/" + rel), nullptr);
-  }
-  std::string dir;
-};
+class CardToolCommands : public cardtool::CardToolRun {};
 
 TEST_F(CardToolCommands, EachCommandLineGivesItsExitCodeAndFirstLine) {
   const std::string img = q(dir + "/c.img"), host = q(dir + "/host");

@@ -14,46 +14,19 @@
 #include <iterator>
 #include <string>
 
+#include "tests/fat/CardToolRun.h"
 #include "tests/support/CardImage.h"
 
+using cardtool::card;
+using cardtool::mtools;
+using cardtool::q;
+using cardtool::Result;
 using support::CardImage;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string q(const std::string& s) { return CardImage::quote(s); }
-
-struct Result {
-  int rc = -1;
-  std::string out;
-};
-
-// The tool with its arguments (a shell text), stdout and stderr together; a FIFO never makes
-// it wait.
-Result card(const std::string& args, const std::string& env = "") {
-  Result r;
-  r.out = CardImage::shell(env + " timeout 20 " + q(QUERNFOLD_CARD_TOOL) + " " + args, &r.rc);
-  return r;
-}
-
-std::string mtools(const std::string& command, int* rc = nullptr) {
-  int ignored;
-  return CardImage::shell("MTOOLS_SKIP_CHECK=1 LC_ALL=C.UTF-8 " + command, rc ? rc : &ignored);
-}
-
-class CardToolEdges : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/quernfold-edges-XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  void write(const std::string& rel, const std::string& bytes) {
-    fs::create_directories(fs::path(dir + "/" + rel).parent_path());
-    std::ofstream(dir + "/" + rel, std::ios::binary) << bytes;
-  }
-  std::string dir;
-};
+class CardToolEdges : public cardtool::CardToolRun {};
 
 TEST_F(CardToolEdges, CreateSaysWhatIsWrongWithItsArguments) {
   const std::string img = q(dir + "/c.img");

@@ -6,19 +6,7 @@
 set -u
 sim="$1"
 tool="$2"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cd "$dir"
-fail=0
-check() {  # check NAME EXPECTED-CODE EXPECTED-TEXT -- command...
-  local name=$1 code=$2 text=$3
-  shift 4
-  "$@" >out.txt 2>&1
-  local got=$?
-  if [ "$got" != "$code" ] || { [ -n "$text" ] && ! grep -qF -- "$text" out.txt; }; then
-    echo "FAIL $name: exit $got (expected $code), output:"; cat out.txt; fail=1
-  fi
-}
+source "$(dirname "$0")/check.sh"
 
 "$tool" create cc.img 16 >/dev/null || { echo "FAIL create"; exit 1; }
 mkdir later && for i in $(seq 1 30); do echo "file $i" >"later/L$i.BIN"; done

@@ -5,19 +5,7 @@ set -u
 sim="$1"
 convert="$2"  # ImageMagick's convert
 src="$3"      # the source tree
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cd "$dir"
-fail=0
-check() {  # check NAME EXPECTED-CODE EXPECTED-TEXT -- command...
-  local name=$1 code=$2 text=$3
-  shift 4
-  "$@" >out.txt 2>&1
-  local got=$?
-  if [ "$got" != "$code" ] || { [ -n "$text" ] && ! grep -qF -- "$text" out.txt; }; then
-    echo "FAIL $name: exit $got (expected $code), output:"; cat out.txt; fail=1
-  fi
-}
+source "$(dirname "$0")/check.sh"
 
 printf 'wait 5\npng shot.png\nlcd shot.lcd\nfb shot.fb\n' >good.txt
 check "script run" 0 "" -- "$sim" --headless --no-card --script good.txt
